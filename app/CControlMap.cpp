@@ -1,0 +1,42 @@
+#include "app/CControlMap.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+void CControlMap::Register(int id, QWidget& control, const QString& caption)
+{
+    control.setObjectName(QStringLiteral("ctrl%1").arg(id));
+    QString name = caption;
+    name.remove(QLatin1Char('&'));
+    control.setAccessibleName(name.isEmpty() ? control.objectName() : name);
+    m_byId[id] = &control;
+}
+
+void CControlMap::Destroy(int id)
+{
+    const auto it = m_byId.find(id);
+    if (it == m_byId.end())
+        return;
+    QWidget* control = it->second;
+    m_byId.erase(it);
+    const auto owned = std::find_if(m_owned.begin(), m_owned.end(),
+                                    [control](const auto& p) { return p.get() == control; });
+    if (owned != m_owned.end())
+        m_owned.erase(owned);
+}
+
+QWidget* CControlMap::Find(int id) const
+{
+    const auto it = m_byId.find(id);
+    return it == m_byId.end() ? nullptr : it->second;
+}
+
+std::vector<int> CControlMap::Ids() const
+{
+    std::vector<int> ids;
+    ids.reserve(m_byId.size());
+    for (const auto& entry : m_byId)
+        ids.push_back(entry.first);
+    return ids;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+// The controls of one window by numeric ID. Controls created here are owned here (destroyed
+// before their parent window's base part); member controls of the window are only registered.
+// Every control gets the object name "ctrl<ID>" and its caption as accessible name.
+class CControlMap {
+public:
+    CControlMap() = default;
+    CControlMap(const CControlMap&) = delete;
+    CControlMap& operator=(const CControlMap&) = delete;
+
+    template <class T, class... Args> T& Create(int id, const QString& caption, Args&&... args)
+    {
+        auto control = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *control;
+        m_owned.push_back(std::move(control));
+        Register(id, ref, caption);
+        return ref;
+    }
+    void Register(int id, QWidget& control, const QString& caption);
+    // Destroys a control created here (the fader comes and goes with its page).
+    void Destroy(int id);
+
+    // The one lookup by ID; null for an ID without a control.
+    QWidget* Find(int id) const;
+    std::vector<int> Ids() const;
+
+private:
+    std::vector<std::unique_ptr<QWidget>> m_owned;
+    std::map<int, QWidget*> m_byId;
+};

@@ -1,0 +1,25 @@
+#include "app/CInputPageArt.h"
+
+#include "app/CArtKit.h"
+
+#include <QPainter>
+
+void CInputPageArt::Paint(QPainter& p)
+{
+    // Page title block at the left of the deck.
+    const QRect title(24, 466, 136, 176);
+    CArtKit::DrawSection(p, title, QString());
+    CArtKit::DrawCaption(p, QRect(36, 486, 120, 28), QStringLiteral("INPUT"), 22,
+                         Qt::AlignLeft | Qt::AlignVCenter, CArtKit::Text());
+    CArtKit::DrawCaption(p, QRect(36, 516, 120, 16), QStringLiteral("MAIN PAGE"), 10,
+                         Qt::AlignLeft | Qt::AlignVCenter, CArtKit::Accent());
+    CArtKit::DrawCaption(p, QRect(36, 560, 120, 60),
+                         QStringLiteral("Channel buttons below\nchoose the input;\nEQUALIZER at "
+                                        "the right\nopens its bands."),
+                         9, Qt::AlignLeft | Qt::AlignTop, CArtKit::TextFaint(), false);
+
+    // Delay: field at (187, 521), unit button at (290, 519).
+    CArtKit::DrawSection(p, QRect(175, 492, 177, 58), QStringLiteral("DELAY"));
+    // Polarity: button at (188, 608).
+    CArtKit::DrawSection(p, QRect(175, 580, 177, 56), QStringLiteral("POLARITY"));
+}

@@ -1,0 +1,61 @@
+#include "app/CUiPlatform.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QWidget>
+
+CUiPlatform::Handlers& CUiPlatform::Current()
+{
+    static Handlers handlers;
+    return handlers;
+}
+
+void CUiPlatform::MessageBox(QWidget* owner, const QString& text, QMessageBox::Icon icon)
+{
+    if (Current().messageBox) {
+        Current().messageBox(owner, text, icon);
+        return;
+    }
+    QMessageBox box(icon, owner ? owner->windowTitle() : QString(), text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+int CUiPlatform::DoModal(QDialog& dialog)
+{
+    if (Current().modal)
+        return Current().modal(dialog);
+    return dialog.exec();
+}
+
+QString CUiPlatform::GetOpenFileName(QWidget* owner, const QString& startPath,
+                                     const QString& filter)
+{
+    if (Current().openFile)
+        return Current().openFile(owner, startPath, filter);
+    return QFileDialog::getOpenFileName(owner, QString(), startPath, filter);
+}
+
+QString CUiPlatform::GetSaveFileName(QWidget* owner, const QString& startPath,
+                                     const QString& filter)
+{
+    if (Current().saveFile)
+        return Current().saveFile(owner, startPath, filter);
+    return QFileDialog::getSaveFileName(owner, QString(), startPath, filter);
+}
+
+void CUiPlatform::SetMessageBoxHandler(MessageBoxHandler handler)
+{
+    Current().messageBox = std::move(handler);
+}
+
+void CUiPlatform::SetModalHandler(ModalHandler handler) { Current().modal = std::move(handler); }
+
+void CUiPlatform::SetOpenFileHandler(FileDialogHandler handler)
+{
+    Current().openFile = std::move(handler);
+}
+
+void CUiPlatform::SetSaveFileHandler(FileDialogHandler handler)
+{
+    Current().saveFile = std::move(handler);
+}

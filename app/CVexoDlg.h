@@ -1,0 +1,162 @@
+#pragma once
+
+#include "app/CDlgWindow.h"
+#include "app/CSkinStore.h"
+#include "comm/CCommand.h"
+#include "comm/ICommandOwner.h"
+#include "model/CAudio_Data.h"
+#include "response/graph/CFStatic.h"
+#include "response/graph/IGraphOwner.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class CPlaceholderButton;
+class CPlaceholderFader;
+class CPlaceholderLamp;
+class QMenu;
+
+// The console's one window: owns the live program, the command object with its port, the
+// response graph and every control, and routes each edit through the send gate to the queue.
+class CVexoDlg : public CDlgWindow, public ICommandOwner, public IGraphOwner {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 1024;
+    static constexpr int kHeight = 745;
+    static constexpr int kTimerMeters = 1;
+    static constexpr int kTimerSender = 2;
+    static constexpr int kMetersPeriodMs = 100;
+    static constexpr int kSenderPeriodMs = 200;
+    static constexpr unsigned kIdmAbout = 0x10;  // system menu command of the About item
+    static constexpr unsigned kSysCommandMask = 0xFFF0;
+    static constexpr int kSlotCount = 30;
+    static constexpr int kProgramNameChars = 12;
+    static constexpr int kTransferSteps = 42;    // tracked frames of a connection, counted from 0
+    static constexpr int kMaxRetries = 5;        // pacing ticks a reply may take
+
+    explicit CVexoDlg(QWidget* parent = nullptr);
+    ~CVexoDlg() override;
+
+    // Send gate: queue the message of one block of the current input or output, unless no
+    // processor is connected or a whole-program read runs.
+    void SendInputBlock(int nBlock);
+    void SendOutputBlock(int nBlock);
+
+    // Channel and page selection.
+    void ChooseInput(int n);
+    void ChooseOutput(int n);
+    void ToggleEqPage();
+    void ShowInputPage();
+    void HideInputPage();
+    void ShowOutputPage();
+    void HideOutputPage();
+    void ShowEqPage();
+    void HideEqPage();
+    void ShowInputValues();
+    void ShowOutputValues();
+    void RefreshMuteButtons();
+    void RefreshRouteButtons();
+    // The fixed channel configuration: inputs A and B, outputs 1 to 4.
+    int GetChannelConfig() const { return 0; }
+
+    // System menu command (the About item is kIdmAbout).
+    void OnSysCommand(unsigned nID);
+    // The window's menu: the system menu's place on desktops that do not let us extend theirs.
+    std::unique_ptr<QMenu> CreateSystemMenu();
+    void OnTimer(int id) override;
+    // The serial notification, on the window thread.
+    virtual void OnSerialNotify(std::uint32_t wParam, std::intptr_t lParam);
+
+    // ICommandOwner
+    void PostSerialNotification(std::uint32_t wParam, std::intptr_t lParam) override;
+    void OnLastProgramRead() override;
+    void OnDeviceIdConfirmed() override;
+    void OnOpenPortFailed(long error, const std::string& detail) override;
+    // IGraphOwner
+    void OnFilterDragged(int filterIndex) override;
+
+    CAudio_Data& GetData() { return m_Data; }
+    CCommand& GetCommand() { return m_Command; }
+    CFStatic& GetGraph() { return m_Graph; }
+    const CSkinStore& GetSkins() const { return m_Skins; }
+    CPlaceholderLamp* GetLamp(int i) const { return m_Meter.at(static_cast<std::size_t>(i)); }
+    CPlaceholderFader* GetFader() const { return m_pFader.get(); }
+    // The page background currently painted (a bitmap number).
+    int GetPageBitmap() const;
+    const std::filesystem::path& GetStartDir() const { return m_szStartDir; }
+
+    // Window state, shared with the handlers of every page.
+    int m_bInputPage = 1;
+    int m_bOutputPage = 0;
+    int m_bEqPage = 0;
+    CPlaceholderButton* m_pSelButton = nullptr;
+    int m_nCurIn = 0;
+    int m_nCurOut = 0;
+    CAudio_InData* m_pCurIn = nullptr;
+    CAudio_OutData* m_pCurOut = nullptr;
+    int m_bConnected = 0;
+    int m_bTransfer = 0;
+    int m_nPortNo = 0;
+    int m_bFileLoaded = 0;
+    int m_nProgramId = 0;
+    int m_nTransferStep = 0;
+    std::string m_strProgramName;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void OnInitDialog();
+    void CreateControls();
+    void CreateChannelStrip();
+    void CreatePageControls();
+    void CreateNumericFields();
+    void CreateStatusColumn();
+    void SetupControls();
+    void ApplyChannelConfig();
+    void ConnectHandlers();
+    void SelectButton(int id);
+    void SetSpinPos(int spinId, int pos);
+    void SetButtonSelected(int id, bool selected);
+    void DisconnectAfterFailure();
+    void SetAllLampsDark();
+
+    // Displayed-value copies of the shown channel.
+    struct Shown {
+        int on = 0;
+        int mode = 0;
+        int polarity = 0;
+        int delay = 0;
+        int gain = 0;
+        int route = 0;
+    };
+
+    CSkinStore m_Skins;
+    int m_bmpEqPage = 0;
+    int m_bmpInputPage = 0;
+    int m_bmpOutputPage = 0;
+    std::string m_strPortName;
+    std::filesystem::path m_szStartDir;
+    std::filesystem::path m_szDiaSavePath;
+    std::filesystem::path m_szDiaOpenPath;
+    std::filesystem::path m_szDatOpenPath;
+    std::filesystem::path m_szDatSavePath;
+    std::array<std::string, kSlotCount> m_strSlotName;
+    CAudio_Data m_Data;
+    CCommand m_Command;
+    std::array<CPlaceholderLamp*, CAudio_Data::kMeterCount> m_Meter{};
+    CFStatic m_Graph;
+    std::string m_strProgramNameEdit;
+    std::unique_ptr<CPlaceholderFader> m_pFader;
+    QIcon m_hIcon;
+    Shown m_Shown;
+};

@@ -1,0 +1,344 @@
+#include "comm/CCommand.h"
+
+#include "comm/CRecordDecoder.h"
+#include "comm/ICommandOwner.h"
+#include "comm/ISearchWindow.h"
+#include "comm/Serial/CSerialWnd.h"
+#include "comm/Serial/SerialEvents.h"
+#include "model/CAudio_Data.h"
+#include "model/FrameBuilder.h"
+#include "model/ProgramBank.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+constexpr std::size_t kMeterCount = CAudio_Data::kMeterCount;
+constexpr std::size_t kInterfaceFieldSize = 25; // each of the two names in a 'u' reply
+constexpr std::uint8_t kLastChannel = 11;
+constexpr std::size_t kProgramNameSize = 12; // name field of a program-name record
+constexpr std::uint8_t kHighestId = kDeviceIdCount; // its answer ends a search
+constexpr std::uint8_t kRequestPadding = 6;         // zero payload of the short requests
+
+std::uint8_t PayloadLength(const std::uint8_t* f) { return f[frame::kLengthPos]; }
+} // namespace
+
+CCommand::CCommand()
+    : m_pSerial(std::make_unique<CSerialWnd>()), m_pScratch(std::make_unique<CAudio_Data>()) {}
+
+CCommand::~CCommand() {
+    if (m_pSerial->IsOpen())
+        m_pSerial->Close();
+}
+
+bool CCommand::OpenPort(const std::string& portName, ICommandOwner* owner) {
+    if (m_pSerial->IsOpen()) {
+        m_pSerial->Close();
+        return false;
+    }
+    if (m_pSerial->Open(portName, owner) != ERROR_SUCCESS) {
+        if (owner)
+            owner->OnOpenPortFailed(m_pSerial->GetLastError(), m_pSerial->GetLastErrorText());
+        return false;
+    }
+    m_bReady = true;
+    m_bHunting = true;
+    m_bFfSeen = false;
+    m_bSyncFound = false;
+    // A frame cut off by the previous close must not be continued on the new line.
+    m_nCollected = 0;
+    m_bNameReceived = false;
+    m_pOwner = owner;
+    return m_pSerial->Setup(CSerial::EBaud9600, CSerial::EData8, CSerial::EParNone,
+                            CSerial::EStop1) == ERROR_SUCCESS &&
+           m_pSerial->SetupHandshaking(CSerial::EHandshakeOff) == ERROR_SUCCESS &&
+           m_pSerial->SetMask(EV_ALL) == ERROR_SUCCESS &&
+           m_pSerial->SetupReadTimeouts(CSerial::EReadTimeoutNonblocking) == ERROR_SUCCESS;
+}
+
+bool CCommand::ClosePort() {
+    if (!m_pSerial->IsOpen())
+        return false;
+    m_pSerial->Close();
+    for (auto& name : m_aInterfaceName)
+        name.clear();
+    return true;
+}
+
+bool CCommand::IsOpen() const { return m_pSerial->IsOpen(); }
+
+void CCommand::QueueFrame(Frame frame, bool tracked, bool last, int progressStep) {
+    QueuedFrame entry;
+    entry.m_nLength = static_cast<int>(frame.size());
+    entry.m_Frame = std::move(frame);
+    entry.m_bTracked = tracked;
+    entry.m_bLast = last;
+    entry.m_nProgressStep = progressStep;
+    m_Queue.push_back(std::move(entry));
+}
+
+bool CCommand::SendHead() {
+    if (!m_bReady || m_Queue.empty())
+        return true;
+    m_bReady = false;
+    const std::uint8_t preamble = frame::kPreamble;
+    for (int i = 0; i < frame::kPreambleCount; ++i)
+        m_pSerial->Write(&preamble, 1, nullptr, kWriteTimeoutMs);
+    const QueuedFrame& head = m_Queue.front();
+    std::uint32_t written = 0;
+    m_pSerial->Write(head.m_Frame.data(), head.m_Frame.size(), &written, kWriteTimeoutMs);
+    return written >= static_cast<std::uint32_t>(head.m_nLength);
+}
+
+void CCommand::DropHead() {
+    if (!m_Queue.empty())
+        m_Queue.pop_front();
+}
+
+void CCommand::ClearQueue() { m_Queue.clear(); }
+
+QueuedFrame* CCommand::GetHead() { return m_Queue.empty() ? nullptr : &m_Queue.front(); }
+
+const QueuedFrame* CCommand::GetHead() const {
+    return m_Queue.empty() ? nullptr : &m_Queue.front();
+}
+
+void CCommand::QueueSearchProbe(std::uint8_t id) {
+    QueueFrame(CFrameBuilder(frame::kSearch, id, 0, 0, 0, 1).Byte(id).Finish(), false, false, id);
+}
+
+void CCommand::QueueChangeDeviceId(std::uint8_t newId) {
+    QueueFrame(CFrameBuilder(frame::kChangeId, g_CurrentDeviceId, 0, 0, 0, 1).Byte(newId).Finish());
+}
+
+void CCommand::QueueReadInterfaceNames() {
+    QueueFrame(CFrameBuilder(frame::kInterfaceNames, g_CurrentDeviceId, 0, 0, 0, kRequestPadding)
+                   .Zeros(kRequestPadding)
+                   .Finish());
+}
+
+const std::string& CCommand::GetInterfaceName(int index) const {
+    return m_aInterfaceName.at(static_cast<std::size_t>(index));
+}
+
+void CCommand::OnReceive() {
+    std::uint32_t count = 0;
+    m_pSerial->Read(m_aRead.data(), m_aRead.size(), &count, kReadTimeoutMs);
+    ProcessRead(m_aRead.data(), std::min<std::size_t>(count, m_aRead.size()));
+}
+
+void CCommand::FeedBytes(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) {
+        ProcessRead(nullptr, 0);
+        return;
+    }
+    while (!bytes.empty()) {
+        const std::size_t count = std::min(bytes.size(), kBufferSize);
+        ProcessRead(bytes.data(), count);
+        bytes = bytes.subspan(count);
+    }
+}
+
+void CCommand::ProcessRead(const std::uint8_t* data, std::size_t count) {
+    m_nLastRead = count;
+    if (m_bHunting)
+        HuntRead(data, count);
+    else
+        CollectRead(data, count);
+}
+
+void CCommand::HuntRead(const std::uint8_t* data, std::size_t count) {
+    if (m_nCollected == 0)
+        m_nExpected = kBufferSize;
+    if (count == 0) {
+        m_nCollected = 0;
+        m_bReady = true;
+        return;
+    }
+    std::size_t start = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t b = data[i];
+        if (m_bFfSeen) {
+            if (b == frame::kStart) {
+                m_bSyncFound = true;
+                start = i;
+                break;
+            }
+            if (b != frame::kPreamble) {
+                m_bFfSeen = false;
+                m_bSyncFound = false;
+            }
+        } else if (b == frame::kPreamble) {
+            m_bFfSeen = true;
+        }
+    }
+    if (!m_bSyncFound)
+        return;
+
+    m_nCollected = count - start;
+    std::memcpy(m_aAssembly.data(), data + start, m_nCollected);
+    if (m_nCollected < frame::kHeaderSize) {
+        m_bHunting = false;
+        return;
+    }
+    m_nExpected = m_aAssembly[frame::kLengthPos] + frame::kOverhead;
+    if (m_nExpected > kBufferSize) {
+        DiscardFrame();
+        return;
+    }
+    if (m_nCollected < m_nExpected) {
+        m_bHunting = false;
+        return;
+    }
+    FrameAssembled();
+}
+
+void CCommand::CollectRead(const std::uint8_t* data, std::size_t count) {
+    if (count == 0)
+        return;
+    // Bytes past the buffer could only belong after the frame, and those are dropped anyway.
+    const std::size_t taken = std::min(count, kBufferSize - m_nCollected);
+    std::memcpy(m_aAssembly.data() + m_nCollected, data, taken);
+    const bool hadHeader = m_nCollected >= frame::kHeaderSize;
+    m_nCollected += taken;
+    if (!hadHeader && m_nCollected >= frame::kHeaderSize) {
+        if (m_aAssembly[0] != frame::kStart) {
+            DiscardFrame();
+            return;
+        }
+        m_nExpected = m_aAssembly[frame::kLengthPos] + frame::kOverhead;
+        if (m_nExpected > kBufferSize) {
+            DiscardFrame();
+            return;
+        }
+    }
+    if (m_nCollected < m_nExpected)
+        return;
+    FrameAssembled();
+}
+
+void CCommand::FrameAssembled() {
+    m_bSyncFound = false;
+    m_bFfSeen = false;
+    const std::size_t length = m_nExpected;
+    if (m_aAssembly[length - 1] != frame::kEnd ||
+        frame::Checksum(std::span(m_aAssembly.data(), length)) != m_aAssembly[length - 2]) {
+        DiscardFrame();
+        return;
+    }
+    // Work on a copy with the parser already reset: a handler reached from the dispatch may
+    // run the message loop and with it another receive.
+    const auto received = m_aAssembly;
+    m_nCollected = 0;
+    m_bHunting = true;
+    Dispatch(received.data());
+    m_bReady = true;
+}
+
+void CCommand::DiscardFrame() {
+    m_nCollected = 0;
+    m_bSyncFound = false;
+    m_bFfSeen = false;
+    m_bHunting = true;
+}
+
+void CCommand::Dispatch(const std::uint8_t* f) {
+    const std::uint8_t slot = f[frame::kSlotPos];
+    const std::uint8_t channel = f[frame::kChannelPos];
+    const std::uint8_t item = f[frame::kItemPos];
+    const std::size_t n = PayloadLength(f);
+    const std::span<const std::uint8_t> payload(f + frame::kHeaderSize, n);
+
+    switch (f[frame::kCodePos]) {
+    case frame::kLiveRecord:
+        if (channel == frame::kNameChannel) {
+            if (n != kProgramNameSize || slot > kProgramSlots)
+                return;
+            std::string name = CRecordDecoder::CleanText(payload, kProgramNameSize);
+            if (slot == 0) {
+                m_pScratch->SetName(name);
+            } else {
+                m_strReceivedName = std::move(name);
+                m_nReceivedSlot = slot;
+                m_bNameReceived = true;
+            }
+            DropHead();
+            return;
+        }
+        if (!CRecordDecoder::IsAcceptable(channel, item, n))
+            return;
+        CRecordDecoder::Store(*m_pScratch, channel, payload);
+        if (channel == kLastChannel)
+            m_bLiveComplete = true;
+        DropHead();
+        return;
+
+    case frame::kAccepted:
+        DropHead();
+        return;
+
+    case frame::kNotAccepted:
+        return;
+
+    case frame::kMeter:
+        if (n < kMeterCount)
+            return;
+        if (m_pMeterTarget)
+            for (std::size_t i = 0; i < kMeterCount; ++i)
+                m_pMeterTarget->SetMeter(static_cast<int>(i), payload[i]);
+        DropHead();
+        return;
+
+    case frame::kSearch: {
+        if (n < 1)
+            return;
+        const std::uint8_t id = payload[0];
+        if (id >= 1 && id <= kDeviceIdCount)
+            g_DeviceIdTable[id - 1] = id;
+        DropHead();
+        if (id == kHighestId && m_pSearchWindow)
+            m_pSearchWindow->OnSearchAnswered();
+        return;
+    }
+
+    case frame::kChangeId: {
+        if (n < 1)
+            return;
+        const std::uint8_t newId = payload[0];
+        ClearQueue();
+        for (auto& entry : g_DeviceIdTable)
+            if (entry == g_CurrentDeviceId)
+                entry = newId;
+        g_CurrentDeviceId = newId;
+        if (m_pOwner)
+            m_pOwner->OnDeviceIdConfirmed();
+        return;
+    }
+
+    case frame::kInterfaceNames:
+        if (n < kInterfaceNameCount * kInterfaceFieldSize)
+            return;
+        for (int i = 0; i < kInterfaceNameCount; ++i)
+            m_aInterfaceName[i] = CRecordDecoder::CleanText(
+                payload.subspan(i * kInterfaceFieldSize, kInterfaceFieldSize), kInterfaceNameChars);
+        DropHead();
+        return;
+
+    case frame::kProgramRecord: {
+        const bool accepted = CRecordDecoder::IsAcceptable(channel, item, n);
+        if (accepted)
+            CRecordDecoder::Store(*m_pScratch, channel, payload);
+        DropHead();
+        if (accepted && channel == kLastChannel && slot >= 1 && slot <= kProgramSlots) {
+            ProgramBank()[slot - 1].CopyFrom(*m_pScratch);
+            if (slot == kProgramSlots && m_pOwner)
+                m_pOwner->OnLastProgramRead();
+        }
+        return;
+    }
+
+    default:
+        return;
+    }
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "comm/QueuedFrame.h"
+#include "model/DeviceIds.h"
+#include "model/Frame.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <span>
+#include <string>
+
+class CAudio_Data;
+class CSerialWnd;
+class ICommandOwner;
+class ISearchWindow;
+
+// The device command object: owns the serial port, the send queue (one frame in flight), the
+// receive parser and the state that received frames update.
+class CCommand {
+public:
+    static constexpr std::size_t kBufferSize = 100;     // assembly and read buffers
+    static constexpr std::uint32_t kReadTimeoutMs = 40; // one read never blocks longer
+    static constexpr std::uint32_t kWriteTimeoutMs = 100;
+    static constexpr int kInterfaceNameCount = 2;
+    static constexpr std::size_t kInterfaceNameChars = 24;
+
+    CCommand();
+    ~CCommand();
+    CCommand(const CCommand&) = delete;
+    CCommand& operator=(const CCommand&) = delete;
+
+    // --- port ---
+    // Opens the port with owner as the window to notify and sets the line up (9600 8N1, no
+    // handshaking, all events). Already open: closes it and returns false. A failed open is
+    // reported through owner->OnOpenPortFailed.
+    bool OpenPort(const std::string& portName, ICommandOwner* owner);
+    // False if the port was not open.
+    bool ClosePort();
+    bool IsOpen() const;
+
+    // --- send queue ---
+    void QueueFrame(Frame frame, bool tracked = false, bool last = false, int progressStep = 0);
+    // Writes the head (after three 0xFF bytes) if ready; false only on a short frame write.
+    bool SendHead();
+    void DropHead();
+    void ClearQueue();
+    QueuedFrame* GetHead();
+    const QueuedFrame* GetHead() const;
+    bool IsQueueEmpty() const { return m_Queue.empty(); }
+    std::size_t GetQueueSize() const { return m_Queue.size(); }
+    bool IsReady() const { return m_bReady; }
+    void SetReady(bool ready) { m_bReady = ready; }
+
+    // --- requests built and queued here (not tracked, not last) ---
+    void QueueSearchProbe(std::uint8_t id);
+    void QueueChangeDeviceId(std::uint8_t newId);
+    void QueueReadInterfaceNames();
+
+    // --- receiving ---
+    // One read of the port (at most 100 bytes, 40 ms), then the parser.
+    void OnReceive();
+    // The parser on given bytes, as if read from the port in reads of at most 100 bytes; an
+    // empty span is a read that returned nothing.
+    void FeedBytes(std::span<const std::uint8_t> bytes);
+    // Bytes delivered by the last read (0 when it returned nothing).
+    std::size_t GetLastReadSize() const { return m_nLastRead; }
+
+    // --- state filled by received frames ---
+    CAudio_Data& GetScratch() { return *m_pScratch; }
+    const CAudio_Data& GetScratch() const { return *m_pScratch; }
+    // Live model whose meter values 'W' replies fill; none until set.
+    void SetMeterTarget(CAudio_Data* live) { m_pMeterTarget = live; }
+    void SetSearchWindow(ISearchWindow* window) { m_pSearchWindow = window; }
+    ISearchWindow* GetSearchWindow() const { return m_pSearchWindow; }
+    ICommandOwner* GetOwner() const { return m_pOwner; }
+
+    bool IsNameReceived() const { return m_bNameReceived; }
+    void ClearNameReceived() { m_bNameReceived = false; }
+    const std::string& GetReceivedName() const { return m_strReceivedName; }
+    int GetReceivedSlot() const { return m_nReceivedSlot; } // 1..30
+
+    bool IsLiveComplete() const { return m_bLiveComplete; }
+    void ClearLiveComplete() { m_bLiveComplete = false; }
+
+    const std::string& GetInterfaceName(int index) const; // index 0 or 1
+
+    // Parser state, for the window's diagnostics and the tests.
+    bool IsHunting() const { return m_bHunting; }
+
+private:
+    void ProcessRead(const std::uint8_t* data, std::size_t count);
+    void HuntRead(const std::uint8_t* data, std::size_t count);
+    void CollectRead(const std::uint8_t* data, std::size_t count);
+    void FrameAssembled();
+    void DiscardFrame();
+    void Dispatch(const std::uint8_t* frame);
+
+    std::unique_ptr<CSerialWnd> m_pSerial;
+    std::deque<QueuedFrame> m_Queue;
+    bool m_bReady = true;
+
+    // parser
+    bool m_bHunting = true;
+    bool m_bFfSeen = false;
+    bool m_bSyncFound = false;
+    std::size_t m_nCollected = 0;
+    std::size_t m_nExpected = 3;
+    std::size_t m_nLastRead = 0;
+    std::array<std::uint8_t, kBufferSize> m_aAssembly{};
+    std::array<std::uint8_t, kBufferSize> m_aRead{};
+
+    // received state
+    std::unique_ptr<CAudio_Data> m_pScratch;
+    CAudio_Data* m_pMeterTarget = nullptr;
+    ICommandOwner* m_pOwner = nullptr;
+    ISearchWindow* m_pSearchWindow = nullptr;
+    std::string m_strReceivedName;
+    int m_nReceivedSlot = 0;
+    bool m_bNameReceived = false;
+    bool m_bLiveComplete = false;
+    std::array<std::string, kInterfaceNameCount> m_aInterfaceName;
+};

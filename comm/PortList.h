@@ -1,0 +1,34 @@
+#pragma once
+
+#include "comm/PortEntry.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Lists the machine's serial ports from sysfs (built-in UARTs that exist, USB adapters, CDC
+// devices) followed by the ports of running simulators.
+class CPortList {
+public:
+    // The roots are parameters so that a test can point them at a tree of its own; without a
+    // registry directory the simulators' default one is read.
+    explicit CPortList(std::filesystem::path sysRoot = "/sys",
+                       std::filesystem::path devRoot = "/dev",
+                       std::optional<std::filesystem::path> registryDir = std::nullopt);
+
+    // Empties list and fills it. With probe, ports that cannot be opened right now are left
+    // out. Returns false with an empty list when the ports cannot be listed; GetErrorText()
+    // then says why.
+    bool EnumeratePorts(std::vector<CPortEntry>& list, bool probe = false);
+    const std::string& GetErrorText() const { return m_strError; }
+
+private:
+    bool ListSysfsPorts(std::vector<CPortEntry>& list);
+    std::optional<CPortEntry> ReadSysfsPort(const std::string& name) const;
+
+    std::filesystem::path m_sysRoot;
+    std::filesystem::path m_devRoot;
+    std::optional<std::filesystem::path> m_registryDir;
+    std::string m_strError;
+};

@@ -1,0 +1,417 @@
+#include "comm/Serial/CSerial.h"
+
+#include "comm/Serial/SerialEvents.h"
+#include "comm/Serial/SerialTrace.h"
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// Events watched right after opening; the owner widens the mask with SetMask.
+constexpr std::uint32_t kOpenEventMask = EV_RXCHAR | EV_BREAK | EV_ERR;
+
+struct BaudEntry {
+    CSerial::EBaudrate baud;
+    speed_t speed;
+};
+constexpr std::array<BaudEntry, 11> kBaudTable{{
+    {CSerial::EBaud110, B110},
+    {CSerial::EBaud300, B300},
+    {CSerial::EBaud600, B600},
+    {CSerial::EBaud1200, B1200},
+    {CSerial::EBaud2400, B2400},
+    {CSerial::EBaud4800, B4800},
+    {CSerial::EBaud9600, B9600},
+    {CSerial::EBaud19200, B19200},
+    {CSerial::EBaud38400, B38400},
+    {CSerial::EBaud57600, B57600},
+    {CSerial::EBaud115200, B115200},
+}};
+
+bool FindSpeed(CSerial::EBaudrate baud, speed_t& speed)
+{
+    for (const auto& entry : kBaudTable) {
+        if (entry.baud == baud) {
+            speed = entry.speed;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FindDataBits(CSerial::EDataBits bits, tcflag_t& size)
+{
+    switch (bits) {
+    case CSerial::EData5:
+        size = CS5;
+        return true;
+    case CSerial::EData6:
+        size = CS6;
+        return true;
+    case CSerial::EData7:
+        size = CS7;
+        return true;
+    case CSerial::EData8:
+        size = CS8;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Pseudo-terminals and some adapters have no modem lines; that is not an error for us.
+int ChangeModemLines(int fd, unsigned long request, int lines)
+{
+    if (ioctl(fd, request, &lines) == 0 || errno == ENOTTY || errno == EINVAL)
+        return 0;
+    return errno;
+}
+
+std::string ErrnoText(int err)
+{
+    std::array<char, 128> buffer{};
+    // GNU strerror_r may return a static string instead of filling the buffer.
+    const char* text = strerror_r(err, buffer.data(), buffer.size());
+    return text ? text : "unknown error";
+}
+
+std::string OpenFailureDetail(const std::string& device, int err)
+{
+    std::string detail = device + ": " + ErrnoText(err);
+    if (err != EACCES && err != EPERM)
+        return detail;
+    struct stat st{};
+    if (::stat(device.c_str(), &st) != 0)
+        return detail;
+    std::array<char, 1024> buffer{};
+    group grp{};
+    group* found = nullptr;
+    if (getgrgid_r(st.st_gid, &grp, buffer.data(), buffer.size(), &found) == 0 && found)
+        detail += std::string("; the device belongs to group '") + found->gr_name +
+                  "', which this user may need to join";
+    return detail;
+}
+
+int RemainingMs(std::chrono::steady_clock::time_point deadline, std::uint32_t timeoutMs)
+{
+    if (timeoutMs == CSerial::kInfinite)
+        return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+} // namespace
+
+CSerial::CSerial() = default;
+
+CSerial::~CSerial()
+{
+    if (IsOpen()) {
+        SerialTrace("CSerial::~CSerial - Serial port not closed");
+        CSerial::Close();
+    }
+}
+
+LONG CSerial::Fail(LONG error, const char* trace, const std::string& detail)
+{
+    m_lLastError = error;
+    m_strLastErrorText = detail;
+    if (detail.empty())
+        SerialTrace(trace);
+    else
+        SerialTrace(std::string(trace) + " (" + detail + ")");
+    return error;
+}
+
+LONG CSerial::Succeed()
+{
+    m_lLastError = ERROR_SUCCESS;
+    m_strLastErrorText.clear();
+    return ERROR_SUCCESS;
+}
+
+LONG CSerial::Open(const std::string& device, std::uint32_t, std::uint32_t)
+{
+    if (IsOpen())
+        return Fail(ERROR_ALREADY_INITIALIZED, "CSerial::Open - Port already opened");
+
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        return Fail(ErrnoToSerialError(err), "CSerial::Open - Unable to open port",
+                    OpenFailureDetail(device, err));
+    }
+    // The lock refuses a second opener even where TIOCEXCL does not (root, same process).
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        const LONG error = err == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : ErrnoToSerialError(err);
+        return Fail(error, "CSerial::Open - Unable to open port",
+                    device + ": in use by another program");
+    }
+    if (!isatty(fd)) {
+        ::close(fd);
+        return Fail(ERROR_INVALID_HANDLE, "CSerial::Open - Unable to setup the COM-port",
+                    device + ": not a serial device");
+    }
+    // Only now, so that a refused opener never clears the holder's exclusive flag.
+    ioctl(fd, TIOCEXCL);
+
+    m_hFile = fd;
+    m_strDevice = device;
+    m_dwEventMask = kOpenEventMask;
+    m_eReadTimeout = EReadTimeoutNonblocking;
+    ApplyDefaultConfig();
+    return Succeed();
+}
+
+// 9600 8N1 raw, receiver on, modem control lines ignored, no flow control, DTR and RTS low.
+// Like the port's default configuration, a failure here is reported but does not fail Open.
+LONG CSerial::ApplyDefaultConfig()
+{
+    termios tio{};
+    if (tcgetattr(m_hFile, &tio) != 0) {
+        SerialTrace("CSerial::Open - Unable to obtain default communication configuration.");
+        return ErrnoToSerialError(errno);
+    }
+    cfmakeraw(&tio);
+    tio.c_cflag &= ~(CRTSCTS | CSTOPB | PARENB | PARODD | CSIZE);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    cfsetispeed(&tio, B9600);
+    cfsetospeed(&tio, B9600);
+    if (tcsetattr(m_hFile, TCSANOW, &tio) != 0 ||
+        ChangeModemLines(m_hFile, TIOCMBIC, TIOCM_DTR | TIOCM_RTS) != 0) {
+        SerialTrace("CSerial::Open - Unable to set default communication configuration.");
+        return ErrnoToSerialError(errno);
+    }
+    return ERROR_SUCCESS;
+}
+
+LONG CSerial::Close()
+{
+    if (!IsOpen()) {
+        SerialTrace("CSerial::Close - Method called when device is not open");
+        return Succeed();
+    }
+    // On a pseudo-terminal the exclusive flag outlives the descriptor.
+    ioctl(m_hFile, TIOCNXCL);
+    ::close(m_hFile);
+    m_hFile = -1;
+    m_strDevice.clear();
+    m_dwEventMask = 0;
+    return Succeed();
+}
+
+LONG CSerial::Setup(EBaudrate baudrate, EDataBits dataBits, EParity parity, EStopBits stopBits)
+{
+    if (!IsOpen())
+        return Fail(ERROR_INVALID_HANDLE, "CSerial::Setup - Device is not opened");
+
+    speed_t speed{};
+    tcflag_t size{};
+    const bool stopOk = stopBits == EStop1 || stopBits == EStop2;
+    const bool parityOk = parity >= EParNone && parity <= EParSpace;
+    if (!FindSpeed(baudrate, speed) || !FindDataBits(dataBits, size) || !stopOk || !parityOk)
+        return Fail(ERROR_INVALID_PARAMETER, "CSerial::Setup - Unable to set DCB information",
+                    "unsupported line setting");
+
+    termios tio{};
+    if (tcgetattr(m_hFile, &tio) != 0)
+        return Fail(ErrnoToSerialError(errno), "CSerial::Setup - Unable to obtain DCB information");
+
+    cfsetispeed(&tio, speed);
+    cfsetospeed(&tio, speed);
+    tio.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
+    tio.c_cflag |= size;
+    if (stopBits == EStop2)
+        tio.c_cflag |= CSTOPB;
+    // Parity checking is on only when a parity is chosen.
+    tio.c_iflag &= ~INPCK;
+    if (parity != EParNone) {
+        tio.c_cflag |= PARENB;
+        tio.c_iflag |= INPCK;
+        if (parity == EParOdd || parity == EParMark)
+            tio.c_cflag |= PARODD;
+        if (parity == EParMark || parity == EParSpace)
+            tio.c_cflag |= CMSPAR;
+    }
+    if (tcsetattr(m_hFile, TCSANOW, &tio) != 0)
+        return Fail(ErrnoToSerialError(errno), "CSerial::Setup - Unable to set DCB information");
+    return Succeed();
+}
+
+LONG CSerial::SetMask(std::uint32_t mask)
+{
+    if (!IsOpen())
+        return Fail(ERROR_INVALID_HANDLE, "CSerial::SetMask - Device is not opened");
+    if ((mask & ~EV_ALL) != 0)
+        return Fail(ERROR_INVALID_PARAMETER, "CSerial::SetMask - Unable to set event mask");
+    m_dwEventMask = mask;
+    return Succeed();
+}
+
+LONG CSerial::SetupHandshaking(EHandshake handshake)
+{
+    if (!IsOpen())
+        return Fail(ERROR_INVALID_HANDLE, "CSerial::SetupHandshaking - Device is not opened");
+    if (handshake != EHandshakeOff && handshake != EHandshakeHardware &&
+        handshake != EHandshakeSoftware)
+        return Fail(E_INVALIDARG, "CSerial::SetupHandshaking - Unable to set DCB information",
+                    "unsupported handshaking mode");
+
+    termios tio{};
+    if (tcgetattr(m_hFile, &tio) != 0)
+        return Fail(ErrnoToSerialError(errno),
+                    "CSerial::SetupHandshaking - Unable to obtain DCB information");
+    tio.c_cflag &= ~CRTSCTS;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    if (handshake == EHandshakeHardware)
+        tio.c_cflag |= CRTSCTS;
+    if (handshake == EHandshakeSoftware)
+        tio.c_iflag |= IXON | IXOFF;
+    if (tcsetattr(m_hFile, TCSANOW, &tio) != 0)
+        return Fail(ErrnoToSerialError(errno),
+                    "CSerial::SetupHandshaking - Unable to set DCB information");
+
+    int err = 0;
+    if (handshake == EHandshakeOff)
+        err = ChangeModemLines(m_hFile, TIOCMBIC, TIOCM_DTR | TIOCM_RTS);
+    else if (handshake == EHandshakeHardware)
+        err = ChangeModemLines(m_hFile, TIOCMBIS, TIOCM_DTR);
+    if (err != 0)
+        return Fail(ErrnoToSerialError(err),
+                    "CSerial::SetupHandshaking - Unable to set DCB information", ErrnoText(err));
+    return Succeed();
+}
+
+LONG CSerial::SetupReadTimeouts(EReadTimeout readTimeout)
+{
+    if (!IsOpen())
+        return Fail(ERROR_INVALID_HANDLE, "CSerial::SetupReadTimeouts - Device is not opened");
+    if (readTimeout != EReadTimeoutNonblocking && readTimeout != EReadTimeoutBlocking)
+        return Fail(E_INVALIDARG, "CSerial::SetupReadTimeouts - Unable to set timeout information",
+                    "unsupported read mode");
+    m_eReadTimeout = readTimeout;
+    return Succeed();
+}
+
+// ERROR_SUCCESS when the descriptor is ready (or has something to tell the next read or write),
+// ERROR_TIMEOUT when the time ran out, else the error of poll.
+LONG CSerial::WaitFor(short events, int timeoutMs)
+{
+    pollfd pfd{m_hFile, events, 0};
+    for (;;) {
+        const int ready = poll(&pfd, 1, timeoutMs);
+        if (ready > 0) {
+            // A hang-up without data would make the caller retry until its deadline.
+            if ((pfd.revents & events) == 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+                return ERROR_IO_DEVICE;
+            return ERROR_SUCCESS;
+        }
+        if (ready == 0)
+            return ERROR_TIMEOUT;
+        if (errno != EINTR)
+            return ErrnoToSerialError(errno);
+    }
+}
+
+LONG CSerial::Write(const void* data, std::size_t size, std::uint32_t* written,
+                    std::uint32_t timeoutMs)
+{
+    if (written)
+        *written = 0;
+    if (!IsOpen())
+        return Fail(ERROR_INVALID_HANDLE, "CSerial::Write - Device is not opened");
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::size_t total = 0;
+    LONG result = ERROR_SUCCESS;
+    while (total < size) {
+        const ssize_t n = ::write(m_hFile, bytes + total, size - total);
+        if (n > 0) {
+            total += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN) {
+            result = Fail(ErrnoToSerialError(errno), "CSerial::Write - Unable to write the data",
+                          ErrnoText(errno));
+            break;
+        }
+        const LONG wait = WaitFor(POLLOUT, RemainingMs(deadline, timeoutMs));
+        if (wait == ERROR_TIMEOUT) {
+            m_lLastError = result = ERROR_TIMEOUT;
+            break;
+        }
+        if (wait != ERROR_SUCCESS) {
+            result = Fail(wait, "CSerial::Write - Unable to wait until data has been sent");
+            break;
+        }
+    }
+    if (written)
+        *written = static_cast<std::uint32_t>(total);
+    return result == ERROR_SUCCESS ? Succeed() : result;
+}
+
+LONG CSerial::Read(void* data, std::size_t size, std::uint32_t* read, std::uint32_t timeoutMs)
+{
+    if (read)
+        *read = 0;
+    if (!IsOpen())
+        return Fail(ERROR_INVALID_HANDLE, "CSerial::Read - Device is not opened");
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto* bytes = static_cast<std::uint8_t*>(data);
+    std::size_t total = 0;
+    LONG result = ERROR_SUCCESS;
+    while (total < size) {
+        const ssize_t n = ::read(m_hFile, bytes + total, size - total);
+        if (n > 0) {
+            total += static_cast<std::size_t>(n);
+            if (m_eReadTimeout == EReadTimeoutNonblocking)
+                break;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // With VMIN and VTIME at 0 an empty terminal reads 0 bytes; a hang-up reads EIO.
+        if (n < 0 && errno != EAGAIN) {
+            result = Fail(ErrnoToSerialError(errno), "CSerial::Read - Unable to read the data",
+                          ErrnoText(errno));
+            break;
+        }
+        if (m_eReadTimeout == EReadTimeoutNonblocking)
+            break;
+        const LONG wait = WaitFor(POLLIN, RemainingMs(deadline, timeoutMs));
+        if (wait == ERROR_TIMEOUT) {
+            m_lLastError = result = ERROR_TIMEOUT;
+            break;
+        }
+        if (wait != ERROR_SUCCESS) {
+            result = Fail(wait, "CSerial::Read - Unable to wait until data has been read");
+            break;
+        }
+    }
+    // Bytes taken from the port are reported even on failure: they cannot be put back.
+    if (read)
+        *read = static_cast<std::uint32_t>(total);
+    return result == ERROR_SUCCESS ? Succeed() : result;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+inline constexpr int kDeviceIdCount = 250; // IDs 1..250 on one line
+
+// Device ID every outgoing frame carries (0 after a search that found nothing).
+extern std::uint8_t g_CurrentDeviceId;
+// IDs found by the last search: the entry for ID k (1..250) is at index k - 1 and holds k when
+// that processor answered, 0 otherwise. All IDs are listed until the first search.
+extern std::array<std::uint16_t, kDeviceIdCount> g_DeviceIdTable;

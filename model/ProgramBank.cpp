@@ -1,0 +1,6 @@
+#include "model/ProgramBank.h"
+
+ProgramBankArray& ProgramBank() {
+    static ProgramBankArray bank;
+    return bank;
+}

@@ -1,0 +1,75 @@
+#include "response/Biquad.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+// The processor's sample rate and the value of 2 pi its firmware uses for the response grid.
+constexpr double kSampleRate = 96000.0;
+constexpr double kGridTwoPi = 6.2831852;
+// 10 / ln 10: the natural logarithm is several times cheaper than log10 here.
+constexpr double kDecibelsPerNeperOfPower = 4.342944819032518;
+
+// A section normalised by a0.
+struct Normalised {
+    double B0, B1, B2, A1, A2;
+};
+
+// Squared magnitudes of numerator and denominator of one section at z = e^jw, both multiplied
+// by z so that only cos w and sin w are needed.
+inline void SquaredMagnitudes(const Normalised& n, double c, double s, double& num, double& den) {
+    const double nr = n.B0 * c + n.B1 + n.B2 * c;
+    const double ni = n.B0 * s - n.B2 * s;
+    const double dr = c + n.A1 + n.A2 * c;
+    const double di = s - n.A2 * s;
+    num = nr * nr + ni * ni;
+    den = dr * dr + di * di;
+}
+
+} // namespace
+
+void EvaluateCascadeDb(const ResponseGrid& freqs, std::span<const Biquad> sections,
+                       ResponseGrid& out) {
+    std::array<Normalised, kMaxSections> active{};
+    int count = 0;
+    for (const Biquad& b : sections) {
+        if (b.IsPassThrough() || count == kMaxSections)
+            continue;
+        active[count++] = {b.b0 / b.a0, b.b1 / b.a0, b.b2 / b.a0, b.a1 / b.a0, b.a2 / b.a0};
+    }
+    if (count == 0) {
+        out.fill(0.0);
+        return;
+    }
+    // The sum of the sections' 20 log10 sqrt(num / den) is taken as one logarithm of the
+    // product, which keeps a 48 dB design cheap enough for every mouse move; where the
+    // product leaves the normal range the sections are summed one by one.
+    for (int i = 0; i < kGridPoints; ++i) {
+        const double w = kGridTwoPi * freqs[i] / kSampleRate;
+        const double c = std::cos(w);
+        const double s = std::sin(w);
+        double num = 1.0;
+        double den = 1.0;
+        for (int k = 0; k < count; ++k) {
+            double n = 0.0;
+            double d = 0.0;
+            SquaredMagnitudes(active[k], c, s, n, d);
+            num *= n;
+            den *= d;
+        }
+        const double ratio = num / den;
+        if (std::isnormal(ratio) && std::isnormal(num) && std::isnormal(den)) {
+            out[i] = kDecibelsPerNeperOfPower * std::log(ratio);
+            continue;
+        }
+        double sum = 0.0;
+        for (int k = 0; k < count; ++k) {
+            double n = 0.0;
+            double d = 0.0;
+            SquaredMagnitudes(active[k], c, s, n, d);
+            sum += 20.0 * std::log10(std::sqrt(n / d));
+        }
+        out[i] = sum;
+    }
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "model/Geometry.h"
+#include "model/ValueScales.h"
+#include "response/graph/IGraphOwner.h"
+
+#include <QBasicTimer>
+#include <QCursor>
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QWidget>
+
+#include <array>
+
+class CAudio_Data;
+class CAudio_InData;
+class CAudio_OutData;
+class CEQ;
+class CFilter;
+
+// The response plot of the main window: draws the output curves and lets the operator drag
+// band markers, width handles and crossover corners. The control changes the filter objects
+// directly and reports edits to its owner at most once per timer period.
+class CFStatic : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kControlId = 1101;
+    static constexpr int kTimerId = 1;
+    static constexpr int kTimerPeriodMs = 500;
+    static constexpr int kGridCount = 27;
+    static constexpr int kInputCount = 4;
+    static constexpr int kOutputCount = 8;
+
+    // Graph modes, chosen by the main window from the page shown.
+    enum Mode { ModeAllCurves = 0, ModeInputEQ = 1, ModeOutputEQ = 2, ModeCrossover = 3 };
+
+    explicit CFStatic(QWidget* parent = nullptr);
+    ~CFStatic() override;
+
+    // Set by the owner before Init. SetData also takes the model's input and output channels.
+    // Without an explicit owner, Init looks for one among the parent widgets.
+    void SetData(CAudio_Data* pData);
+    void SetOwner(IGraphOwner* pOwner);
+
+    // Lays out plot and grid from the current size, sizes every curve and (re)starts timer 1.
+    void Init();
+
+    void SelectInput(int i);
+    void SelectOutput(int i);
+    void SetMode(int m);
+    int GetMode() const { return m_nMode; }
+
+    // Rebuilds the output curves and repaints curves and markers into the off-screen buffer.
+    void Redraw();
+    // Repaints the static layer (frame, labels, grid) into its cache.
+    void DrawFrame();
+    void StopTimer();
+
+    // Timer handler; public so that the owner's tests and ours can run it without waiting.
+    void OnTimer(int id);
+
+    // Read-only state for the owner and for tests.
+    CFilter* GetCurFilter() const { return m_pCurFilter; }
+    int GetCurBand() const { return m_nCurBand; }
+    int GetCurInput() const { return m_nCurInput; }
+    int GetCurOutput() const { return m_nCurOutput; }
+    bool IsHot() const { return m_bHot != 0; }
+    bool IsChanged() const { return m_bChanged != 0; }
+    bool IsTimerActive() const { return m_timer.isActive(); }
+    const Rect& GetClientRect() const { return m_rcClient; }
+    const Rect& GetPlotRect() const { return m_rcPlot; }
+    const std::array<int, kGridCount>& GetGridX() const { return m_nGridX; }
+    // The composed picture as last drawn by Redraw (device pixels).
+    const QImage& GetBuffer() const { return m_imgBuffer; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Layout();
+    void UpdateCursor();
+    void ClearSelection();
+    CEQ* ModeEQ() const;
+    bool HandlesActive(const CFilter& f) const;
+    CFilter* OtherCrossover(const CFilter& c) const;
+
+    void MoveEQ(Point p);
+    void MoveCrossover(Point p);
+    void PressEQ(Point p);
+    void PressCrossover(Point p);
+    void ReleaseEQ(Point p);
+    void ReleaseCrossover(Point p);
+
+    bool DragMarker(Point pt);
+    bool DragQ(Point pt, bool bLeft);
+    bool DragCrossover(Point pt, int other);
+    void NoteChange();
+
+    bool EnsureLayers();
+    void PaintStatic();
+    void DrawCurves(QPainter& dc);
+    void DrawInputEQ(QPainter& dc);
+    void DrawOutputEQ(QPainter& dc);
+    void DrawCrossover(QPainter& dc);
+    void DrawHandles(QPainter& dc, const CFilter& f, const QColor& color);
+    void DrawMarkerLabel(QPainter& dc, const Rect& rc, const QString& text, Qt::Alignment align);
+
+    CAudio_Data* m_pData = nullptr;
+    IGraphOwner* m_pOwner = nullptr;
+    std::array<CAudio_InData*, kInputCount> m_pInputs{};
+    std::array<CAudio_OutData*, kOutputCount> m_pOutputs{};
+    CAudio_InData* m_pCurInput = nullptr;
+    int m_nCurInput = 0;
+    CAudio_OutData* m_pCurOutput = nullptr;
+    int m_nCurOutput = 0;
+    CEQ* m_pInEQ = nullptr;
+    CEQ* m_pOutEQ = nullptr;
+    CFilter* m_pCurFilter = nullptr;
+
+    std::array<int, kGridCount> m_nGridX{};
+    Rect m_rcClient;
+    Rect m_rcPlot;
+    int m_bHot = 0;
+    int m_bChanged = 0;
+    int m_nCurBand = 0;
+    int m_nMode = ModeAllCurves;
+
+    bool m_bInit = false;
+    QCursor m_hCursor;
+    QFont m_fontAxis;
+    QFont m_fontMarker;
+    QBasicTimer m_timer;
+    // Static layer (frame, labels, grid) per size and pixel ratio, and the composed picture.
+    QImage m_imgStatic;
+    QImage m_imgBuffer;
+    qreal m_dLayerRatio = 0.0;
+    std::array<QPointF, kFreqPoints> m_aPolyline{};
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+
+namespace dspsim {
+
+// Faults the simulator puts on the line on request; 0 or false leaves a fault off.
+struct FaultOptions {
+    std::size_t dropEvery = 0;        // every Nth reply is not sent
+    std::size_t badChecksumEvery = 0; // every Nth reply carries a wrong checksum
+    std::size_t refuseEvery = 0;      // every Nth accepted edit or store is answered 'U' instead
+    std::size_t splitBytes = 0;       // replies go out in pieces of this many bytes
+    std::size_t hangupAfter = 0;      // the line is closed after this many requests
+    bool noise = false;               // a few stray bytes before every reply
+};
+
+} // namespace dspsim

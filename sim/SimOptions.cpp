@@ -1,0 +1,161 @@
+#include "sim/SimOptions.h"
+
+#include "sim/Protocol.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace dspsim {
+namespace {
+
+constexpr std::uint64_t kMaxCount = 1'000'000'000;
+
+std::optional<std::uint64_t> ParseNumber(const std::string& text, std::uint64_t min,
+                                         std::uint64_t max) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || value < min || value > max) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::vector<std::uint8_t>> ParseIds(const std::string& text) {
+    std::vector<std::uint8_t> ids;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const auto id = ParseNumber(text.substr(start, comma - start), proto::kMinDeviceId,
+                                    proto::kMaxDeviceId);
+        if (!id || std::find(ids.begin(), ids.end(), *id) != ids.end()) {
+            return std::nullopt;
+        }
+        ids.push_back(static_cast<std::uint8_t>(*id));
+        if (comma == std::string::npos) {
+            return ids;
+        }
+        start = comma + 1;
+    }
+}
+
+} // namespace
+
+std::string SimOptions::Usage() {
+    return "usage: dspsim [options]\n"
+           "  --ids LIST             device IDs to serve, e.g. 1,3,7 (1..250, default 1)\n"
+           "  --state FILE           keep the units' memory in FILE across restarts\n"
+           "  --baud                 pace replies as a 9600 baud line would\n"
+           "  --log FILE             write every frame in and out to FILE\n"
+           "  --drop-every N         do not send every Nth reply\n"
+           "  --bad-checksum-every N send every Nth reply with a wrong checksum\n"
+           "  --noise                send stray bytes before every reply\n"
+           "  --split N              send replies in pieces of N bytes\n"
+           "  --u-every N            answer every Nth edit or store 'U' and ignore it\n"
+           "  --hangup-after N       close the line after N requests\n"
+           "  --seed N               seed for meters and noise (repeatable runs)\n"
+           "  --help                 show this text\n";
+}
+
+std::optional<SimOptions> SimOptions::Parse(const std::vector<std::string>& args,
+                                            std::string& error) {
+    SimOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> inlineValue;
+        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        const auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue) {
+                return inlineValue;
+            }
+            if (i + 1 < args.size()) {
+                return args[++i];
+            }
+            return std::nullopt;
+        };
+        const auto flag = [&]() {
+            if (inlineValue) {
+                error = name + " takes no value";
+                return false;
+            }
+            return true;
+        };
+        const auto count = [&](std::size_t& target) {
+            const auto text = value();
+            const auto n = text ? ParseNumber(*text, 1, kMaxCount) : std::nullopt;
+            if (!n) {
+                error = name + " needs a whole number from 1 to " + std::to_string(kMaxCount);
+                return false;
+            }
+            target = static_cast<std::size_t>(*n);
+            return true;
+        };
+        const auto text = [&](std::string& target) {
+            const auto v = value();
+            if (!v || v->empty()) {
+                error = name + " needs a file name";
+                return false;
+            }
+            target = *v;
+            return true;
+        };
+
+        bool ok = true;
+        if (name == "--ids") {
+            const auto v = value();
+            const auto ids = v ? ParseIds(*v) : std::nullopt;
+            if (!ids) {
+                error = "--ids needs distinct IDs from 1 to 250, separated by commas";
+                ok = false;
+            } else {
+                options.ids = *ids;
+            }
+        } else if (name == "--state") {
+            ok = text(options.stateFile);
+        } else if (name == "--log") {
+            ok = text(options.logFile);
+        } else if (name == "--baud") {
+            ok = flag();
+            options.paceAtLineSpeed = true;
+        } else if (name == "--noise") {
+            ok = flag();
+            options.faults.noise = true;
+        } else if (name == "--help" || name == "-h") {
+            ok = flag();
+            options.help = true;
+        } else if (name == "--drop-every") {
+            ok = count(options.faults.dropEvery);
+        } else if (name == "--bad-checksum-every") {
+            ok = count(options.faults.badChecksumEvery);
+        } else if (name == "--split") {
+            ok = count(options.faults.splitBytes);
+        } else if (name == "--u-every") {
+            ok = count(options.faults.refuseEvery);
+        } else if (name == "--hangup-after") {
+            ok = count(options.faults.hangupAfter);
+        } else if (name == "--seed") {
+            const auto v = value();
+            const auto n =
+                v ? ParseNumber(*v, 0, std::numeric_limits<std::uint32_t>::max()) : std::nullopt;
+            if (!n) {
+                error = "--seed needs a whole number";
+                ok = false;
+            } else {
+                options.seed = static_cast<std::uint32_t>(*n);
+            }
+        } else {
+            error = "unknown option " + args[i];
+            ok = false;
+        }
+        if (!ok) {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+} // namespace dspsim

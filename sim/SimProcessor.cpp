@@ -1,0 +1,171 @@
+#include "sim/SimProcessor.h"
+
+#include "sim/FrameLog.h"
+#include "sim/Protocol.h"
+
+#include <algorithm>
+#include <string>
+
+namespace dspsim {
+
+SimProcessor::SimProcessor(std::vector<UnitMemory> units, FaultOptions faults, std::uint32_t seed)
+    : m_faults(faults), m_random(seed) {
+    m_units.reserve(units.size());
+    for (auto& memory : units) {
+        m_units.emplace_back(std::move(memory), static_cast<std::uint32_t>(m_random()));
+    }
+}
+
+std::vector<UnitMemory> SimProcessor::Memories() const {
+    std::vector<UnitMemory> memories;
+    memories.reserve(m_units.size());
+    for (const auto& unit : m_units) {
+        memories.push_back(unit.Memory());
+    }
+    return memories;
+}
+
+std::vector<std::uint8_t> SimProcessor::Ids() const {
+    std::vector<std::uint8_t> ids;
+    for (const auto& unit : m_units) {
+        ids.push_back(unit.Id());
+    }
+    return ids;
+}
+
+SimUnit* SimProcessor::Find(std::uint8_t id) {
+    const auto it =
+        std::find_if(m_units.begin(), m_units.end(), [id](const SimUnit& u) { return u.Id() == id; });
+    return it == m_units.end() ? nullptr : &*it;
+}
+
+bool SimProcessor::IsEvery(std::size_t& counter, std::size_t every) {
+    if (every == 0) {
+        return false;
+    }
+    ++counter;
+    return counter % every == 0;
+}
+
+SimProcessor::Output SimProcessor::Receive(std::span<const std::uint8_t> bytes,
+                                           Clock::time_point now) {
+    if (m_hungUp) {
+        return {};
+    }
+    return Handle(m_reader.Feed(bytes, now), now);
+}
+
+SimProcessor::Output SimProcessor::Expire(Clock::time_point now) {
+    if (m_hungUp) {
+        return {};
+    }
+    return Handle(m_reader.Expire(now), now);
+}
+
+SimProcessor::Output SimProcessor::Handle(const FrameReader::Result& parsed,
+                                          Clock::time_point now) {
+    Output out;
+    if (parsed.skipped > 0 && m_log != nullptr) {
+        m_log->Note("skipped " + std::to_string(parsed.skipped) + " byte(s) outside frames");
+    }
+    for (const auto& frame : parsed.frames) {
+        if (m_hungUp) {
+            break;
+        }
+        Dispatch(frame, now, out);
+    }
+    return out;
+}
+
+void SimProcessor::Dispatch(const SimFrame& request, Clock::time_point now, Output& out) {
+    SimUnit* unit = Find(request.device);
+    if (unit == nullptr) {
+        if (m_log != nullptr) {
+            m_log->Incoming(request, "no unit with this ID");
+        }
+        return;
+    }
+    if (m_log != nullptr) {
+        m_log->Incoming(request, {});
+    }
+
+    std::optional<SimFrame> reply;
+    const bool isWrite =
+        request.code == proto::kCodeEdit || request.code == proto::kCodeStore;
+    if (request.code == proto::kCodeChangeId && request.payload.size() == 1 &&
+        request.payload[0] != unit->Id() && Find(request.payload[0]) != nullptr) {
+        reply = unit->Reply(proto::kCodeRefused); // two units must never share an ID
+    } else if (isWrite && m_faults.refuseEvery != 0 && unit->WouldAccept(request) &&
+               IsEvery(m_accepted, m_faults.refuseEvery)) {
+        reply = unit->Reply(proto::kCodeRefused);
+    } else {
+        const std::uint8_t idBefore = unit->Id();
+        reply = unit->Handle(request, now);
+        if (reply && (reply->code == proto::kCodeAccepted || reply->code == proto::kCodeChangeId)) {
+            out.memoryChanged = true;
+            out.idsChanged = out.idsChanged || unit->Id() != idBefore;
+        }
+    }
+    if (reply) {
+        Send(*reply, out);
+    }
+    if (m_faults.hangupAfter != 0 && ++m_requests >= m_faults.hangupAfter) {
+        m_hungUp = true;
+        out.hangUp = true;
+        if (m_log != nullptr) {
+            m_log->Note("hanging up the line");
+        }
+    }
+}
+
+void SimProcessor::Send(const SimFrame& reply, Output& out) {
+    std::vector<std::uint8_t> frame = reply.Encode();
+    std::string note;
+    const bool drop = IsEvery(m_repliesForDrop, m_faults.dropEvery);
+    if (IsEvery(m_repliesForChecksum, m_faults.badChecksumEvery)) {
+        frame[frame.size() - 2] ^= 0xFF;
+        note = "bad checksum";
+    }
+    if (drop) {
+        if (m_log != nullptr) {
+            m_log->Outgoing(reply, "dropped");
+        }
+        return;
+    }
+
+    std::vector<std::uint8_t> wire;
+    if (m_faults.noise) {
+        // Stray bytes that can never be taken for the start of a frame.
+        std::uniform_int_distribution<std::size_t> count(1, kMaxNoiseBytes);
+        std::uniform_int_distribution<int> value(0x00, 0xFE);
+        const std::size_t n = count(m_random);
+        while (wire.size() < n) {
+            const auto b = static_cast<std::uint8_t>(value(m_random));
+            if (b != proto::kFrameStart) {
+                wire.push_back(b);
+            }
+        }
+        note += note.empty() ? "" : ", ";
+        note += std::to_string(n) + " noise byte(s) before";
+    }
+    wire.push_back(proto::kPreamble);
+    wire.insert(wire.end(), frame.begin(), frame.end());
+
+    if (m_log != nullptr) {
+        m_log->Outgoing(reply, note);
+    }
+    if (m_faults.splitBytes == 0) {
+        out.pieces.push_back({std::move(wire), {}});
+        return;
+    }
+    for (std::size_t at = 0; at < wire.size(); at += m_faults.splitBytes) {
+        const std::size_t end = std::min(wire.size(), at + m_faults.splitBytes);
+        Piece piece;
+        piece.bytes.assign(wire.begin() + static_cast<std::ptrdiff_t>(at),
+                           wire.begin() + static_cast<std::ptrdiff_t>(end));
+        piece.gapBefore = at == 0 ? std::chrono::microseconds{0} : kSplitGap;
+        out.pieces.push_back(std::move(piece));
+    }
+}
+
+} // namespace dspsim

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "sim/FaultOptions.h"
+#include "sim/FrameReader.h"
+#include "sim/SimUnit.h"
+#include "sim/UnitMemory.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <span>
+#include <vector>
+
+namespace dspsim {
+
+class FrameLog;
+
+// The processors on one serial line, without any transport: bytes from the console go in,
+// the bytes to write back come out, with the requested faults applied.
+class SimProcessor {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Pause between the pieces of a split reply.
+    static constexpr std::chrono::milliseconds kSplitGap{3};
+    static constexpr std::size_t kMaxNoiseBytes = 8;
+
+    struct Piece {
+        std::vector<std::uint8_t> bytes;
+        std::chrono::microseconds gapBefore{0};
+    };
+    struct Output {
+        std::vector<Piece> pieces;
+        bool memoryChanged = false; // an edit, store or ID change was taken
+        bool idsChanged = false;
+        bool hangUp = false;        // close the line once the pieces are written
+    };
+
+    // The IDs in units must be distinct.
+    SimProcessor(std::vector<UnitMemory> units, FaultOptions faults, std::uint32_t seed);
+
+    Output Receive(std::span<const std::uint8_t> bytes, Clock::time_point now);
+    Output Expire(Clock::time_point now);
+    std::optional<Clock::time_point> Deadline() const { return m_reader.Deadline(); }
+
+    void SetLog(FrameLog* log) { m_log = log; }
+
+    std::vector<UnitMemory> Memories() const;
+    std::vector<std::uint8_t> Ids() const;
+
+private:
+    Output Handle(const FrameReader::Result& parsed, Clock::time_point now);
+    void Dispatch(const SimFrame& request, Clock::time_point now, Output& out);
+    void Send(const SimFrame& reply, Output& out);
+    SimUnit* Find(std::uint8_t id);
+    static bool IsEvery(std::size_t& counter, std::size_t every);
+
+    std::vector<SimUnit> m_units;
+    FaultOptions m_faults;
+    FrameReader m_reader;
+    std::mt19937 m_random;
+    FrameLog* m_log = nullptr;
+    std::size_t m_requests = 0;
+    std::size_t m_repliesForDrop = 0;
+    std::size_t m_repliesForChecksum = 0;
+    std::size_t m_accepted = 0;
+    bool m_hungUp = false;
+};
+
+} // namespace dspsim

@@ -1,0 +1,392 @@
+#include "response/graph/CFStatic.h"
+
+#include "model/CAudio_Data.h"
+#include "model/CAudio_InData.h"
+#include "model/CAudio_OutData.h"
+#include "model/CFilter.h"
+#include "model/ValueScales.h"
+#include "response/PlotScale.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+QApplication& App() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_graph";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+struct RecordingOwner : IGraphOwner {
+    std::vector<int> calls;
+    void OnFilterDragged(int filterIndex) override { calls.push_back(filterIndex); }
+};
+
+QPoint Centre(const Rect& rc) {
+    return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+// Pixels bright in all three channels: marker labels are the only white inside the plot.
+int CountWhite(const QImage& img, const Rect& rc) {
+    int n = 0;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) {
+            const QColor c = img.pixelColor(x, y);
+            n += (c.red() > 200 && c.green() > 200 && c.blue() > 200) ? 1 : 0;
+        }
+    return n;
+}
+
+class CFStaticTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        graph.resize(860, 382);
+        graph.SetData(&data);
+        graph.SetOwner(&owner);
+        graph.Init();
+        graph.SelectInput(0);
+        graph.SelectOutput(0);
+        graph.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+    }
+
+    // A move without buttons goes through the cursor, which ignores a move to where it is.
+    void Hover(QPoint p) {
+        QCursor::setPos(graph.mapToGlobal(QPoint(-500, -500)));
+        QTest::mouseMove(&graph, p);
+    }
+
+    void Drag(QPoint from, const std::vector<QPoint>& path) {
+        Hover(from);
+        QTest::mousePress(&graph, Qt::LeftButton, {}, from);
+        for (QPoint p : path)
+            QTest::mouseMove(&graph, p);
+        QTest::mouseRelease(&graph, Qt::LeftButton, {}, path.empty() ? from : path.back());
+    }
+
+    CFilter& InBand(int i) { return data.GetIn(0).GetBand(i); }
+    CAudio_OutData& Out() { return data.GetOut(0); }
+
+    CAudio_Data data;
+    RecordingOwner owner;
+    CFStatic graph;
+};
+
+TEST_F(CFStaticTest, IsTheNamedControlWithItsLayout) {
+    EXPECT_EQ(graph.objectName(), "ctrl1101");
+    EXPECT_FALSE(graph.accessibleName().isEmpty());
+    EXPECT_EQ(graph.GetPlotRect(), (Rect{35, 10, 850, 362}));
+    EXPECT_EQ(graph.GetGridX().front(), 35);
+    EXPECT_EQ(graph.GetGridX()[18], FreqToX(1000, 815) + 35);
+    EXPECT_TRUE(graph.IsTimerActive());
+    graph.StopTimer();
+    EXPECT_FALSE(graph.IsTimerActive());
+}
+
+// A fresh program is flat: each visible output lies on the 0 dB line in its own colour
+// (stored as 0x00BBGGRR).
+TEST_F(CFStaticTest, DefaultFlatCurvesDrawnInOutputColours) {
+    struct Case {
+        int output;
+        QColor color;
+    };
+    const Case cases[] = {{0, QColor(255, 0, 0)},     {1, QColor(0, 192, 0)},
+                          {3, QColor(255, 64, 255)},  {6, QColor(255, 128, 0)},
+                          {7, QColor(0, 0, 255)}};
+    const int zeroDbRow = DbToY(0.0, 352) + 10;
+    for (const Case& c : cases) {
+        for (int out = 0; out < 8; ++out)
+            data.GetOut(out).SetCurveVisible(out == c.output ? 1 : 0);
+        graph.Redraw();
+        const QImage& img = graph.GetBuffer();
+        for (int x : {100, 333, 600, 840}) {
+            EXPECT_EQ(img.pixelColor(x, zeroDbRow), c.color) << "output " << c.output << " x " << x;
+            EXPECT_EQ(img.pixelColor(x, zeroDbRow + 40), QColor(0, 0, 0));
+        }
+    }
+    for (int out = 0; out < 8; ++out)
+        data.GetOut(out).SetCurveVisible(0);
+    graph.Redraw();
+    EXPECT_EQ(graph.GetBuffer().pixelColor(333, zeroDbRow), QColor(0, 0, 0));
+}
+
+// Band 1 of input A starts at 1000 Hz, +6 dB; the pointer grabs its marker at the centre.
+TEST_F(CFStaticTest, MarkerDragStopsAtItsLimits) {
+    struct Case {
+        const char* name;
+        int x, y; // pointer target, client coordinates
+        double freq;
+        double gain;
+        int bypass;
+    };
+    const int zeroDbRow = DbToY(0.0, 352) + 10;
+    const int centreY = Centre(InBand(0).m_rcMarker).y; // refreshed per case below
+    (void)centreY;
+    const Case cases[] = {
+        {"far left", -200, -1, 20.3, 6.0, 0},
+        {"far right", 2000, -1, 19585.0, 6.0, 0},
+        {"far below", -1, 1000, 1000.0, -20.0, 0},
+        {"above the top", -1, -300, 1000.0, 20.0, 0},
+        {"onto 0 dB", -1, zeroDbRow, 1000.0, 0.0, 1},
+    };
+    graph.SetMode(CFStatic::ModeInputEQ);
+    for (const Case& c : cases) {
+        InBand(0).SetFreqIndex(136);
+        InBand(0).SetGainIndex(260);
+        ASSERT_DOUBLE_EQ(InBand(0).GetFreq(), 1000.0);
+        graph.Redraw();
+        const QPoint from = Centre(InBand(0).m_rcMarker);
+        const QPoint to(c.x == -1 ? from.x() : c.x, c.y == -1 ? from.y() : c.y);
+        Drag(from, {from + QPoint(3, 3), to});
+        EXPECT_DOUBLE_EQ(InBand(0).GetFreq(), c.freq) << c.name;
+        EXPECT_DOUBLE_EQ(InBand(0).GetGain(), c.gain) << c.name;
+        EXPECT_EQ(InBand(0).GetBypass(), c.bypass) << c.name;
+        EXPECT_EQ(InBand(0).m_bDragMarker, 0) << c.name;
+        const Rect& m = InBand(0).m_rcMarker;
+        EXPECT_GE(m.left, 27) << c.name;
+        EXPECT_GE(m.top, 10) << c.name;
+        EXPECT_EQ(m.Width(), 16) << c.name;
+        EXPECT_EQ(m.Height(), 16) << c.name;
+    }
+}
+
+// Pinned at +20 dB the gain code cannot change, yet each move must still be reported; inside
+// the plot a move that keeps frequency index and gain code is not.
+TEST_F(CFStaticTest, MarkerAboveTheTopReportsEveryMove) {
+    graph.SetMode(CFStatic::ModeInputEQ);
+    InBand(2).SetFreqIndex(136);
+    InBand(2).SetGainIndex(260);
+    graph.Redraw();
+    const QPoint from = Centre(InBand(2).m_rcMarker);
+    Hover(from);
+    QTest::mousePress(&graph, Qt::LeftButton, {}, from);
+    struct Step {
+        int dy;
+        bool reported;
+    };
+    // Upward steps beyond the top, then a return to the start point and a 1-pixel move there.
+    const Step steps[] = {{-120, true}, {-130, true}, {-140, true}, {0, true}, {1, false}};
+    for (const Step& s : steps) {
+        QTest::mouseMove(&graph, from + QPoint(0, s.dy));
+        graph.OnTimer(CFStatic::kTimerId);
+        EXPECT_EQ(owner.calls.size(), 1u) << "dy " << s.dy;
+        EXPECT_EQ(!owner.calls.empty(), s.reported) << "dy " << s.dy;
+        if (s.dy < 0)
+            EXPECT_DOUBLE_EQ(InBand(2).GetGain(), 20.0);
+        owner.calls.clear();
+    }
+    QTest::mouseRelease(&graph, Qt::LeftButton, {}, from);
+}
+
+TEST_F(CFStaticTest, SeveralEditsWithinOnePeriodGiveOneNotification) {
+    graph.SetMode(CFStatic::ModeInputEQ);
+    InBand(3).SetFreqIndex(100);
+    InBand(3).SetGainIndex(220);
+    graph.Redraw();
+    const QPoint from = Centre(InBand(3).m_rcMarker);
+    Drag(from, {from + QPoint(20, 0), from + QPoint(40, 10), from + QPoint(60, 20)});
+    EXPECT_TRUE(graph.IsChanged());
+    EXPECT_TRUE(owner.calls.empty());
+    graph.OnTimer(2); // not the graph's timer
+    EXPECT_TRUE(owner.calls.empty());
+    graph.OnTimer(CFStatic::kTimerId);
+    graph.OnTimer(CFStatic::kTimerId);
+    EXPECT_EQ(owner.calls, std::vector<int>{3});
+    EXPECT_FALSE(graph.IsChanged());
+    EXPECT_GT(InBand(3).GetFreqIndex(), 100);
+}
+
+TEST_F(CFStaticTest, WidthHandleDragLimitsQ) {
+    struct Case {
+        const char* name;
+        bool left;
+        int toX;
+        double q;
+    };
+    const double centreX = FreqToX(1000.0, 815) + 35;
+    const Case cases[] = {
+        {"left past the centre", true, int(centreX) + 60, 0.05},
+        {"right past the centre", false, int(centreX) - 60, 0.05},
+        {"right far out", false, 849, 3.0},
+        {"left far out", true, 36, 3.0},
+    };
+    graph.SetMode(CFStatic::ModeInputEQ);
+    for (const Case& c : cases) {
+        InBand(1).SetFreqIndex(136);
+        InBand(1).SetGainIndex(300);
+        InBand(1).SetQIndex(19); // 1.0
+        graph.Redraw();
+        Hover(Centre(InBand(1).m_rcMarker)); // picks the band
+        const QPoint handle = Centre(c.left ? InBand(1).m_rcQLeft : InBand(1).m_rcQRight);
+        Drag(handle, {handle + QPoint(c.left ? -1 : 1, 0), QPoint(c.toX, handle.y())});
+        EXPECT_DOUBLE_EQ(InBand(1).GetQ(), c.q) << c.name;
+        EXPECT_DOUBLE_EQ(InBand(1).GetFreq(), 1000.0) << c.name;
+        EXPECT_DOUBLE_EQ(InBand(1).GetGain(), 10.0) << c.name;
+    }
+}
+
+TEST_F(CFStaticTest, CrossoverDragKeepsTheOrderAndSwitchesOff) {
+    struct Case {
+        const char* name;
+        bool highPass;
+        int toX;
+        int index; // expected table index afterwards
+        bool flat;
+    };
+    const int hpStart = 90, lpStart = 150;
+    const Case cases[] = {
+        {"high-pass past the low-pass", true, 840, lpStart, false},
+        {"low-pass below the high-pass", false, 40, hpStart, false},
+        {"high-pass to the left edge", true, -50, 0, true},
+        {"low-pass to the right edge", false, 900, 240, true},
+        {"high-pass within range", true, FreqToX(FreqTable(120), 815) + 35, 120, false},
+    };
+    graph.SetMode(CFStatic::ModeCrossover);
+    for (const Case& c : cases) {
+        Out().GetHighPass().SetFreqIndex(hpStart);
+        Out().GetLowPass().SetFreqIndex(lpStart);
+        graph.Redraw();
+        CFilter& f = c.highPass ? Out().GetHighPass() : Out().GetLowPass();
+        const QPoint from = Centre(f.m_rcMarker);
+        const int top = f.m_rcMarker.top;
+        Drag(from, {from + QPoint(2, 0), QPoint(c.toX, from.y())});
+        EXPECT_EQ(f.GetFreqIndex(), c.index) << c.name;
+        EXPECT_DOUBLE_EQ(f.GetFreq(), FreqTable(c.index)) << c.name;
+        const auto& r = f.GetResponse();
+        const bool flat = std::all_of(r.begin(), r.end(), [](double v) { return v == 0.0; });
+        EXPECT_EQ(flat, c.flat) << c.name;
+        EXPECT_EQ(f.m_rcMarker.top, top) << c.name;
+        EXPECT_EQ(f.GetStoredIndex(), c.highPass ? hpStart : lpStart) << c.name;
+        EXPECT_LE(Out().GetHighPass().GetFreqIndex(), Out().GetLowPass().GetFreqIndex());
+        graph.OnTimer(CFStatic::kTimerId);
+        EXPECT_EQ(owner.calls.size(), 1u) << c.name;
+        owner.calls.clear();
+    }
+}
+
+// The size-all cursor appears over a marker, and over a width handle only where the handles
+// are live: every band on the input page, peaking bands only on the output page.
+TEST_F(CFStaticTest, HoverChangesTheCursor) {
+    struct Case {
+        const char* name;
+        int mode;
+        int type;
+        bool handleHot;
+    };
+    const Case cases[] = {
+        {"input peaking", CFStatic::ModeInputEQ, kFilterPeak, true},
+        {"input shelf", CFStatic::ModeInputEQ, kFilterLowShelf, true},
+        {"output peaking", CFStatic::ModeOutputEQ, kFilterPeak, true},
+        {"output shelf", CFStatic::ModeOutputEQ, kFilterHighShelf, false},
+    };
+    for (const Case& c : cases) {
+        graph.SetMode(c.mode);
+        CFilter& band =
+            c.mode == CFStatic::ModeInputEQ ? data.GetIn(0).GetBand(4) : Out().GetBand(4);
+        band.SetType(c.type);
+        band.SetFreqIndex(136);
+        band.SetGainIndex(300);
+        band.SetQIndex(39); // 2 octaves each side: handles well clear of the marker
+        graph.Redraw();
+        Hover(QPoint(600, 300));
+        EXPECT_EQ(graph.cursor().shape(), Qt::ArrowCursor) << c.name;
+        Hover(Centre(band.m_rcMarker));
+        EXPECT_EQ(graph.cursor().shape(), Qt::SizeAllCursor) << c.name;
+        EXPECT_EQ(graph.GetCurFilter(), &band) << c.name;
+        EXPECT_EQ(graph.GetCurBand(), 4) << c.name;
+        QTest::mouseMove(&graph, Centre(band.m_rcQRight));
+        EXPECT_EQ(graph.cursor().shape(), c.handleHot ? Qt::SizeAllCursor : Qt::ArrowCursor)
+            << c.name;
+    }
+}
+
+// Each mode shows its own markers; the pictures are kept for a look.
+TEST_F(CFStaticTest, ModeShowsItsMarkers) {
+    for (int i = 0; i < 6; ++i) {
+        data.GetIn(0).GetBand(i).SetFreqIndex(40 + 30 * i);
+        data.GetIn(0).GetBand(i).SetGainIndex(290);
+        Out().GetBand(i).SetFreqIndex(55 + 30 * i);
+        Out().GetBand(i).SetGainIndex(120);
+    }
+    Out().GetBand(2).SetQIndex(29);
+    Out().GetHighPass().SetFreqIndex(50);
+    Out().GetLowPass().SetFreqIndex(190);
+    data.GetIn(1).GetBand(0).SetFreqIndex(150);
+    data.GetIn(1).GetBand(0).SetGainIndex(250);
+    data.GetIn(1).GetBand(0).SetType(kFilterHighShelf);
+    Out().SetRoute(0x3);
+    for (int out = 1; out < 4; ++out) {
+        data.GetOut(out).GetHighPass().SetFreqIndex(30 + 20 * out);
+        data.GetOut(out).GetLowPass().SetFreqIndex(200 - 10 * out);
+        data.GetOut(out).GetBand(0).SetFreqIndex(100 + 25 * out);
+        data.GetOut(out).GetBand(0).SetGainIndex(170 + 10 * out);
+    }
+    for (int out = 4; out < 8; ++out)
+        data.GetOut(out).SetCurveVisible(0);
+
+    struct Case {
+        int mode;
+        bool inputMarkers, outputMarkers, crossoverMarkers;
+    };
+    const Case cases[] = {{CFStatic::ModeAllCurves, false, false, false},
+                          {CFStatic::ModeInputEQ, true, false, false},
+                          {CFStatic::ModeOutputEQ, false, true, false},
+                          {CFStatic::ModeCrossover, false, false, true}};
+    for (const Case& c : cases) {
+        graph.SetMode(c.mode);
+        if (c.mode == CFStatic::ModeOutputEQ)
+            Hover(Centre(Out().GetBand(2).m_rcMarker)); // shows the handles in the picture
+        const QImage& img = graph.GetBuffer();
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(CountWhite(img, data.GetIn(0).GetBand(i).m_rcMarker) > 0, c.inputMarkers)
+                << "mode " << c.mode << " input band " << i;
+            EXPECT_EQ(CountWhite(img, Out().GetBand(i).m_rcMarker) > 0, c.outputMarkers)
+                << "mode " << c.mode << " output band " << i;
+        }
+        for (const CFilter* f : {&Out().GetHighPass(), &Out().GetLowPass()})
+            EXPECT_EQ(CountWhite(img, f->m_rcMarker) > 0, c.crossoverMarkers)
+                << "mode " << c.mode;
+        const std::string path =
+            std::string(DSP_BINARY_DIR) + "/graph_mode" + std::to_string(c.mode) + ".png";
+        EXPECT_TRUE(img.save(QString::fromStdString(path))) << path;
+    }
+    // A hidden crossover filter has no marker to show or grab.
+    Out().GetLowPass().SetEnabled(0);
+    graph.Redraw();
+    EXPECT_EQ(CountWhite(graph.GetBuffer(), Out().GetLowPass().m_rcMarker), 0);
+}
+
+// Switching channel or page forgets the filter under the pointer with its drag state.
+TEST_F(CFStaticTest, SelectionChangeDropsThePickedFilter) {
+    graph.SetMode(CFStatic::ModeInputEQ);
+    InBand(0).SetFreqIndex(136);
+    InBand(0).SetGainIndex(260);
+    graph.Redraw();
+    const QPoint from = Centre(InBand(0).m_rcMarker);
+    Hover(from);
+    QTest::mousePress(&graph, Qt::LeftButton, {}, from);
+    ASSERT_EQ(InBand(0).m_bDragMarker, 1);
+    graph.SelectInput(1);
+    QTest::mouseRelease(&graph, Qt::LeftButton, {}, from);
+    EXPECT_EQ(graph.GetCurFilter(), nullptr);
+    EXPECT_EQ(InBand(0).m_bDragMarker, 0);
+    graph.SelectInput(0);
+    Hover(from + QPoint(1, 1));
+    EXPECT_DOUBLE_EQ(InBand(0).GetFreq(), 1000.0);
+    EXPECT_FALSE(graph.IsChanged());
+}
+
+} // namespace
