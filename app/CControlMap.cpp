@@ -26,6 +26,12 @@ void CControlMap::Destroy(int id)
         m_owned.erase(owned);
 }
 
+void CControlMap::Clear()
+{
+    m_byId.clear();
+    m_owned.clear();
+}
+
 QWidget* CControlMap::Find(int id) const
 {
     const auto it = m_byId.find(id);

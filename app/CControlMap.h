@@ -28,6 +28,8 @@ public:
     void Register(int id, QWidget& control, const QString& caption);
     // Destroys a control created here (the fader comes and goes with its page).
     void Destroy(int id);
+    // Destroys every control created here.
+    void Clear();
 
     // The one lookup by ID; null for an ID without a control.
     QWidget* Find(int id) const;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CPlaceholderButton;
 class CPlaceholderFader;
@@ -129,6 +130,14 @@ private:
     void SetButtonSelected(int id, bool selected);
     void DisconnectAfterFailure();
     void SetAllLampsDark();
+    void ToggleCurveStage(int id);
+    void ToggleOutputCurve(int n);
+
+    // Control groups of the pages.
+    static const std::vector<int>& InputMainGroup();
+    static const std::vector<int>& OutputMainGroup();
+    static const std::vector<int>& EqGroup();
+    static const std::vector<int>& HiddenForGood();
 
     // Displayed-value copies of the shown channel.
     struct Shown {

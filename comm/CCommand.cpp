@@ -17,11 +17,13 @@ namespace {
 constexpr std::size_t kMeterCount = CAudio_Data::kMeterCount;
 constexpr std::size_t kInterfaceFieldSize = 25; // each of the two names in a 'u' reply
 constexpr std::uint8_t kLastChannel = 11;
-constexpr std::size_t kProgramNameSize = 12; // name field of a program-name record
+constexpr std::size_t kProgramNameSize = 12;        // name field of a program-name record
 constexpr std::uint8_t kHighestId = kDeviceIdCount; // its answer ends a search
 constexpr std::uint8_t kRequestPadding = 6;         // zero payload of the short requests
 
-std::uint8_t PayloadLength(const std::uint8_t* f) { return f[frame::kLengthPos]; }
+std::uint8_t PayloadLength(const std::uint8_t* f) {
+    return f[frame::kLengthPos];
+}
 } // namespace
 
 CCommand::CCommand()
@@ -66,7 +68,9 @@ bool CCommand::ClosePort() {
     return true;
 }
 
-bool CCommand::IsOpen() const { return m_pSerial->IsOpen(); }
+bool CCommand::IsOpen() const {
+    return m_pSerial->IsOpen();
+}
 
 void CCommand::QueueFrame(Frame frame, bool tracked, bool last, int progressStep) {
     QueuedFrame entry;
@@ -96,9 +100,13 @@ void CCommand::DropHead() {
         m_Queue.pop_front();
 }
 
-void CCommand::ClearQueue() { m_Queue.clear(); }
+void CCommand::ClearQueue() {
+    m_Queue.clear();
+}
 
-QueuedFrame* CCommand::GetHead() { return m_Queue.empty() ? nullptr : &m_Queue.front(); }
+QueuedFrame* CCommand::GetHead() {
+    return m_Queue.empty() ? nullptr : &m_Queue.front();
+}
 
 const QueuedFrame* CCommand::GetHead() const {
     return m_Queue.empty() ? nullptr : &m_Queue.front();
@@ -124,7 +132,9 @@ const std::string& CCommand::GetInterfaceName(int index) const {
 
 void CCommand::OnReceive() {
     std::uint32_t count = 0;
-    m_pSerial->Read(m_aRead.data(), m_aRead.size(), &count, kReadTimeoutMs);
+    // A notification still queued after the port closed finds nothing to read.
+    if (m_pSerial->IsOpen())
+        m_pSerial->Read(m_aRead.data(), m_aRead.size(), &count, kReadTimeoutMs);
     ProcessRead(m_aRead.data(), std::min<std::size_t>(count, m_aRead.size()));
 }
 

@@ -76,6 +76,8 @@ public:
     void SetSearchWindow(ISearchWindow* window) { m_pSearchWindow = window; }
     ISearchWindow* GetSearchWindow() const { return m_pSearchWindow; }
     ICommandOwner* GetOwner() const { return m_pOwner; }
+    // OpenPort sets the owner; this is for feeding bytes without a port.
+    void SetOwner(ICommandOwner* owner) { m_pOwner = owner; }
 
     bool IsNameReceived() const { return m_bNameReceived; }
     void ClearNameReceived() { m_bNameReceived = false; }

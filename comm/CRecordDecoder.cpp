@@ -31,7 +31,9 @@ constexpr std::size_t kOutOn = 8, kOutGain = 9, kOutPolarity = 10, kOutRoute = 1
                       kOutLimThreshold = 14, kOutLimAttack = 15, kOutLimRelease = 16,
                       kOutHighPass = 20, kOutLowPass = 23, kOutBands = 26;
 
-int Bounded(int value, int max) { return std::min(value, max); }
+int Bounded(int value, int max) {
+    return std::min(value, max);
+}
 std::uint8_t BoundedByte(std::uint8_t value, int max) {
     return static_cast<std::uint8_t>(std::min<int>(value, max));
 }

@@ -22,16 +22,14 @@ namespace {
 constexpr int kMaxUsbDepth = 6;
 constexpr std::size_t kMaxAttributeBytes = 4096;
 
-std::string Trim(std::string text)
-{
+std::string Trim(std::string text) {
     const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
     text.erase(text.begin(), std::find_if(text.begin(), text.end(), notSpace));
     text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
     return text;
 }
 
-std::optional<std::string> ReadAttribute(const fs::path& file)
-{
+std::optional<std::string> ReadAttribute(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return std::nullopt;
@@ -43,8 +41,7 @@ std::optional<std::string> ReadAttribute(const fs::path& file)
 
 // The serial core keeps a tty for every possible 8250 port; the absent ones have type 0
 // (unknown) and no I/O port.
-bool IsPlaceholderUart(const fs::path& ttyDir)
-{
+bool IsPlaceholderUart(const fs::path& ttyDir) {
     if (const auto type = ReadAttribute(ttyDir / "type"))
         return *type == "0";
     if (const auto port = ReadAttribute(ttyDir / "port"))
@@ -52,15 +49,14 @@ bool IsPlaceholderUart(const fs::path& ttyDir)
     return false;
 }
 
-bool IsWithin(const fs::path& path, const fs::path& root)
-{
-    const auto [rootEnd, pathIt] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+bool IsWithin(const fs::path& path, const fs::path& root) {
+    const auto [rootEnd, pathIt] =
+        std::mismatch(root.begin(), root.end(), path.begin(), path.end());
     (void)pathIt;
     return rootEnd == root.end();
 }
 
-std::optional<fs::path> FindUsbDevice(const fs::path& device, const fs::path& sysRoot)
-{
+std::optional<fs::path> FindUsbDevice(const fs::path& device, const fs::path& sysRoot) {
     std::error_code ec;
     fs::path dir = fs::canonical(device, ec);
     const fs::path root = fs::canonical(sysRoot, ec);
@@ -74,8 +70,7 @@ std::optional<fs::path> FindUsbDevice(const fs::path& device, const fs::path& sy
     return std::nullopt;
 }
 
-std::string UsbDescription(const fs::path& usbDevice)
-{
+std::string UsbDescription(const fs::path& usbDevice) {
     const std::string manufacturer = ReadAttribute(usbDevice / "manufacturer").value_or("");
     const std::string product = ReadAttribute(usbDevice / "product").value_or("");
     if (manufacturer.empty() || product.rfind(manufacturer, 0) == 0)
@@ -86,8 +81,7 @@ std::string UsbDescription(const fs::path& usbDevice)
 }
 
 // ttyS2 before ttyS10.
-auto NaturalKey(const std::string& name)
-{
+auto NaturalKey(const std::string& name) {
     std::size_t digits = name.size();
     while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1])))
         --digits;
@@ -95,8 +89,7 @@ auto NaturalKey(const std::string& name)
     return std::make_tuple(name.substr(0, digits), number.size(), number);
 }
 
-bool CanOpen(const std::string& path)
-{
+bool CanOpen(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -105,8 +98,7 @@ bool CanOpen(const std::string& path)
     return free;
 }
 
-void Tidy(CPortEntry& entry)
-{
+void Tidy(CPortEntry& entry) {
     if (entry.m_strDisplayName.empty())
         entry.m_strDisplayName = entry.m_strPortName;
     if (!entry.m_strDescription.empty())
@@ -122,12 +114,9 @@ void Tidy(CPortEntry& entry)
 
 CPortList::CPortList(fs::path sysRoot, fs::path devRoot, std::optional<fs::path> registryDir)
     : m_sysRoot(std::move(sysRoot)), m_devRoot(std::move(devRoot)),
-      m_registryDir(std::move(registryDir))
-{
-}
+      m_registryDir(std::move(registryDir)) {}
 
-bool CPortList::EnumeratePorts(std::vector<CPortEntry>& list, bool probe)
-{
+bool CPortList::EnumeratePorts(std::vector<CPortEntry>& list, bool probe) {
     list.clear();
     m_strError.clear();
     try {
@@ -151,8 +140,7 @@ bool CPortList::EnumeratePorts(std::vector<CPortEntry>& list, bool probe)
     }
 }
 
-bool CPortList::ListSysfsPorts(std::vector<CPortEntry>& list)
-{
+bool CPortList::ListSysfsPorts(std::vector<CPortEntry>& list) {
     const fs::path classDir = m_sysRoot / "class" / "tty";
     std::error_code ec;
     fs::directory_iterator it(classDir, ec);
@@ -172,8 +160,7 @@ bool CPortList::ListSysfsPorts(std::vector<CPortEntry>& list)
     return true;
 }
 
-std::optional<CPortEntry> CPortList::ReadSysfsPort(const std::string& name) const
-{
+std::optional<CPortEntry> CPortList::ReadSysfsPort(const std::string& name) const {
     const fs::path ttyDir = m_sysRoot / "class" / "tty" / name;
     const fs::path device = ttyDir / "device";
     const fs::path node = m_devRoot / name;

@@ -4,10 +4,10 @@
 
 // One entry of the send queue. The entry owns its frame.
 struct QueuedFrame {
-    Frame m_Frame;             // start byte to end byte
-    int m_nLength = 0;         // N + 9
-    int m_nRetries = 0;        // pacing ticks that found this entry awaiting its reply
-    bool m_bTracked = false;   // sending it moves the progress bar
-    int m_nProgressStep = 0;   // progress position when first sent (search probe: the probed ID)
-    bool m_bLast = false;      // final entry of a bulk transfer
+    Frame m_Frame;           // start byte to end byte
+    int m_nLength = 0;       // N + 9
+    int m_nRetries = 0;      // pacing ticks that found this entry awaiting its reply
+    bool m_bTracked = false; // sending it moves the progress bar
+    int m_nProgressStep = 0; // progress position when first sent (search probe: the probed ID)
+    bool m_bLast = false;    // final entry of a bulk transfer
 };

@@ -14,6 +14,7 @@
 #include <signal.h>
 #include <string_view>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 
@@ -28,8 +29,7 @@ struct DirCloser {
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
+    ~FileDescriptor() {
         if (m_fd >= 0)
             ::close(m_fd);
     }
@@ -47,14 +47,14 @@ struct Registration {
     std::string name;
     std::string description;
     long pid = 0;
+    std::string fileName;
 };
 
-std::string ReadBounded(int dirFd, const char* fileName)
-{
+std::string ReadBounded(int dirFd, const char* fileName) {
     // O_NONBLOCK: a FIFO planted under the name must not hang the listing.
     const FileDescriptor fd(
         openat(dirFd, fileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st{};
+    struct stat st {};
     if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
     std::string text(CSimPortRegistry::kMaxFileBytes, '\0');
@@ -71,8 +71,7 @@ std::string ReadBounded(int dirFd, const char* fileName)
     return text;
 }
 
-bool ParsePid(std::string_view text, long& pid)
-{
+bool ParsePid(std::string_view text, long& pid) {
     long value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value <= 0 || value > INT_MAX)
@@ -81,8 +80,7 @@ bool ParsePid(std::string_view text, long& pid)
     return true;
 }
 
-Registration Parse(std::string_view text)
-{
+Registration Parse(std::string_view text) {
     Registration reg;
     while (!text.empty()) {
         const std::size_t eol = text.find('\n');
@@ -107,22 +105,19 @@ Registration Parse(std::string_view text)
     return reg;
 }
 
-bool ProcessAlive(long pid)
-{
+bool ProcessAlive(long pid) {
     return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
-bool IsCharacterDevice(const std::string& path)
-{
-    struct stat st{};
+bool IsCharacterDevice(const std::string& path) {
+    struct stat st {};
     return !path.empty() && path.front() == '/' && ::stat(path.c_str(), &st) == 0 &&
            S_ISCHR(st.st_mode);
 }
 
 } // namespace
 
-std::filesystem::path CSimPortRegistry::DefaultDirectory()
-{
+std::filesystem::path CSimPortRegistry::DefaultDirectory() {
     if (const char* dir = std::getenv("DSPSIM_REGISTRY_DIR"); dir && *dir)
         return dir;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
@@ -134,14 +129,11 @@ std::filesystem::path CSimPortRegistry::DefaultDirectory()
 }
 
 CSimPortRegistry::CSimPortRegistry(std::filesystem::path directory)
-    : m_directory(std::move(directory))
-{
-}
+    : m_directory(std::move(directory)) {}
 
 // Another user able to write here could offer any device under a friendly name.
-bool CSimPortRegistry::DirectoryIsTrusted(int dirFd)
-{
-    struct stat st{};
+bool CSimPortRegistry::DirectoryIsTrusted(int dirFd) {
+    struct stat st {};
     const char* reason = nullptr;
     if (fstat(dirFd, &st) != 0 || !S_ISDIR(st.st_mode))
         reason = "is not a directory";
@@ -157,8 +149,7 @@ bool CSimPortRegistry::DirectoryIsTrusted(int dirFd)
     return false;
 }
 
-std::vector<CPortEntry> CSimPortRegistry::ReadEntries()
-{
+std::vector<CPortEntry> CSimPortRegistry::ReadEntries() {
     m_strWarning.clear();
     std::vector<CPortEntry> entries;
 
@@ -168,7 +159,7 @@ std::vector<CPortEntry> CSimPortRegistry::ReadEntries()
         if (errno == ENOENT)
             return entries; // no simulator has run
         const char* why = errno == ELOOP || errno == ENOTDIR ? "is a symlink or not a directory"
-                                                              : std::strerror(errno);
+                                                             : std::strerror(errno);
         m_strWarning = "Simulator port registry " + m_directory.string() + " " + why +
                        "; its ports are not listed";
         std::fprintf(stderr, "%s\n", m_strWarning.c_str());
@@ -192,12 +183,14 @@ std::vector<CPortEntry> CSimPortRegistry::ReadEntries()
             name.substr(name.size() - kSuffix.size()) != kSuffix)
             continue;
         Registration reg = Parse(ReadBounded(readFd.Get(), item->d_name));
+        reg.fileName = name;
         if (reg.pid == 0 || !ProcessAlive(reg.pid) || !IsCharacterDevice(reg.path))
             continue;
         found.push_back(std::move(reg));
     }
-    std::sort(found.begin(), found.end(),
-              [](const Registration& a, const Registration& b) { return a.pid < b.pid; });
+    std::sort(found.begin(), found.end(), [](const Registration& a, const Registration& b) {
+        return std::tie(a.pid, a.fileName) < std::tie(b.pid, b.fileName);
+    });
     for (auto& reg : found) {
         CPortEntry entry;
         entry.m_strDevicePath = reg.path;

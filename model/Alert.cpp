@@ -12,7 +12,9 @@ AlertHandler& Handler() {
 
 } // namespace
 
-void SetAlertHandler(AlertHandler handler) { Handler() = std::move(handler); }
+void SetAlertHandler(AlertHandler handler) {
+    Handler() = std::move(handler);
+}
 
 void ShowAlert(const std::string& text) {
     if (Handler()) {

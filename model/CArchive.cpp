@@ -12,7 +12,7 @@ constexpr std::uint16_t kLength16Marker = 0xFFFF;
 constexpr std::uint32_t kLength32Marker = 0xFFFFFFFF;
 // After the one-byte marker: the string that follows is in 16-bit characters.
 constexpr std::uint16_t kWideStringMarker = 0xFFFE;
-constexpr std::size_t kMaxShortLength = 255;  // n < 255: one-byte prefix
+constexpr std::size_t kMaxShortLength = 255;    // n < 255: one-byte prefix
 constexpr std::size_t kMaxMediumLength = 65534; // n < 65534: 16-bit prefix
 
 void AppendUtf8(std::string& out, std::uint32_t cp) {
@@ -33,8 +33,12 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
     }
 }
 
-bool IsHighSurrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsHighSurrogate(std::uint32_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLowSurrogate(std::uint32_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 } // namespace
 
@@ -45,11 +49,17 @@ void CArchive::AppendLe(std::uint64_t v, int bytes) {
         m_aOut.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-void CArchive::WriteByte(std::uint8_t v) { m_aOut.push_back(v); }
+void CArchive::WriteByte(std::uint8_t v) {
+    m_aOut.push_back(v);
+}
 
-void CArchive::WriteInt(std::int32_t v) { AppendLe(static_cast<std::uint32_t>(v), 4); }
+void CArchive::WriteInt(std::int32_t v) {
+    AppendLe(static_cast<std::uint32_t>(v), 4);
+}
 
-void CArchive::WriteDouble(double v) { AppendLe(std::bit_cast<std::uint64_t>(v), 8); }
+void CArchive::WriteDouble(double v) {
+    AppendLe(std::bit_cast<std::uint64_t>(v), 8);
+}
 
 void CArchive::WriteString(std::string_view s) {
     const std::size_t n = s.size();
@@ -90,7 +100,9 @@ std::int32_t CArchive::ReadInt(const char* what) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(TakeLe(4, what)));
 }
 
-double CArchive::ReadDouble(const char* what) { return std::bit_cast<double>(TakeLe(8, what)); }
+double CArchive::ReadDouble(const char* what) {
+    return std::bit_cast<double>(TakeLe(8, what));
+}
 
 std::uint64_t CArchive::ReadLength(const char* what) {
     const std::uint8_t b = ReadByte(what);

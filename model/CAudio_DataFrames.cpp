@@ -7,13 +7,15 @@
 #include <cstdint>
 
 namespace {
-constexpr std::uint8_t kRequestLength = 6;     // zero payload of the read requests
+constexpr std::uint8_t kRequestLength = 6;      // zero payload of the read requests
 constexpr std::uint8_t kProgramNameLength = 12; // name field of a stored program
 constexpr std::uint8_t kInputRecordLength = 50;
 constexpr std::uint8_t kOutputRecordLength = 62;
 constexpr std::uint8_t kNamePad = ' ';
 
-std::uint8_t U8(int v) { return static_cast<std::uint8_t>(v); }
+std::uint8_t U8(int v) {
+    return static_cast<std::uint8_t>(v);
+}
 
 Frame Request(std::uint8_t code, int channel, int slot) {
     return CFrameBuilder(code, g_CurrentDeviceId, U8(slot), U8(channel), 0, kRequestLength)
@@ -48,9 +50,8 @@ Frame CAudio_Data::BuildReadProgramName(int slot) {
 Frame CAudio_Data::BuildMeterRequest() {
     // The ID in all three header bytes; the processor does not look at them for meters.
     const std::uint8_t id = g_CurrentDeviceId;
-    Frame f = CFrameBuilder(frame::kMeter, id, id, id, id, kRequestLength)
-                  .Zeros(kRequestLength)
-                  .Finish();
+    Frame f =
+        CFrameBuilder(frame::kMeter, id, id, id, id, kRequestLength).Zeros(kRequestLength).Finish();
     m_nFrameLen = static_cast<int>(f.size());
     return f;
 }
@@ -102,9 +103,7 @@ Frame CAudio_Data::BuildStoreOutputChannel(int output, int slot) {
         .Byte(out.GetLimRelease())
         .Zeros(3);
     for (const CFilter* xover : {&out.GetHighPass(), &out.GetLowPass()})
-        b.Byte(U8(xover->GetFreqIndex()))
-            .Byte(U8(xover->GetFamily()))
-            .Byte(U8(xover->GetSlope()));
+        b.Byte(U8(xover->GetFreqIndex())).Byte(U8(xover->GetFamily())).Byte(U8(xover->GetSlope()));
     for (int i = 0; i < out.GetBandCount(); ++i)
         AddBandRecord(b, out.GetBand(i));
     Frame f = b.Finish();

@@ -6,9 +6,13 @@ CAudio_InData::CAudio_InData() : m_szName(MakeChannelName("        ")) {
     m_EQ.CreateBands(true, kBandCount);
 }
 
-void CAudio_InData::SetName(std::string_view name) { m_szName = MakeChannelName(name); }
+void CAudio_InData::SetName(std::string_view name) {
+    m_szName = MakeChannelName(name);
+}
 
-std::string CAudio_InData::GetName() const { return ChannelNameText(m_szName); }
+std::string CAudio_InData::GetName() const {
+    return ChannelNameText(m_szName);
+}
 
 void CAudio_InData::CopyFrom(const CAudio_InData& src) {
     m_szName = src.m_szName;

@@ -6,8 +6,8 @@
 namespace {
 
 // Curve colours of inputs A..D.
-constexpr std::array<ColorRef, CAudio_InRoute::kCount> kInputColors = {0x0000FF, 0x00FF00,
-                                                                        0xFFFF00, 0x00FFFF};
+constexpr std::array<ColorRef, CAudio_InRoute::kCount> kInputColors = {0x0000FF, 0x00FF00, 0xFFFF00,
+                                                                       0x00FFFF};
 
 } // namespace
 

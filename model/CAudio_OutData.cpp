@@ -6,9 +6,13 @@ CAudio_OutData::CAudio_OutData() : m_szName(MakeChannelName("        ")) {
     m_EQ.CreateBands(false, kFilterCount);
 }
 
-void CAudio_OutData::SetName(std::string_view name) { m_szName = MakeChannelName(name); }
+void CAudio_OutData::SetName(std::string_view name) {
+    m_szName = MakeChannelName(name);
+}
 
-std::string CAudio_OutData::GetName() const { return ChannelNameText(m_szName); }
+std::string CAudio_OutData::GetName() const {
+    return ChannelNameText(m_szName);
+}
 
 void CAudio_OutData::CopyFrom(const CAudio_OutData& src) {
     m_szName = src.m_szName;

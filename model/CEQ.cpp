@@ -74,11 +74,17 @@ void CEQ::SetRect(const Rect& rc) {
     GetCurve();
 }
 
-void CEQ::GetCurve() { StoreCurve(0, m_nCount, false); }
+void CEQ::GetCurve() {
+    StoreCurve(0, m_nCount, false);
+}
 
-void CEQ::GetEQCurve() { StoreCurve(0, std::max(m_nCount - kCrossoverFilters, 0), false); }
+void CEQ::GetEQCurve() {
+    StoreCurve(0, std::max(m_nCount - kCrossoverFilters, 0), false);
+}
 
-void CEQ::GetXoverCurve() { StoreCurve(std::max(m_nCount - kCrossoverFilters, 0), m_nCount, true); }
+void CEQ::GetXoverCurve() {
+    StoreCurve(std::max(m_nCount - kCrossoverFilters, 0), m_nCount, true);
+}
 
 void CEQ::StoreCurve(int first, int last, bool onlyEnabled) {
     for (int i = 0; i < kFreqPoints; ++i) {

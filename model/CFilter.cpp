@@ -90,9 +90,13 @@ int CFilter::GetFreqIndex() const {
     return FreqToIndex(m_dFreq);
 }
 
-int CFilter::GetGainCode() const { return GainCode(m_dGain); }
+int CFilter::GetGainCode() const {
+    return GainCode(m_dGain);
+}
 
-int CFilter::GetQCode() const { return QCode(m_dQ); }
+int CFilter::GetQCode() const {
+    return QCode(m_dQ);
+}
 
 void CFilter::CopyFrom(const CFilter& src) {
     m_nType = src.m_nType;
@@ -139,7 +143,9 @@ void CFilter::CalcResponse() {
     // Other types do not occur; their response is left as it was.
 }
 
-void CFilter::ClearResponse() { m_dResponse.fill(0.0); }
+void CFilter::ClearResponse() {
+    m_dResponse.fill(0.0);
+}
 
 void CFilter::CalcPeak() {
     CalcPeakResponse(FrequencyTable(), m_dFreq, m_dGain, m_dQ, m_dResponse);

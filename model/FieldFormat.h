@@ -6,13 +6,13 @@
 constexpr int kFormatDelayMs = 0;
 constexpr int kFormatDelayFeet = 1;
 constexpr int kFormatDelayMetres = 2;
-constexpr int kFormatSigned = 3;        // (p - max div 2) * step
-constexpr int kFormatEqFreq = 4;        // "OFF" at both ends of the range
-constexpr int kFormatAttack = 5;        // limiter attack
-constexpr int kFormatOwnerText = 6;     // the window writes the text itself
+constexpr int kFormatSigned = 3;    // (p - max div 2) * step
+constexpr int kFormatEqFreq = 4;    // "OFF" at both ends of the range
+constexpr int kFormatAttack = 5;    // limiter attack
+constexpr int kFormatOwnerText = 6; // the window writes the text itself
 constexpr int kFormatQ = 7;
-constexpr int kFormatHighPassFreq = 8;  // "OFF" at the minimum
-constexpr int kFormatLowPassFreq = 9;   // "OFF" at the maximum
+constexpr int kFormatHighPassFreq = 8; // "OFF" at the minimum
+constexpr int kFormatLowPassFreq = 9;  // "OFF" at the maximum
 
 // The text of position p in a field of the given type and range (step only for type 3).
 // Type 6 and unknown types give an empty text.

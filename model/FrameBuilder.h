@@ -8,13 +8,13 @@
 
 // Bytes every frame on the line shares.
 namespace frame {
-inline constexpr std::uint8_t kStart = 0xA5;     // first byte of every frame
-inline constexpr std::uint8_t kEnd = 0xAA;       // last byte of every frame
-inline constexpr std::uint8_t kPreamble = 0xFF;  // sent three times ahead of each frame
+inline constexpr std::uint8_t kStart = 0xA5;    // first byte of every frame
+inline constexpr std::uint8_t kEnd = 0xAA;      // last byte of every frame
+inline constexpr std::uint8_t kPreamble = 0xFF; // sent three times ahead of each frame
 inline constexpr int kPreambleCount = 3;
 inline constexpr std::uint8_t kNameChannel = 0x55; // channel byte of a program-name frame
-inline constexpr std::size_t kHeaderSize = 7;    // start, code, device, slot, channel, item, N
-inline constexpr std::size_t kOverhead = 9;      // header, checksum, end byte
+inline constexpr std::size_t kHeaderSize = 7;      // start, code, device, slot, channel, item, N
+inline constexpr std::size_t kOverhead = 9;        // header, checksum, end byte
 inline constexpr std::size_t kCodePos = 1;
 inline constexpr std::size_t kDevicePos = 2;
 inline constexpr std::size_t kSlotPos = 3;
@@ -54,5 +54,5 @@ public:
 private:
     Frame m_Frame;
     std::uint8_t m_byChecksum = 0;
-    std::size_t m_nPayload;
+    [[maybe_unused]] std::size_t m_nPayload; // checked in debug builds
 };

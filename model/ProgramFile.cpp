@@ -93,7 +93,9 @@ FileResult LoadFile(const fs::path& path, T& target,
 
 } // namespace
 
-std::vector<std::uint8_t> WriteProgramBytes(const CAudio_Data& program) { return Store(program); }
+std::vector<std::uint8_t> WriteProgramBytes(const CAudio_Data& program) {
+    return Store(program);
+}
 
 std::vector<std::uint8_t> WriteBankBytes(const ProgramBankArray& bank) {
     CArchive ar;

@@ -43,7 +43,9 @@ int Trunc(double v) {
     return static_cast<int>(std::trunc(std::clamp(v, -kLimit, kLimit)));
 }
 
-double TableFreq(int i) { return FreqTable(std::clamp(i, kFreqIndexMin, kFreqIndexMax)); }
+double TableFreq(int i) {
+    return FreqTable(std::clamp(i, kFreqIndexMin, kFreqIndexMax));
+}
 
 std::optional<int> AttackPosition(double ms) {
     if (ms >= kMinAttackMs && ms <= kMaxFineAttackMs)
@@ -86,9 +88,13 @@ int DelayMsToPosition(double ms) {
     return Trunc(ms / kDelayFineStep + 0.5);
 }
 
-double MetresToMs(double metres) { return metres * 1000 / kMetresPerSecond; }
+double MetresToMs(double metres) {
+    return metres * 1000 / kMetresPerSecond;
+}
 
-double FeetToMs(double feet) { return feet / kFeetPerMetre * 1000 / kMetresPerSecond; }
+double FeetToMs(double feet) {
+    return feet / kFeetPerMetre * 1000 / kMetresPerSecond;
+}
 
 TypedCommit CommitTypedText(int type, std::string_view text, bool modified, int pos, int min,
                             int max, double step) {
@@ -189,8 +195,7 @@ TypedCommit CommitTypedText(int type, std::string_view text, bool modified, int 
     }
 }
 
-std::optional<int> ParseTypedText(int type, std::string_view text, int min, int max,
-                                  double step) {
+std::optional<int> ParseTypedText(int type, std::string_view text, int min, int max, double step) {
     const double x = ParseTypedNumber(text);
     std::optional<int> p;
     switch (type) {

@@ -45,7 +45,9 @@ double FreqTable(int i) {
     return kTable[std::clamp(i, kFreqIndexMin, kFreqIndexMax)];
 }
 
-const std::array<double, kFreqPoints>& FrequencyTable() { return kTable; }
+const std::array<double, kFreqPoints>& FrequencyTable() {
+    return kTable;
+}
 
 int FreqToIndex(double f) {
     const auto it = std::find_if(kTable.begin(), kTable.end(), [f](double e) { return e >= f; });
@@ -59,7 +61,9 @@ int FreqToIndex(double f) {
     return below < above ? i - 1 : i;
 }
 
-double GainIndexToDb(int i) { return i / 10.0 - 20.0; }
+double GainIndexToDb(int i) {
+    return i / 10.0 - 20.0;
+}
 
 int GainCode(double dB) {
     if (std::isnan(dB))
@@ -69,7 +73,9 @@ int GainCode(double dB) {
     return static_cast<int>(std::clamp(code, 0.0, static_cast<double>(kGainIndexMax)));
 }
 
-double QIndexToQ(int i) { return (i + 1) * 0.05; }
+double QIndexToQ(int i) {
+    return (i + 1) * 0.05;
+}
 
 int QCode(double q) {
     if (std::isnan(q))
@@ -86,6 +92,10 @@ double DelayToMs(int p) {
     return (p - kDelayMediumEnd) * kDelayCoarseStep + kDelaySegmentMs + kDelaySegmentMs;
 }
 
-double MsToMetres(double ms) { return ms * kMetresPerMs; }
+double MsToMetres(double ms) {
+    return ms * kMetresPerMs;
+}
 
-double MsToFeet(double ms) { return ms * kMetresPerMs * kFeetPerMetre; }
+double MsToFeet(double ms) {
+    return ms * kMetresPerMs * kFeetPerMetre;
+}

@@ -35,20 +35,21 @@ void FrameLog::Outgoing(const SimFrame& frame, std::string_view note) {
     Line("out", Describe(frame), note);
 }
 
-void FrameLog::Note(std::string_view text) { Line("---", text, {}); }
+void FrameLog::Note(std::string_view text) {
+    Line("---", text, {});
+}
 
 void FrameLog::Line(std::string_view direction, std::string_view text, std::string_view note) {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            now.time_since_epoch())
-                            .count() %
-                        1000;
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
     std::tm local{};
     localtime_r(&seconds, &local);
     std::array<char, 32> stamp{};
-    std::snprintf(stamp.data(), stamp.size(), "%02d:%02d:%02d.%03lld", local.tm_hour,
-                  local.tm_min, local.tm_sec, static_cast<long long>(millis));
+    std::snprintf(stamp.data(), stamp.size(), "%02d:%02d:%02d.%03lld", local.tm_hour, local.tm_min,
+                  local.tm_sec, static_cast<long long>(millis));
     m_out << stamp.data() << ' ' << direction << ' ' << text;
     if (!note.empty()) {
         m_out << "  [" << note << ']';

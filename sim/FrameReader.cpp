@@ -78,8 +78,7 @@ void FrameReader::Process(Result& result) {
             return;
         }
         const std::span<const std::uint8_t> bytes(m_buffer.data(), total);
-        if (bytes[total - 1] != proto::kFrameEnd ||
-            bytes[total - 2] != SimFrame::Checksum(bytes)) {
+        if (bytes[total - 1] != proto::kFrameEnd || bytes[total - 2] != SimFrame::Checksum(bytes)) {
             Skip(1, result);
             m_synced = false;
             continue;

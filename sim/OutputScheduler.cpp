@@ -9,8 +9,8 @@ void OutputScheduler::Push(const std::vector<std::uint8_t>& bytes,
     if (bytes.empty()) {
         return;
     }
-    const auto step = m_pace ? std::chrono::duration_cast<Clock::duration>(kByteTime)
-                             : Clock::duration::zero();
+    const auto step =
+        m_pace ? std::chrono::duration_cast<Clock::duration>(kByteTime) : Clock::duration::zero();
     Clock::time_point due = std::max(now, m_lastDue + step) + gapBefore;
     for (const std::uint8_t b : bytes) {
         m_bytes.push_back({b, due});

@@ -12,7 +12,9 @@ PortRegistration::PortRegistration(std::filesystem::path directory, std::string 
       m_file(m_directory / (std::to_string(::getpid()) + ".port")),
       m_devicePath(std::move(devicePath)) {}
 
-PortRegistration::~PortRegistration() { Remove(); }
+PortRegistration::~PortRegistration() {
+    Remove();
+}
 
 std::string PortRegistration::Contents(const std::string& devicePath, int pid,
                                        const std::vector<std::uint8_t>& ids) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 
 namespace dspsim {
@@ -46,6 +47,14 @@ PtyLine::PtyLine() {
     m_devicePath = name.data();
     m_master = std::move(master);
     m_peer = std::move(peer);
+}
+
+int PtyLine::Unread() const {
+    int count = 0;
+    if (!m_peer.IsOpen() || ::ioctl(m_peer.Get(), TIOCINQ, &count) != 0) {
+        return 0;
+    }
+    return count;
 }
 
 void PtyLine::HangUp() {

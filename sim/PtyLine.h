@@ -20,6 +20,9 @@ public:
     // The device the console opens, such as /dev/pts/3.
     const std::string& DevicePath() const { return m_devicePath; }
 
+    // Bytes written to the line that the console has not read yet.
+    int Unread() const;
+
     // Closes both ends; the console sees the line hang up.
     void HangUp();
 

@@ -12,7 +12,8 @@ std::filesystem::path RegistryDirectory::Location() {
     if (const char* dir = std::getenv("DSPSIM_REGISTRY_DIR"); dir != nullptr && *dir != '\0') {
         return dir;
     }
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime != nullptr && *runtime != '\0') {
         struct stat st {};
         if (::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) {
             return std::filesystem::path(runtime) / "dspsim";

@@ -34,8 +34,8 @@ std::vector<std::uint8_t> SimProcessor::Ids() const {
 }
 
 SimUnit* SimProcessor::Find(std::uint8_t id) {
-    const auto it =
-        std::find_if(m_units.begin(), m_units.end(), [id](const SimUnit& u) { return u.Id() == id; });
+    const auto it = std::find_if(m_units.begin(), m_units.end(),
+                                 [id](const SimUnit& u) { return u.Id() == id; });
     return it == m_units.end() ? nullptr : &*it;
 }
 
@@ -90,8 +90,7 @@ void SimProcessor::Dispatch(const SimFrame& request, Clock::time_point now, Outp
     }
 
     std::optional<SimFrame> reply;
-    const bool isWrite =
-        request.code == proto::kCodeEdit || request.code == proto::kCodeStore;
+    const bool isWrite = request.code == proto::kCodeEdit || request.code == proto::kCodeStore;
     if (request.code == proto::kCodeChangeId && request.payload.size() == 1 &&
         request.payload[0] != unit->Id() && Find(request.payload[0]) != nullptr) {
         reply = unit->Reply(proto::kCodeRefused); // two units must never share an ID

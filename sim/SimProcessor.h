@@ -34,7 +34,7 @@ public:
         std::vector<Piece> pieces;
         bool memoryChanged = false; // an edit, store or ID change was taken
         bool idsChanged = false;
-        bool hangUp = false;        // close the line once the pieces are written
+        bool hangUp = false; // close the line once the pieces are written
     };
 
     // The IDs in units must be distinct.

@@ -29,6 +29,13 @@ using Clock = std::chrono::steady_clock;
 // Edits come in bursts while the operator drags; the file is written once things settle.
 constexpr std::chrono::milliseconds kSaveDelay{500};
 constexpr std::size_t kReadChunk = 4096;
+// Closing the line throws away what the console has not read, so a hang-up waits for that
+// (a little while at most, checking at this interval).
+constexpr std::chrono::milliseconds kHangUpGrace{1000};
+constexpr std::chrono::milliseconds kHangUpCheck{10};
+// The terminal moves written bytes to the reading side a moment later; before that they do not
+// show as unread yet.
+constexpr std::chrono::milliseconds kHangUpSettle{50};
 
 std::string IdList(const std::vector<std::uint8_t>& ids) {
     std::string list;
@@ -177,6 +184,7 @@ int SimServer::Run() {
     bool savePending = false;
     Clock::time_point saveAt{};
     bool hangUpPending = false;
+    std::optional<Clock::time_point> hangUpAt;
     bool writeBlocked = false;
     int exitCode = 0;
 
@@ -220,10 +228,14 @@ int SimServer::Run() {
                 }
             }
         }
-        if (hangUpPending && output.Empty()) {
+        if (hangUpPending && output.Empty() && !hangUpAt) {
+            hangUpAt = now;
+        }
+        if (hangUpAt && now >= *hangUpAt + kHangUpSettle &&
+            (line.Unread() == 0 || now >= *hangUpAt + kHangUpGrace)) {
             line.HangUp();
-            std::cout << "dspsim: line closed after " << m_options.faults.hangupAfter
-                      << " requests" << std::endl;
+            std::cout << "dspsim: line closed after " << m_options.faults.hangupAfter << " requests"
+                      << std::endl;
             break;
         }
         if (savePending && now >= saveAt) {
@@ -241,6 +253,9 @@ int SimServer::Run() {
             }
         };
         earliest(processor.Deadline());
+        if (hangUpAt) {
+            earliest(now + kHangUpCheck);
+        }
         if (!writeBlocked) {
             earliest(output.NextDue());
         }

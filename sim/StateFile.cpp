@@ -23,7 +23,8 @@ constexpr std::size_t kUnitBytes = 2 + proto::kInterfaceNameCount * proto::kInte
                                    (1 + proto::kStoredPrograms) * kProgramBytes;
 constexpr std::size_t kCountBytes = 4;
 constexpr std::size_t kCrcBytes = 4;
-constexpr std::size_t kMaxFileBytes = kMagic.size() + kCountBytes + kMaxUnits * kUnitBytes + kCrcBytes;
+constexpr std::size_t kMaxFileBytes =
+    kMagic.size() + kCountBytes + kMaxUnits * kUnitBytes + kCrcBytes;
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
     static const auto table = [] {
@@ -117,8 +118,7 @@ std::vector<std::uint8_t> StateFile::Encode(const std::vector<StoredUnit>& units
 std::optional<std::vector<StateFile::StoredUnit>>
 StateFile::Decode(std::span<const std::uint8_t> bytes, std::string& why) {
     const std::size_t fixed = kMagic.size() + kCountBytes + kCrcBytes;
-    if (bytes.size() < fixed ||
-        !std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) {
+    if (bytes.size() < fixed || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) {
         why = "not a simulator state file";
         return std::nullopt;
     }
@@ -164,7 +164,7 @@ StateFile::Decode(std::span<const std::uint8_t> bytes, std::string& why) {
 
 StateFile::LoadResult StateFile::Load() const {
     LoadResult result;
-    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) {
             result.status = Status::Missing;

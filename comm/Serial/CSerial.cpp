@@ -40,8 +40,7 @@ constexpr std::array<BaudEntry, 11> kBaudTable{{
     {CSerial::EBaud115200, B115200},
 }};
 
-bool FindSpeed(CSerial::EBaudrate baud, speed_t& speed)
-{
+bool FindSpeed(CSerial::EBaudrate baud, speed_t& speed) {
     for (const auto& entry : kBaudTable) {
         if (entry.baud == baud) {
             speed = entry.speed;
@@ -51,8 +50,7 @@ bool FindSpeed(CSerial::EBaudrate baud, speed_t& speed)
     return false;
 }
 
-bool FindDataBits(CSerial::EDataBits bits, tcflag_t& size)
-{
+bool FindDataBits(CSerial::EDataBits bits, tcflag_t& size) {
     switch (bits) {
     case CSerial::EData5:
         size = CS5;
@@ -72,27 +70,24 @@ bool FindDataBits(CSerial::EDataBits bits, tcflag_t& size)
 }
 
 // Pseudo-terminals and some adapters have no modem lines; that is not an error for us.
-int ChangeModemLines(int fd, unsigned long request, int lines)
-{
+int ChangeModemLines(int fd, unsigned long request, int lines) {
     if (ioctl(fd, request, &lines) == 0 || errno == ENOTTY || errno == EINVAL)
         return 0;
     return errno;
 }
 
-std::string ErrnoText(int err)
-{
+std::string ErrnoText(int err) {
     std::array<char, 128> buffer{};
     // GNU strerror_r may return a static string instead of filling the buffer.
     const char* text = strerror_r(err, buffer.data(), buffer.size());
     return text ? text : "unknown error";
 }
 
-std::string OpenFailureDetail(const std::string& device, int err)
-{
+std::string OpenFailureDetail(const std::string& device, int err) {
     std::string detail = device + ": " + ErrnoText(err);
     if (err != EACCES && err != EPERM)
         return detail;
-    struct stat st{};
+    struct stat st {};
     if (::stat(device.c_str(), &st) != 0)
         return detail;
     std::array<char, 1024> buffer{};
@@ -104,12 +99,11 @@ std::string OpenFailureDetail(const std::string& device, int err)
     return detail;
 }
 
-int RemainingMs(std::chrono::steady_clock::time_point deadline, std::uint32_t timeoutMs)
-{
+int RemainingMs(std::chrono::steady_clock::time_point deadline, std::uint32_t timeoutMs) {
     if (timeoutMs == CSerial::kInfinite)
         return -1;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -117,16 +111,14 @@ int RemainingMs(std::chrono::steady_clock::time_point deadline, std::uint32_t ti
 
 CSerial::CSerial() = default;
 
-CSerial::~CSerial()
-{
+CSerial::~CSerial() {
     if (IsOpen()) {
         SerialTrace("CSerial::~CSerial - Serial port not closed");
         CSerial::Close();
     }
 }
 
-LONG CSerial::Fail(LONG error, const char* trace, const std::string& detail)
-{
+LONG CSerial::Fail(LONG error, const char* trace, const std::string& detail) {
     m_lLastError = error;
     m_strLastErrorText = detail;
     if (detail.empty())
@@ -136,15 +128,13 @@ LONG CSerial::Fail(LONG error, const char* trace, const std::string& detail)
     return error;
 }
 
-LONG CSerial::Succeed()
-{
+LONG CSerial::Succeed() {
     m_lLastError = ERROR_SUCCESS;
     m_strLastErrorText.clear();
     return ERROR_SUCCESS;
 }
 
-LONG CSerial::Open(const std::string& device, std::uint32_t, std::uint32_t)
-{
+LONG CSerial::Open(const std::string& device, std::uint32_t, std::uint32_t) {
     if (IsOpen())
         return Fail(ERROR_ALREADY_INITIALIZED, "CSerial::Open - Port already opened");
 
@@ -180,8 +170,7 @@ LONG CSerial::Open(const std::string& device, std::uint32_t, std::uint32_t)
 
 // 9600 8N1 raw, receiver on, modem control lines ignored, no flow control, DTR and RTS low.
 // Like the port's default configuration, a failure here is reported but does not fail Open.
-LONG CSerial::ApplyDefaultConfig()
-{
+LONG CSerial::ApplyDefaultConfig() {
     termios tio{};
     if (tcgetattr(m_hFile, &tio) != 0) {
         SerialTrace("CSerial::Open - Unable to obtain default communication configuration.");
@@ -203,8 +192,7 @@ LONG CSerial::ApplyDefaultConfig()
     return ERROR_SUCCESS;
 }
 
-LONG CSerial::Close()
-{
+LONG CSerial::Close() {
     if (!IsOpen()) {
         SerialTrace("CSerial::Close - Method called when device is not open");
         return Succeed();
@@ -218,8 +206,7 @@ LONG CSerial::Close()
     return Succeed();
 }
 
-LONG CSerial::Setup(EBaudrate baudrate, EDataBits dataBits, EParity parity, EStopBits stopBits)
-{
+LONG CSerial::Setup(EBaudrate baudrate, EDataBits dataBits, EParity parity, EStopBits stopBits) {
     if (!IsOpen())
         return Fail(ERROR_INVALID_HANDLE, "CSerial::Setup - Device is not opened");
 
@@ -256,8 +243,7 @@ LONG CSerial::Setup(EBaudrate baudrate, EDataBits dataBits, EParity parity, ESto
     return Succeed();
 }
 
-LONG CSerial::SetMask(std::uint32_t mask)
-{
+LONG CSerial::SetMask(std::uint32_t mask) {
     if (!IsOpen())
         return Fail(ERROR_INVALID_HANDLE, "CSerial::SetMask - Device is not opened");
     if ((mask & ~EV_ALL) != 0)
@@ -266,8 +252,7 @@ LONG CSerial::SetMask(std::uint32_t mask)
     return Succeed();
 }
 
-LONG CSerial::SetupHandshaking(EHandshake handshake)
-{
+LONG CSerial::SetupHandshaking(EHandshake handshake) {
     if (!IsOpen())
         return Fail(ERROR_INVALID_HANDLE, "CSerial::SetupHandshaking - Device is not opened");
     if (handshake != EHandshakeOff && handshake != EHandshakeHardware &&
@@ -300,8 +285,7 @@ LONG CSerial::SetupHandshaking(EHandshake handshake)
     return Succeed();
 }
 
-LONG CSerial::SetupReadTimeouts(EReadTimeout readTimeout)
-{
+LONG CSerial::SetupReadTimeouts(EReadTimeout readTimeout) {
     if (!IsOpen())
         return Fail(ERROR_INVALID_HANDLE, "CSerial::SetupReadTimeouts - Device is not opened");
     if (readTimeout != EReadTimeoutNonblocking && readTimeout != EReadTimeoutBlocking)
@@ -313,8 +297,7 @@ LONG CSerial::SetupReadTimeouts(EReadTimeout readTimeout)
 
 // ERROR_SUCCESS when the descriptor is ready (or has something to tell the next read or write),
 // ERROR_TIMEOUT when the time ran out, else the error of poll.
-LONG CSerial::WaitFor(short events, int timeoutMs)
-{
+LONG CSerial::WaitFor(short events, int timeoutMs) {
     pollfd pfd{m_hFile, events, 0};
     for (;;) {
         const int ready = poll(&pfd, 1, timeoutMs);
@@ -332,8 +315,7 @@ LONG CSerial::WaitFor(short events, int timeoutMs)
 }
 
 LONG CSerial::Write(const void* data, std::size_t size, std::uint32_t* written,
-                    std::uint32_t timeoutMs)
-{
+                    std::uint32_t timeoutMs) {
     if (written)
         *written = 0;
     if (!IsOpen())
@@ -371,8 +353,7 @@ LONG CSerial::Write(const void* data, std::size_t size, std::uint32_t* written,
     return result == ERROR_SUCCESS ? Succeed() : result;
 }
 
-LONG CSerial::Read(void* data, std::size_t size, std::uint32_t* read, std::uint32_t timeoutMs)
-{
+LONG CSerial::Read(void* data, std::size_t size, std::uint32_t* read, std::uint32_t timeoutMs) {
     if (read)
         *read = 0;
     if (!IsOpen())

@@ -15,16 +15,14 @@
 
 CSerialEx::CSerialEx() = default;
 
-CSerialEx::~CSerialEx()
-{
+CSerialEx::~CSerialEx() {
     if (IsOpen()) {
         SerialTrace("CSerialEx::~CSerialEx - Serial port not closed");
         CSerialEx::Close();
     }
 }
 
-LONG CSerialEx::Open(const std::string& device, std::uint32_t inQueue, std::uint32_t outQueue)
-{
+LONG CSerialEx::Open(const std::string& device, std::uint32_t inQueue, std::uint32_t outQueue) {
     const LONG result = CSerial::Open(device, inQueue, outQueue);
     if (result != ERROR_SUCCESS)
         return result;
@@ -39,8 +37,7 @@ LONG CSerialEx::Open(const std::string& device, std::uint32_t inQueue, std::uint
     return Succeed();
 }
 
-LONG CSerialEx::Close()
-{
+LONG CSerialEx::Close() {
     if (IsOpen()) {
         EndListener();
         ::close(m_hevtStop);
@@ -49,16 +46,14 @@ LONG CSerialEx::Close()
     return CSerial::Close();
 }
 
-LONG CSerialEx::SetMask(std::uint32_t mask)
-{
+LONG CSerialEx::SetMask(std::uint32_t mask) {
     const LONG result = CSerial::SetMask(mask);
     if (result == ERROR_SUCCESS)
         WakeListener(); // it may now watch for data, or stop doing so
     return result;
 }
 
-LONG CSerialEx::Read(void* data, std::size_t size, std::uint32_t* read, std::uint32_t timeoutMs)
-{
+LONG CSerialEx::Read(void* data, std::size_t size, std::uint32_t* read, std::uint32_t timeoutMs) {
     const LONG result = CSerial::Read(data, size, read, timeoutMs);
     // Only after the read: bytes still waiting then bring a fresh notification.
     if (m_fAwaitingRead.exchange(false))
@@ -66,8 +61,7 @@ LONG CSerialEx::Read(void* data, std::size_t size, std::uint32_t* read, std::uin
     return result;
 }
 
-void CSerialEx::WakeListener()
-{
+void CSerialEx::WakeListener() {
     if (m_hevtStop < 0)
         return;
     const std::uint64_t one = 1;
@@ -75,8 +69,7 @@ void CSerialEx::WakeListener()
     [[maybe_unused]] const ssize_t n = ::write(m_hevtStop, &one, sizeof one);
 }
 
-LONG CSerialEx::StartListener()
-{
+LONG CSerialEx::StartListener() {
     if (!IsOpen())
         return Fail(ERROR_INVALID_HANDLE,
                     "CSerialEx::StartListener - Unable to start COMM watcher thread",
@@ -89,14 +82,12 @@ LONG CSerialEx::StartListener()
         m_hThread = std::thread(&CSerialEx::ThreadProc, this);
     } catch (const std::system_error& error) {
         return Fail(ErrnoToSerialError(error.code().value()),
-                    "CSerialEx::StartListener - Unable to start COMM watcher thread",
-                    error.what());
+                    "CSerialEx::StartListener - Unable to start COMM watcher thread", error.what());
     }
     return Succeed();
 }
 
-LONG CSerialEx::EndListener()
-{
+LONG CSerialEx::EndListener() {
     if (!m_hThread.joinable())
         return Succeed();
     m_fStopping = true;
@@ -108,8 +99,7 @@ LONG CSerialEx::EndListener()
 
 // Compares the driver's line error counters with the last reading. Ports without counters
 // (pseudo-terminals, some adapters) simply report no errors.
-std::uint32_t CSerialEx::ReadLineErrors(std::uint32_t& events)
-{
+std::uint32_t CSerialEx::ReadLineErrors(std::uint32_t& events) {
     serial_icounter_struct counts{};
     if (ioctl(GetFileDescriptor(), TIOCGICOUNT, &counts) != 0) {
         if (errno != ENOTTY && errno != EINVAL)
@@ -140,8 +130,7 @@ std::uint32_t CSerialEx::ReadLineErrors(std::uint32_t& events)
     return errors;
 }
 
-void CSerialEx::ThreadProc()
-{
+void CSerialEx::ThreadProc() {
     const int port = GetFileDescriptor();
     std::uint32_t baseline = 0;
     ReadLineErrors(baseline);

@@ -3,8 +3,7 @@
 #include "comm/Serial/SerialEvents.h"
 #include "comm/Serial/SerialTrace.h"
 
-CSerialWnd::~CSerialWnd()
-{
+CSerialWnd::~CSerialWnd() {
     if (IsOpen()) {
         SerialTrace("CSerialWnd::~CSerialWnd - Serial port not closed");
         CSerialWnd::Close();
@@ -12,8 +11,7 @@ CSerialWnd::~CSerialWnd()
 }
 
 LONG CSerialWnd::Open(const std::string& device, ISerialNotify* window, unsigned message,
-                      std::intptr_t lParam, std::uint32_t inQueue, std::uint32_t outQueue)
-{
+                      std::intptr_t lParam, std::uint32_t inQueue, std::uint32_t outQueue) {
     const LONG result = CSerialEx::Open(device, inQueue, outQueue);
     if (result != ERROR_SUCCESS)
         return result;
@@ -30,8 +28,7 @@ LONG CSerialWnd::Open(const std::string& device, ISerialNotify* window, unsigned
     return ERROR_SUCCESS;
 }
 
-LONG CSerialWnd::Close()
-{
+LONG CSerialWnd::Close() {
     // The listener must have ended before the window is forgotten: it may be posting.
     const LONG result = CSerialEx::Close();
     m_pWindow = nullptr;
@@ -40,8 +37,7 @@ LONG CSerialWnd::Close()
     return result;
 }
 
-void CSerialWnd::NotifyEvent(std::uint32_t events, std::uint32_t errors)
-{
+void CSerialWnd::NotifyEvent(std::uint32_t events, std::uint32_t errors) {
     if (m_pWindow)
         m_pWindow->PostSerialNotification((errors << kSerialErrorShift) | (events & 0xFFFF),
                                           m_lParam);

@@ -2,8 +2,7 @@
 
 #include <cerrno>
 
-LONG ErrnoToSerialError(int err)
-{
+LONG ErrnoToSerialError(int err) {
     switch (err) {
     case 0:
         return ERROR_SUCCESS;

@@ -6,21 +6,18 @@
 #include <utility>
 
 namespace {
-std::mutex& TraceMutex()
-{
+std::mutex& TraceMutex() {
     static std::mutex mutex;
     return mutex;
 }
 
-SerialTraceSink& Sink()
-{
+SerialTraceSink& Sink() {
     static SerialTraceSink sink;
     return sink;
 }
 } // namespace
 
-void SerialTrace(std::string_view line)
-{
+void SerialTrace(std::string_view line) {
     // The listener thread traces too.
     const std::lock_guard lock(TraceMutex());
     if (Sink()) {
@@ -32,8 +29,7 @@ void SerialTrace(std::string_view line)
     std::fputs(text.c_str(), stderr);
 }
 
-SerialTraceSink SetSerialTraceSink(SerialTraceSink sink)
-{
+SerialTraceSink SetSerialTraceSink(SerialTraceSink sink) {
     const std::lock_guard lock(TraceMutex());
     return std::exchange(Sink(), std::move(sink));
 }

@@ -312,7 +312,7 @@ void CFStatic::DrawCurves(QPainter& dc) {
         const CAudio_Data::Curve& curve = m_pData->GetChannelCurve(out);
         for (int i = 0; i < kFreqPoints; ++i)
             m_aPolyline[i] = QPointF(curve[i].x + 0.5, curve[i].y + 0.5);
-        dc.setPen(QPen(FromColorRef(o->GetColor()), 1.5));
+        dc.setPen(QPen(FromColorRef(o->GetColor()), 1.0));
         dc.drawPolyline(m_aPolyline.data(), int(m_aPolyline.size()));
     };
     for (int out = kOutputCount - 1; out >= 0; --out)
@@ -403,10 +403,14 @@ void CFStatic::DrawCrossover(QPainter& dc) {
 }
 
 void CFStatic::paintEvent(QPaintEvent*) {
-    if (m_imgBuffer.isNull())
-        return;
+    // Moved to a screen of another pixel ratio: the cached layers are refilled once.
+    if (m_bInit && devicePixelRatioF() != m_dLayerRatio)
+        Redraw();
     QPainter dc(this);
-    dc.drawImage(QPoint(0, 0), m_imgBuffer);
+    if (m_imgBuffer.isNull())
+        dc.fillRect(rect(), kBackColor);
+    else
+        dc.drawImage(QPoint(0, 0), m_imgBuffer);
 }
 
 // ---- mouse ------------------------------------------------------------------------------------

@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::uint8_t kDevice = 3;
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 Bytes Padded(const std::string& s, std::size_t size, std::uint8_t pad) {
     Bytes b = Text(s);
     b.resize(size, pad);
@@ -22,7 +24,9 @@ Bytes Padded(const std::string& s, std::size_t size, std::uint8_t pad) {
 struct BandCodes {
     int gain, freq, q, slope, type;
 };
-BandCodes CodesOf(int i) { return {190 + i, 10 + 20 * i, 5 * i, i % 2, i % 3}; }
+BandCodes CodesOf(int i) {
+    return {190 + i, 10 + 20 * i, 5 * i, i % 2, i % 3};
+}
 void SetBand(CFilter& band, int i) {
     const BandCodes c = CodesOf(i);
     band.SetGainIndex(c.gain);
@@ -33,8 +37,12 @@ void SetBand(CFilter& band, int i) {
 }
 Bytes BandBytes(int i, bool withSlope = true) {
     const BandCodes c = CodesOf(i);
-    return {std::uint8_t(c.gain & 0xFF), std::uint8_t(c.gain >> 8), std::uint8_t(c.freq),
-            std::uint8_t(c.q), std::uint8_t(withSlope ? c.slope : 0), std::uint8_t(c.type)};
+    return {std::uint8_t(c.gain & 0xFF),
+            std::uint8_t(c.gain >> 8),
+            std::uint8_t(c.freq),
+            std::uint8_t(c.q),
+            std::uint8_t(withSlope ? c.slope : 0),
+            std::uint8_t(c.type)};
 }
 
 class Builders : public ::testing::Test {
@@ -108,7 +116,8 @@ TEST_F(Builders, RequestsAndProgramNames) {
         {"read live", m_Data.BuildReadLiveChannel(4, 0), LineFrame('Q', kDevice, 0, 4, 0, zeros6)},
         {"read stored", m_Data.BuildReadProgramChannel(11, 30),
          LineFrame('w', kDevice, 30, 11, 0, zeros6)},
-        {"read name", m_Data.BuildReadProgramName(30), LineFrame('w', kDevice, 30, 0x55, 0, zeros6)},
+        {"read name", m_Data.BuildReadProgramName(30),
+         LineFrame('w', kDevice, 30, 0x55, 0, zeros6)},
         {"empty name", m_Data.BuildStoreProgramName("", 7),
          LineFrame('X', kDevice, 7, 0x55, 0, Bytes(12, 0))},
         {"one letter", m_Data.BuildStoreProgramName("A", 3),
@@ -131,10 +140,12 @@ TEST_F(Builders, LiveEditBlocks) {
         {"input settings", in.BuildSettingsFrame(),
          LineFrame('R', kDevice, 0, 1, 1, {0, 1, 0, 0xAB, 0xFB, 0x09})},
         {"input band", in.BuildBandFrame(2), LineFrame('R', kDevice, 0, 1, 4, BandBytes(2, false))},
-        {"output name", out.BuildNameFrame(), LineFrame('R', kDevice, 0, 5, 0, Padded("Top", 8, 0))},
+        {"output name", out.BuildNameFrame(),
+         LineFrame('R', kDevice, 0, 5, 0, Padded("Top", 8, 0))},
         {"output settings", out.BuildSettingsFrame(),
          LineFrame('R', kDevice, 0, 5, 1, {1, 230, 0, 5, 0x2C, 0x01})},
-        {"limiter", out.BuildLimiterFrame(), LineFrame('R', kDevice, 0, 5, 2, {60, 50, 4, 0, 0, 0})},
+        {"limiter", out.BuildLimiterFrame(),
+         LineFrame('R', kDevice, 0, 5, 2, {60, 50, 4, 0, 0, 0})},
         {"crossover", out.BuildCrossoverFrame(),
          LineFrame('R', kDevice, 0, 5, 3, {40, 1, 2, 200, 2, 3})},
         {"output band", out.BuildBandFrame(5), LineFrame('R', kDevice, 0, 5, 9, BandBytes(5))},
@@ -169,7 +180,8 @@ TEST_F(Builders, SteppedCrossoverSendsTheStepReached) {
 
 TEST_F(Builders, ChannelRecords) {
     Bytes input = Cat({Padded("Kick", 8, 0), {0, 1, 0, 0, 0xFB, 0x09}});
-    Bytes output = Cat({Padded("Top", 8, 0), {1, 230, 0, 5, 0x2C, 0x01, 60, 50, 4, 0, 0, 0},
+    Bytes output = Cat({Padded("Top", 8, 0),
+                        {1, 230, 0, 5, 0x2C, 0x01, 60, 50, 4, 0, 0, 0},
                         {40, 1, 2, 200, 2, 3}});
     for (int i = 0; i < 6; ++i) {
         input = Cat({input, BandBytes(i)});
@@ -187,8 +199,7 @@ TEST_F(Builders, RecordsDecodeBackToTheSameSettings) {
     for (int ch : {1, 5}) {
         const Frame f = ch < 4 ? m_Data.BuildStoreInputChannel(ch, 0)
                                : m_Data.BuildStoreOutputChannel(ch - 4, 0);
-        CRecordDecoder::Store(copy, static_cast<std::uint8_t>(ch),
-                              std::span(f).subspan(7, f[6]));
+        CRecordDecoder::Store(copy, static_cast<std::uint8_t>(ch), std::span(f).subspan(7, f[6]));
     }
     const CAudio_InData& in = copy.GetIn(1);
     const CAudio_OutData& out = copy.GetOut(1);

@@ -12,7 +12,9 @@
 
 namespace {
 
-Bytes SearchAnswer(std::uint8_t id) { return LineFrame('s', id, 0, 0, 0, {id}); }
+Bytes SearchAnswer(std::uint8_t id) {
+    return LineFrame('s', id, 0, 0, 0, {id});
+}
 const Bytes kFF{0xFF};
 
 void ResetDeviceIds() {
@@ -74,9 +76,7 @@ protected:
         m_Command.SetReady(false);
     }
 
-    Outcome Result() const {
-        return {FoundIds(), m_Command.IsReady(), m_Command.GetQueueSize()};
-    }
+    Outcome Result() const { return {FoundIds(), m_Command.IsReady(), m_Command.GetQueueSize()}; }
 
     // Sends the head and returns what reached the line.
     Bytes SendAndCapture(std::size_t frameLength) {
@@ -101,7 +101,9 @@ const Outcome kNothing{{}, false, 1};
 
 const ParserCase kParserCases[] = {
     {"clean", {Cat({kFF, SearchAnswer(5)})}, kFound5},
-    {"noise_then_single_ff", {Cat({{0x00, 0x13, 0xA5, 0x7F, 0x42}, kFF, SearchAnswer(5)})}, kFound5},
+    {"noise_then_single_ff",
+     {Cat({{0x00, 0x13, 0xA5, 0x7F, 0x42}, kFF, SearchAnswer(5)})},
+     kFound5},
     {"run_of_ff", {Cat({{0xFF, 0xFF, 0xFF, 0xFF}, SearchAnswer(5)})}, kFound5},
     {"ff_00_a5_is_no_start", {Cat({{0xFF, 0x00}, SearchAnswer(5)})}, kNothing},
     {"a5_without_ff_is_no_start", {SearchAnswer(5)}, kNothing},
@@ -131,11 +133,14 @@ const ParserCase kParserCases[] = {
      kFound5},
     {"header_over_three_reads", {{0xFF, 0xA5, 's'}, {5, 0, 0}, {0, 1, 5, 0x72, 0xAA}}, kFound5},
     {"quiet_line_while_hunting_rearms", {{}}, {{}, true, 1}},
-    {"quiet_line_while_collecting_waits", {{0xFF, 0xA5, 's', 5}, {}, {0, 0, 0, 1, 5, 0x72, 0xAA}},
+    {"quiet_line_while_collecting_waits",
+     {{0xFF, 0xA5, 's', 5}, {}, {0, 0, 0, 1, 5, 0x72, 0xAA}},
      kFound5},
 };
 
-void PrintTo(const ParserCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ParserCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 } // namespace
 
@@ -167,8 +172,8 @@ TEST_F(CommandOnLine, FrameCutAtEveryOffsetIsReassembled) {
             Pump(Bytes(bytes.begin(), bytes.begin() + cut));
             Pump(Bytes(bytes.begin() + cut, bytes.end()));
             const bool isSearch = bytes[2] == 's';
-            EXPECT_EQ(Result(), (Outcome{isSearch ? std::vector<int>{5} : std::vector<int>{},
-                                         true, 0}));
+            EXPECT_EQ(Result(),
+                      (Outcome{isSearch ? std::vector<int>{5} : std::vector<int>{}, true, 0}));
             EXPECT_EQ(m_Command.IsLiveComplete(), !isSearch);
         }
     }
@@ -199,7 +204,9 @@ const ReplyCase kReplyCases[] = {
     {"unknown_code", LineFrame('Z', 1, 0, 0, 0, {1, 2}), false},
 };
 
-void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReplyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReplyCaseTest : public CommandOnLine, public ::testing::WithParamInterface<ReplyCase> {};
 
@@ -360,8 +367,8 @@ TEST_F(CommandReplies, ProgramNamesAreCleaned) {
 }
 
 TEST_F(CommandReplies, InterfaceNamesKeep24CleanCharacters) {
-    Bytes first = Cat({Bytes{' ', 'F', 'r', 'o', 'n', 't', 0x07, 'R', 'a', 'c', 'k'}, Bytes(13, ' '),
-                       Bytes{'Z'}});
+    Bytes first = Cat({Bytes{' ', 'F', 'r', 'o', 'n', 't', 0x07, 'R', 'a', 'c', 'k'},
+                       Bytes(13, ' '), Bytes{'Z'}});
     Bytes second(25, 0x1F);
     Feed(LineFrame('u', 1, 0, 0, 0, Cat({first, second})));
     EXPECT_EQ(m_Command.GetInterfaceName(0), "Front Rack");
@@ -418,4 +425,15 @@ TEST(CCommandQueue, EntriesKeepTheirTrackingAndOrder) {
     EXPECT_EQ(command.GetHead(), nullptr);
     command.DropHead(); // harmless on an empty queue
     EXPECT_TRUE(command.IsQueueEmpty());
+}
+
+TEST_F(CommandOnLine, ReopenedPortStartsAFreshFrame) {
+    AwaitReply();
+    Pump({0xFF, 0xA5, 'Z', 1, 0, 0, 0, 40, 1, 2}); // cut off by the close
+    ASSERT_FALSE(m_Command.IsHunting());
+    ASSERT_TRUE(m_Command.ClosePort());
+    ASSERT_TRUE(m_Command.OpenPort(m_Line.SlavePath(), &m_Owner));
+    AwaitReply();
+    Pump(Cat({kFF, SearchAnswer(5)}));
+    EXPECT_EQ(Result(), kFound5);
 }

@@ -18,8 +18,12 @@ struct BoundCase {
 };
 
 // Output record at channel 4 (output 1), input record at channel 0 (input A).
-const CAudio_OutData& Out(const CAudio_Data& d) { return d.GetOut(0); }
-const CAudio_InData& In(const CAudio_Data& d) { return d.GetIn(0); }
+const CAudio_OutData& Out(const CAudio_Data& d) {
+    return d.GetOut(0);
+}
+const CAudio_InData& In(const CAudio_Data& d) {
+    return d.GetIn(0);
+}
 
 const BoundCase kOutputCases[] = {
     {"gain", 9, {250}, [](auto& d) { return Out(d).GetGain(); }, 240},
@@ -34,7 +38,10 @@ const BoundCase kOutputCases[] = {
     {"threshold", 14, {81}, [](auto& d) { return Out(d).GetLimThreshold(); }, 80},
     {"attack", 15, {200}, [](auto& d) { return Out(d).GetLimAttack(); }, 106},
     {"release", 16, {9}, [](auto& d) { return Out(d).GetLimRelease(); }, 5},
-    {"high-pass freq", 20, {250}, [](auto& d) { return Out(d).GetHighPass().GetStoredIndex(); },
+    {"high-pass freq",
+     20,
+     {250},
+     [](auto& d) { return Out(d).GetHighPass().GetStoredIndex(); },
      240},
     {"high-pass family", 21, {7}, [](auto& d) { return Out(d).GetHighPass().GetFamily(); }, 2},
     {"high-pass slope", 22, {9}, [](auto& d) { return Out(d).GetHighPass().GetSlope(); }, 3},
@@ -70,9 +77,13 @@ void RunBounds(std::uint8_t channel, std::size_t size, std::span<const BoundCase
 
 } // namespace
 
-TEST(CRecordDecoder, OutputValuesAreBounded) { RunBounds(4, 62, kOutputCases); }
+TEST(CRecordDecoder, OutputValuesAreBounded) {
+    RunBounds(4, 62, kOutputCases);
+}
 
-TEST(CRecordDecoder, InputValuesAreBounded) { RunBounds(0, 50, kInputCases); }
+TEST(CRecordDecoder, InputValuesAreBounded) {
+    RunBounds(0, 50, kInputCases);
+}
 
 TEST(CRecordDecoder, RecordGoesToItsChannel) {
     CAudio_Data program;
@@ -92,7 +103,8 @@ TEST(CRecordDecoder, BandBypassFollowsGainAndTableEnds) {
     struct Case {
         int gain, freq, bypass;
     };
-    for (const Case c : {Case{200, 100, 1}, Case{210, 100, 0}, Case{210, 0, 1}, Case{190, 240, 1}}) {
+    for (const Case c :
+         {Case{200, 100, 1}, Case{210, 100, 0}, Case{210, 0, 1}, Case{190, 240, 1}}) {
         SCOPED_TRACE(testing::Message() << c.gain << '/' << c.freq);
         Bytes record(50, 0);
         record[14] = static_cast<std::uint8_t>(c.gain);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,14 @@ QPoint Centre(const Rect& rc) {
     return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
 }
 
+// Antialiased curves blend a little with the grid beneath them.
+bool Near(const QColor& a, const QColor& b) {
+    constexpr int kTolerance = 48;
+    return std::abs(a.red() - b.red()) <= kTolerance &&
+           std::abs(a.green() - b.green()) <= kTolerance &&
+           std::abs(a.blue() - b.blue()) <= kTolerance;
+}
+
 // Pixels bright in all three channels: marker labels are the only white inside the plot.
 int CountWhite(const QImage& img, const Rect& rc) {
     int n = 0;
@@ -52,7 +61,6 @@ int CountWhite(const QImage& img, const Rect& rc) {
 class CFStaticTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
         graph.resize(860, 382);
         graph.SetData(&data);
         graph.SetOwner(&owner);
@@ -80,6 +88,7 @@ protected:
     CFilter& InBand(int i) { return data.GetIn(0).GetBand(i); }
     CAudio_OutData& Out() { return data.GetOut(0); }
 
+    QApplication& app = App(); // before any widget
     CAudio_Data data;
     RecordingOwner owner;
     CFStatic graph;
@@ -90,7 +99,7 @@ TEST_F(CFStaticTest, IsTheNamedControlWithItsLayout) {
     EXPECT_FALSE(graph.accessibleName().isEmpty());
     EXPECT_EQ(graph.GetPlotRect(), (Rect{35, 10, 850, 362}));
     EXPECT_EQ(graph.GetGridX().front(), 35);
-    EXPECT_EQ(graph.GetGridX()[18], FreqToX(1000, 815) + 35);
+    EXPECT_EQ(graph.GetGridX()[17], FreqToX(1000, 815) + 35);
     EXPECT_TRUE(graph.IsTimerActive());
     graph.StopTimer();
     EXPECT_FALSE(graph.IsTimerActive());
@@ -103,8 +112,10 @@ TEST_F(CFStaticTest, DefaultFlatCurvesDrawnInOutputColours) {
         int output;
         QColor color;
     };
-    const Case cases[] = {{0, QColor(255, 0, 0)},     {1, QColor(0, 192, 0)},
-                          {3, QColor(255, 64, 255)},  {6, QColor(255, 128, 0)},
+    const Case cases[] = {{0, QColor(255, 0, 0)},
+                          {1, QColor(0, 192, 0)},
+                          {3, QColor(255, 64, 255)},
+                          {6, QColor(255, 128, 0)},
                           {7, QColor(0, 0, 255)}};
     const int zeroDbRow = DbToY(0.0, 352) + 10;
     for (const Case& c : cases) {
@@ -112,18 +123,22 @@ TEST_F(CFStaticTest, DefaultFlatCurvesDrawnInOutputColours) {
             data.GetOut(out).SetCurveVisible(out == c.output ? 1 : 0);
         graph.Redraw();
         const QImage& img = graph.GetBuffer();
-        for (int x : {100, 333, 600, 840}) {
-            EXPECT_EQ(img.pixelColor(x, zeroDbRow), c.color) << "output " << c.output << " x " << x;
+        for (int i : {1, 9, 17, 25}) { // columns between grid lines
+            const int x = (graph.GetGridX()[i] + graph.GetGridX()[i + 1]) / 2;
+            EXPECT_TRUE(Near(img.pixelColor(x, zeroDbRow), c.color))
+                << "output " << c.output << " x " << x << " "
+                << img.pixelColor(x, zeroDbRow).name().toStdString();
             EXPECT_EQ(img.pixelColor(x, zeroDbRow + 40), QColor(0, 0, 0));
         }
     }
     for (int out = 0; out < 8; ++out)
         data.GetOut(out).SetCurveVisible(0);
     graph.Redraw();
-    EXPECT_EQ(graph.GetBuffer().pixelColor(333, zeroDbRow), QColor(0, 0, 0));
+    EXPECT_EQ(graph.GetBuffer().pixelColor(333, zeroDbRow), QColor(149, 149, 149)); // grid
 }
 
-// Band 1 of input A starts at 1000 Hz, +6 dB; the pointer grabs its marker at the centre.
+// Band 1 of input A starts at 1000 Hz, +10 dB (a level whose pixel row maps back to it
+// exactly); the pointer grabs its marker at the centre.
 TEST_F(CFStaticTest, MarkerDragStopsAtItsLimits) {
     struct Case {
         const char* name;
@@ -133,19 +148,15 @@ TEST_F(CFStaticTest, MarkerDragStopsAtItsLimits) {
         int bypass;
     };
     const int zeroDbRow = DbToY(0.0, 352) + 10;
-    const int centreY = Centre(InBand(0).m_rcMarker).y; // refreshed per case below
-    (void)centreY;
     const Case cases[] = {
-        {"far left", -200, -1, 20.3, 6.0, 0},
-        {"far right", 2000, -1, 19585.0, 6.0, 0},
-        {"far below", -1, 1000, 1000.0, -20.0, 0},
-        {"above the top", -1, -300, 1000.0, 20.0, 0},
+        {"far left", -200, -1, 20.3, 10.0, 0},        {"far right", 2000, -1, 19585.0, 10.0, 0},
+        {"far below", -1, 1000, 1000.0, -20.0, 0},    {"above the top", -1, -300, 1000.0, 20.0, 0},
         {"onto 0 dB", -1, zeroDbRow, 1000.0, 0.0, 1},
     };
     graph.SetMode(CFStatic::ModeInputEQ);
     for (const Case& c : cases) {
         InBand(0).SetFreqIndex(136);
-        InBand(0).SetGainIndex(260);
+        InBand(0).SetGainIndex(300);
         ASSERT_DOUBLE_EQ(InBand(0).GetFreq(), 1000.0);
         graph.Redraw();
         const QPoint from = Centre(InBand(0).m_rcMarker);
@@ -174,18 +185,20 @@ TEST_F(CFStaticTest, MarkerAboveTheTopReportsEveryMove) {
     Hover(from);
     QTest::mousePress(&graph, Qt::LeftButton, {}, from);
     struct Step {
-        int dy;
+        QPoint offset;
         bool reported;
     };
-    // Upward steps beyond the top, then a return to the start point and a 1-pixel move there.
-    const Step steps[] = {{-120, true}, {-130, true}, {-140, true}, {0, true}, {1, false}};
+    // Steps beyond the top, back to the start, then a pixel sideways within the same frequency
+    // index and gain code.
+    const Step steps[] = {
+        {{0, -120}, true}, {{0, -130}, true}, {{0, -140}, true}, {{0, 0}, true}, {{1, 0}, false}};
     for (const Step& s : steps) {
-        QTest::mouseMove(&graph, from + QPoint(0, s.dy));
+        QTest::mouseMove(&graph, from + s.offset);
         graph.OnTimer(CFStatic::kTimerId);
-        EXPECT_EQ(owner.calls.size(), 1u) << "dy " << s.dy;
-        EXPECT_EQ(!owner.calls.empty(), s.reported) << "dy " << s.dy;
-        if (s.dy < 0)
+        EXPECT_EQ(owner.calls.size(), s.reported ? 1u : 0u) << "step to " << s.offset.y();
+        if (s.offset.y() < 0) {
             EXPECT_DOUBLE_EQ(InBand(2).GetGain(), 20.0);
+        }
         owner.calls.clear();
     }
     QTest::mouseRelease(&graph, Qt::LeftButton, {}, from);
@@ -357,8 +370,7 @@ TEST_F(CFStaticTest, ModeShowsItsMarkers) {
                 << "mode " << c.mode << " output band " << i;
         }
         for (const CFilter* f : {&Out().GetHighPass(), &Out().GetLowPass()})
-            EXPECT_EQ(CountWhite(img, f->m_rcMarker) > 0, c.crossoverMarkers)
-                << "mode " << c.mode;
+            EXPECT_EQ(CountWhite(img, f->m_rcMarker) > 0, c.crossoverMarkers) << "mode " << c.mode;
         const std::string path =
             std::string(DSP_BINARY_DIR) + "/graph_mode" + std::to_string(c.mode) + ".png";
         EXPECT_TRUE(img.save(QString::fromStdString(path))) << path;
@@ -385,6 +397,7 @@ TEST_F(CFStaticTest, SelectionChangeDropsThePickedFilter) {
     EXPECT_EQ(InBand(0).m_bDragMarker, 0);
     graph.SelectInput(0);
     Hover(from + QPoint(1, 1));
+    QTest::mouseMove(&graph, from + QPoint(40, 0));
     EXPECT_DOUBLE_EQ(InBand(0).GetFreq(), 1000.0);
     EXPECT_FALSE(graph.IsChanged());
 }

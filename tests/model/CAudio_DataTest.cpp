@@ -187,3 +187,14 @@ TEST_F(CAudio_DataCurves, InvisibleOutputKeepsItsPreviousPolyline) {
     data->CalcChannelCurve(3);
     EXPECT_NE(data->GetChannelCurve(3), before);
 }
+
+TEST(CAudio_Data, IndexOutsideTheFixedCountsIsCaughtNotFollowed) {
+    const auto data = std::make_unique<CAudio_Data>();
+    // Debug builds stop at the assertion; others must still stay inside the arrays.
+    EXPECT_DEBUG_DEATH(data->GetIn(4).GetChannel(), "");
+    EXPECT_DEBUG_DEATH(data->GetOut(-1).GetChannel(), "");
+    EXPECT_DEBUG_DEATH(data->GetOut(0).GetBand(8).GetType(), "");
+    EXPECT_DEBUG_DEATH(data->GetIn(0).GetBand(6).GetType(), "");
+    EXPECT_DEBUG_DEATH(data->GetMeter(12), "");
+    EXPECT_DEBUG_DEATH(data->CalcChannelCurve(8), "");
+}

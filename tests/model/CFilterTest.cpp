@@ -1,5 +1,5 @@
-#include "model/Alert.h"
 #include "model/CFilter.h"
+#include "model/Alert.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,9 @@ namespace {
 constexpr int k1000Hz = 136;
 const Rect kPlot{35, 10, 850, 362}; // 815 x 352, the main window's plot
 
-double Round3(double v) { return std::round(v * 1000.0) / 1000.0; }
+double Round3(double v) {
+    return std::round(v * 1000.0) / 1000.0;
+}
 
 // Collects what the model shows the operator instead of printing it.
 class AlertRecorder {
@@ -76,15 +78,11 @@ TEST(CFilter, BypassFollowsGainAndEndPositions) {
         int bypass;
     };
     const Step steps[] = {
-        {[](CFilter& x) { x.SetGainIndex(201); }, 0},
-        {[](CFilter& x) { x.SetGainIndex(200); }, 1},
-        {[](CFilter& x) { x.SetGainIndex(230); }, 0},
-        {[](CFilter& x) { x.SetFreqIndex(0); }, 1},
+        {[](CFilter& x) { x.SetGainIndex(201); }, 0}, {[](CFilter& x) { x.SetGainIndex(200); }, 1},
+        {[](CFilter& x) { x.SetGainIndex(230); }, 0}, {[](CFilter& x) { x.SetFreqIndex(0); }, 1},
         {[](CFilter& x) { x.SetFreqIndex(100); }, 1}, // other indices leave the flag
-        {[](CFilter& x) { x.SetBypass(0); }, 0},
-        {[](CFilter& x) { x.SetFreqIndex(120); }, 0},
-        {[](CFilter& x) { x.SetFreqIndex(240); }, 1},
-        {[](CFilter& x) { x.SetGainIndex(199); }, 0},
+        {[](CFilter& x) { x.SetBypass(0); }, 0},      {[](CFilter& x) { x.SetFreqIndex(120); }, 0},
+        {[](CFilter& x) { x.SetFreqIndex(240); }, 1}, {[](CFilter& x) { x.SetGainIndex(199); }, 0},
     };
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         steps[i].apply(f);
@@ -92,7 +90,7 @@ TEST(CFilter, BypassFollowsGainAndEndPositions) {
     }
     EXPECT_EQ(f.GetStoredIndex(), 240);
     EXPECT_EQ(f.GetFreq(), 20000.0);
-    EXPECT_DOUBLE_EQ(f.GetGain(), -0.1);
+    EXPECT_NEAR(f.GetGain(), -0.1, 1e-12);
 }
 
 TEST(CFilter, CopyFromMovesOperatorSettingsOnly) {
@@ -235,9 +233,9 @@ TEST(CFilter, EqualiserMarkerAndHandles) {
         Rect marker;
     };
     const Edge edges[] = {
-        {0, 300, {27, 10 + 80, 43, 10 + 96}},   // off: drawn on the 0 dB line, left kept >= 27
-        {1, 400, {28, 10, 44, 26}},             // +20 dB: top kept >= 10
-        {240, 0, {840, 90, 856, 106}},          // off at the right end
+        {0, 300, {27, 10 + 80, 43, 10 + 96}}, // off: drawn on the 0 dB line, left kept >= 27
+        {1, 400, {28, 10, 44, 26}},           // +20 dB: top kept >= 10
+        {240, 0, {840, 90, 856, 106}},        // off at the right end
     };
     for (const auto& e : edges) {
         CFilter g = Band(kFilterPeak, e.freqIndex, e.gainIndex);

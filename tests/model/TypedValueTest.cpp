@@ -1,5 +1,5 @@
-#include "model/FieldFormat.h"
 #include "model/TypedValue.h"
+#include "model/FieldFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST(TypedValue, LeavingAFieldConvertsClampsAndWarns) {
         {kThreshold, "-25", 40, true, true, 0},
         {kEqGain, " +3", 200, false, true, 230},
         {kEqFreq, "1000", 5, false, true, 136},
-        {kEqFreq, "10", 5, true, true, 1},    // never switches the band off
+        {kEqFreq, "10", 5, true, true, 1}, // never switches the band off
         {kEqFreq, "30000", 5, true, true, 239},
         {kEqFreq, "OFF", 5, false, false, 5},
         {kHighPass, "20100", 5, false, true, 240},
@@ -92,12 +92,12 @@ TEST(TypedValue, SilentParseRejectsWhatLiesOutside) {
         std::optional<int> pos;
     };
     const Case cases[] = {
-        {kDelayMs, "15", 536},       {kDelayMs, "1000", std::nullopt},
-        {kThreshold, "1.3", 42},     {kThreshold, "20.5", std::nullopt},
-        {kEqFreq, "1015", 137},      {kEqFreq, "OFF", std::nullopt},
-        {kEqFreq, "19.7", 0},        {kAttack, "0.95", std::nullopt},
+        {kDelayMs, "15", 536},          {kDelayMs, "1000", std::nullopt},
+        {kThreshold, "1.3", 42},        {kThreshold, "20.5", std::nullopt},
+        {kEqFreq, "1015", 137},         {kEqFreq, "OFF", std::nullopt},
+        {kEqFreq, "19.7", 0},           {kAttack, "0.95", std::nullopt},
         {kAttack, "101", std::nullopt}, // would be position 107, beyond the field
-        {kQ, "3.01", std::nullopt},  {kQ, "1", 19},
+        {kQ, "3.01", std::nullopt},     {kQ, "1", 19},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseTypedText(c.field.type, c.text, c.field.min, c.field.max, c.field.step),

@@ -24,10 +24,9 @@ TEST(ValueScales, FreqToIndexPicksNearestAndTiesGoUp) {
         int index;
     };
     const Case cases[] = {
-        {1015.0, 137},  // halfway between 1000 and 1030
-        {1010.0, 136},  {1000.0, 136}, {25000.0, 240}, {20000.0, 240}, {19.7, 0},
-        {5.0, 0},       {20.01, 1},     {19800.0, 240}, {19792.5, 240},
-        {19792.4, 239},
+        {1015.0, 137}, // halfway between 1000 and 1030
+        {1010.0, 136}, {1000.0, 136}, {25000.0, 240}, {20000.0, 240}, {19.7, 0},
+        {5.0, 0},      {20.01, 1},    {19800.0, 240}, {19792.5, 240}, {19792.4, 239},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FreqToIndex(c.f), c.index) << c.f;
@@ -59,8 +58,8 @@ TEST(ValueScales, DelaySegments) {
         int p;
         double ms;
     };
-    const Case cases[] = {{0, 0.0},       {1, 0.021},     {476, 9.996},  {477, 10.080},
-                          {595, 19.992},  {596, 20.492},  {2555, 999.992}};
+    const Case cases[] = {{0, 0.0},      {1, 0.021},    {476, 9.996},   {477, 10.080},
+                          {595, 19.992}, {596, 20.492}, {2555, 999.992}};
     for (const auto& c : cases)
         EXPECT_NEAR(DelayToMs(c.p), c.ms, 1e-9) << c.p;
     EXPECT_NEAR(MsToMetres(DelayToMs(2555)), 346.397, 5e-4);

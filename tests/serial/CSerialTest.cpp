@@ -19,8 +19,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_pty.Valid()); }
 
     // termios requests on a pty master act on the slave, i.e. on the port under test.
-    termios LineSettings() const
-    {
+    termios LineSettings() const {
         termios tio{};
         EXPECT_EQ(tcgetattr(m_pty.Master(), &tio), 0);
         return tio;
@@ -31,8 +30,7 @@ protected:
     CSerial m_port;
 };
 
-TEST_F(CSerialTest, OpenPutsTheLineIntoRaw9600EightNoneOne)
-{
+TEST_F(CSerialTest, OpenPutsTheLineIntoRaw9600EightNoneOne) {
     ASSERT_EQ(m_port.Open(m_pty.SlavePath()), ERROR_SUCCESS);
     EXPECT_TRUE(m_port.IsOpen());
     const termios tio = LineSettings();
@@ -59,15 +57,14 @@ struct LineCase {
 
 // A pseudo-terminal keeps speed, stop bits and input checking, but ignores character size and
 // parity generation; those are what a real port would get besides.
-TEST_F(CSerialTest, SetupAppliesLineSettingsOrRefusesUnsupportedOnes)
-{
+TEST_F(CSerialTest, SetupAppliesLineSettingsOrRefusesUnsupportedOnes) {
     const LineCase cases[] = {
         {CSerial::EBaud19200, CSerial::EData7, CSerial::EParEven, CSerial::EStop2, ERROR_SUCCESS,
          B19200, true, true},
         {CSerial::EBaud4800, CSerial::EData8, CSerial::EParOdd, CSerial::EStop1, ERROR_SUCCESS,
          B4800, false, true},
-        {CSerial::EBaud115200, CSerial::EData8, CSerial::EParSpace, CSerial::EStop2,
-         ERROR_SUCCESS, B115200, true, true},
+        {CSerial::EBaud115200, CSerial::EData8, CSerial::EParSpace, CSerial::EStop2, ERROR_SUCCESS,
+         B115200, true, true},
         // The line of the processor, after the others changed everything.
         {CSerial::EBaud9600, CSerial::EData8, CSerial::EParNone, CSerial::EStop1, ERROR_SUCCESS,
          B9600, false, false},
@@ -91,8 +88,7 @@ TEST_F(CSerialTest, SetupAppliesLineSettingsOrRefusesUnsupportedOnes)
     }
 }
 
-TEST_F(CSerialTest, HandshakingModesSetTheirFlowControlOnly)
-{
+TEST_F(CSerialTest, HandshakingModesSetTheirFlowControlOnly) {
     struct Case {
         CSerial::EHandshake mode;
         tcflag_t cflag;
@@ -115,8 +111,7 @@ TEST_F(CSerialTest, HandshakingModesSetTheirFlowControlOnly)
     EXPECT_EQ(m_port.SetupReadTimeouts(static_cast<CSerial::EReadTimeout>(7)), E_INVALIDARG);
 }
 
-TEST_F(CSerialTest, SecondOpenOfTheSameObjectIsRefusedAndThePortKeepsWorking)
-{
+TEST_F(CSerialTest, SecondOpenOfTheSameObjectIsRefusedAndThePortKeepsWorking) {
     ASSERT_EQ(m_port.Open(m_pty.SlavePath()), ERROR_SUCCESS);
     EXPECT_EQ(m_port.Open(m_pty.SlavePath()), ERROR_ALREADY_INITIALIZED);
     EXPECT_EQ(m_port.GetLastError(), ERROR_ALREADY_INITIALIZED);
@@ -128,8 +123,7 @@ TEST_F(CSerialTest, SecondOpenOfTheSameObjectIsRefusedAndThePortKeepsWorking)
     EXPECT_EQ(m_pty.Receive(3), "\xA5ok");
 }
 
-TEST_F(CSerialTest, AnotherOpenerIsRefusedUntilThePortIsClosed)
-{
+TEST_F(CSerialTest, AnotherOpenerIsRefusedUntilThePortIsClosed) {
     ASSERT_EQ(m_port.Open(m_pty.SlavePath()), ERROR_SUCCESS);
 
     CSerial other;
@@ -155,8 +149,7 @@ TEST_F(CSerialTest, AnotherOpenerIsRefusedUntilThePortIsClosed)
     EXPECT_EQ(other.Open(m_pty.SlavePath()), ERROR_SUCCESS);
 }
 
-TEST_F(CSerialTest, OpenFailuresLeaveThePortClosed)
-{
+TEST_F(CSerialTest, OpenFailuresLeaveThePortClosed) {
     struct Case {
         std::string path;
         LONG result;
@@ -175,8 +168,7 @@ TEST_F(CSerialTest, OpenFailuresLeaveThePortClosed)
     }
 }
 
-TEST_F(CSerialTest, OperationsOnAClosedPortFailWithInvalidHandle)
-{
+TEST_F(CSerialTest, OperationsOnAClosedPortFailWithInvalidHandle) {
     char buffer[8] = {};
     struct Case {
         const char* trace;
@@ -217,18 +209,15 @@ TEST_F(CSerialTest, OperationsOnAClosedPortFailWithInvalidHandle)
     EXPECT_TRUE(m_trace.Contains("CSerial::Close - Method called when device is not open"));
 }
 
-TEST_F(CSerialTest, ReadWithNothingThereReturnsAtOnceWithNoBytes)
-{
+TEST_F(CSerialTest, ReadWithNothingThereReturnsAtOnceWithNoBytes) {
     ASSERT_EQ(m_port.Open(m_pty.SlavePath()), ERROR_SUCCESS);
     char buffer[100];
     std::uint32_t count = 99;
     EXPECT_EQ(m_port.Read(buffer, sizeof buffer, &count, 40), ERROR_SUCCESS);
     EXPECT_EQ(count, 0u);
-
 }
 
-TEST_F(CSerialTest, BlockingReadReportsWhatArrivedWhenItTimesOut)
-{
+TEST_F(CSerialTest, BlockingReadReportsWhatArrivedWhenItTimesOut) {
     ASSERT_EQ(m_port.Open(m_pty.SlavePath()), ERROR_SUCCESS);
     ASSERT_EQ(m_port.SetupReadTimeouts(CSerial::EReadTimeoutBlocking), ERROR_SUCCESS);
     char buffer[8] = {};
@@ -244,8 +233,7 @@ TEST_F(CSerialTest, BlockingReadReportsWhatArrivedWhenItTimesOut)
     EXPECT_EQ(std::string(buffer, count), "xyz");
 }
 
-TEST_F(CSerialTest, WriteThatCannotFinishInTimeReportsHowMuchWentOut)
-{
+TEST_F(CSerialTest, WriteThatCannotFinishInTimeReportsHowMuchWentOut) {
     ASSERT_EQ(m_port.Open(m_pty.SlavePath()), ERROR_SUCCESS);
     // Far more than a pseudo-terminal buffers while nobody reads the other side.
     const std::string big(1 << 20, 'Z');
@@ -258,8 +246,7 @@ TEST_F(CSerialTest, WriteThatCannotFinishInTimeReportsHowMuchWentOut)
     EXPECT_EQ(m_pty.Drain(), 0u) << "more went out than was reported";
 }
 
-TEST_F(CSerialTest, ReopenAfterCloseWorks)
-{
+TEST_F(CSerialTest, ReopenAfterCloseWorks) {
     for (int round = 0; round < 3; ++round) {
         ASSERT_EQ(m_port.Open(m_pty.SlavePath()), ERROR_SUCCESS) << round;
         ASSERT_EQ(m_port.Write("r", 1, nullptr, 100), ERROR_SUCCESS);

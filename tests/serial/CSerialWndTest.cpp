@@ -15,13 +15,16 @@ namespace {
 
 constexpr std::intptr_t kLParam = 42;
 
-std::uint32_t Events(const Notification& note) { return note.wParam & 0xFFFF; }
-std::uint32_t Errors(const Notification& note) { return note.wParam >> 16; }
+std::uint32_t Events(const Notification& note) {
+    return note.wParam & 0xFFFF;
+}
+std::uint32_t Errors(const Notification& note) {
+    return note.wParam >> 16;
+}
 
 class CSerialWndTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_pty.Valid());
         ASSERT_EQ(m_port.Open(m_pty.SlavePath(), &m_window, 0, kLParam), ERROR_SUCCESS);
         ASSERT_EQ(m_port.Setup(), ERROR_SUCCESS);
@@ -30,8 +33,7 @@ protected:
     }
 
     // What the window does on a data notification: read in pieces of 100 until none is left.
-    std::string ReadAll()
-    {
+    std::string ReadAll() {
         std::string got;
         char buffer[100];
         std::uint32_t count = 0;
@@ -43,8 +45,7 @@ protected:
     }
 
     // Waits for a data notification and reads what it announced.
-    std::string ReceiveNotified()
-    {
+    std::string ReceiveNotified() {
         const auto note = m_window.Next();
         if (!note)
             return "<no notification>";
@@ -59,8 +60,7 @@ protected:
     CSerialWnd m_port;
 };
 
-TEST_F(CSerialWndTest, ArrivingBytesAreNotifiedAndReadable)
-{
+TEST_F(CSerialWndTest, ArrivingBytesAreNotifiedAndReadable) {
     EXPECT_TRUE(m_port.IsListening());
     ASSERT_TRUE(m_pty.Send("\xFF\xA5\x01"));
     std::string got = ReceiveNotified();
@@ -70,16 +70,14 @@ TEST_F(CSerialWndTest, ArrivingBytesAreNotifiedAndReadable)
     EXPECT_EQ(got, "\xFF\xA5\x01");
 }
 
-TEST_F(CSerialWndTest, EachArrivalAfterAReadIsNotifiedAgain)
-{
+TEST_F(CSerialWndTest, EachArrivalAfterAReadIsNotifiedAgain) {
     for (char c = 'a'; c <= 'z'; ++c) {
         ASSERT_TRUE(m_pty.Send(std::string(1, c)));
         ASSERT_EQ(ReceiveNotified(), std::string(1, c));
     }
 }
 
-TEST_F(CSerialWndTest, UnreadBytesAreNotifiedOnceOnly)
-{
+TEST_F(CSerialWndTest, UnreadBytesAreNotifiedOnceOnly) {
     ASSERT_TRUE(m_pty.Send("abc"));
     const auto first = m_window.Next();
     ASSERT_TRUE(first);
@@ -94,8 +92,7 @@ TEST_F(CSerialWndTest, UnreadBytesAreNotifiedOnceOnly)
     EXPECT_EQ(m_window.Total(), 1u) << "the listener kept posting for bytes not yet read";
 }
 
-TEST_F(CSerialWndTest, NoNotificationIsLostUnderABurst)
-{
+TEST_F(CSerialWndTest, NoNotificationIsLostUnderABurst) {
     std::string sent;
     for (int i = 0; i < 4000; ++i)
         sent += static_cast<char>('0' + i % 64);
@@ -115,8 +112,7 @@ TEST_F(CSerialWndTest, NoNotificationIsLostUnderABurst)
     EXPECT_EQ(got, sent);
 }
 
-TEST_F(CSerialWndTest, HangUpIsReportedOnceAsALineError)
-{
+TEST_F(CSerialWndTest, HangUpIsReportedOnceAsALineError) {
     m_pty.CloseMaster();
     const auto note = m_window.Next();
     ASSERT_TRUE(note);
@@ -132,8 +128,7 @@ TEST_F(CSerialWndTest, HangUpIsReportedOnceAsALineError)
     EXPECT_EQ(m_window.Total(), 1u);
 }
 
-TEST_F(CSerialWndTest, CloseEndsTheListenerWhateverItWaitsFor)
-{
+TEST_F(CSerialWndTest, CloseEndsTheListenerWhateverItWaitsFor) {
     struct Case {
         const char* state;
         bool leaveDataUnread;
@@ -156,8 +151,7 @@ TEST_F(CSerialWndTest, CloseEndsTheListenerWhateverItWaitsFor)
     }
 }
 
-TEST_F(CSerialWndTest, SecondOpenIsRefusedAndNotificationsStayWithTheFirstWindow)
-{
+TEST_F(CSerialWndTest, SecondOpenIsRefusedAndNotificationsStayWithTheFirstWindow) {
     NotificationRecorder intruder;
     EXPECT_EQ(m_port.Open(m_pty.SlavePath(), &intruder), ERROR_ALREADY_INITIALIZED);
     EXPECT_TRUE(m_port.IsOpen());
@@ -166,8 +160,7 @@ TEST_F(CSerialWndTest, SecondOpenIsRefusedAndNotificationsStayWithTheFirstWindow
     EXPECT_EQ(intruder.Total(), 0u);
 }
 
-TEST_F(CSerialWndTest, DestroyingAnOpenPortClosesIt)
-{
+TEST_F(CSerialWndTest, DestroyingAnOpenPortClosesIt) {
     auto port = std::make_unique<CSerialWnd>();
     PtyPair pty;
     ASSERT_TRUE(pty.Valid());

@@ -28,8 +28,7 @@ inline constexpr int kPatienceMs = 5000;
 // on the master. The slave keeps its fresh (cooked) settings so that Open has to change them.
 class PtyPair {
 public:
-    PtyPair()
-    {
+    PtyPair() {
         m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
             return;
@@ -45,15 +44,13 @@ public:
     const std::string& SlavePath() const { return m_slavePath; }
     int Master() const { return m_master; }
 
-    void CloseMaster()
-    {
+    void CloseMaster() {
         if (m_master >= 0)
             ::close(m_master);
         m_master = -1;
     }
 
-    bool Send(std::string_view bytes) const
-    {
+    bool Send(std::string_view bytes) const {
         std::size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t n = ::write(m_master, bytes.data() + done, bytes.size() - done);
@@ -69,8 +66,7 @@ public:
     }
 
     // Reads exactly count bytes from the master, waiting at most kPatience between pieces.
-    std::string Receive(std::size_t count) const
-    {
+    std::string Receive(std::size_t count) const {
         std::string out;
         char buffer[256];
         while (out.size() < count) {
@@ -87,8 +83,7 @@ public:
     }
 
     // Everything the master can read right now.
-    std::size_t Drain() const
-    {
+    std::size_t Drain() const {
         std::size_t total = 0;
         char buffer[4096];
         for (;;) {
@@ -112,8 +107,7 @@ struct Notification {
 // Stands in for the window: queues what the listener posts.
 class NotificationRecorder : public ISerialNotify {
 public:
-    void PostSerialNotification(std::uint32_t wParam, std::intptr_t lParam) override
-    {
+    void PostSerialNotification(std::uint32_t wParam, std::intptr_t lParam) override {
         {
             const std::lock_guard lock(m_mutex);
             m_queue.push_back({wParam, lParam});
@@ -122,8 +116,7 @@ public:
         m_changed.notify_all();
     }
 
-    std::optional<Notification> Next()
-    {
+    std::optional<Notification> Next() {
         std::unique_lock lock(m_mutex);
         if (!m_changed.wait_for(lock, kPatience, [this] { return !m_queue.empty(); }))
             return std::nullopt;
@@ -132,8 +125,7 @@ public:
         return note;
     }
 
-    std::size_t Total() const
-    {
+    std::size_t Total() const {
         const std::lock_guard lock(m_mutex);
         return m_total;
     }
@@ -152,20 +144,16 @@ public:
         : m_previous(SetSerialTraceSink([this](std::string_view line) {
               const std::lock_guard lock(m_mutex);
               m_lines.emplace_back(line);
-          }))
-    {
-    }
+          })) {}
     ~TraceCapture() { SetSerialTraceSink(std::move(m_previous)); }
     TraceCapture(const TraceCapture&) = delete;
     TraceCapture& operator=(const TraceCapture&) = delete;
 
-    std::vector<std::string> Lines() const
-    {
+    std::vector<std::string> Lines() const {
         const std::lock_guard lock(m_mutex);
         return m_lines;
     }
-    bool Contains(std::string_view prefix) const
-    {
+    bool Contains(std::string_view prefix) const {
         for (const auto& line : Lines())
             if (line.rfind(prefix, 0) == 0)
                 return true;

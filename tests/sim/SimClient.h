@@ -40,10 +40,10 @@ struct Frame {
     Bytes before; // bytes that came ahead of the 0xFF 0xA5 pair
 };
 
-inline Bytes Encode(std::uint8_t code, std::uint8_t device, std::uint8_t slot,
-                    std::uint8_t channel, std::uint8_t item, const Bytes& payload) {
-    Bytes b = {0xFF, 0xFF, 0xFF, 0xA5, code, device, slot, channel, item,
-               static_cast<std::uint8_t>(payload.size())};
+inline Bytes Encode(std::uint8_t code, std::uint8_t device, std::uint8_t slot, std::uint8_t channel,
+                    std::uint8_t item, const Bytes& payload) {
+    Bytes b = {0xFF,   0xFF, 0xFF,    0xA5, code,
+               device, slot, channel, item, static_cast<std::uint8_t>(payload.size())};
     b.insert(b.end(), payload.begin(), payload.end());
     std::uint8_t x = 0;
     for (std::size_t i = 4; i < b.size(); ++i) {
@@ -64,12 +64,18 @@ inline Bytes ReadStored(std::uint8_t id, std::uint8_t slot, std::uint8_t ch) {
 inline Bytes ReadName(std::uint8_t id, std::uint8_t slot) {
     return Encode('w', id, slot, 0x55, 0, Bytes(6, 0));
 }
-inline Bytes Meters(std::uint8_t id) { return Encode('W', id, id, id, id, Bytes(6, 0)); }
-inline Bytes Probe(std::uint8_t id) { return Encode('s', id, 0, 0, 0, {id}); }
+inline Bytes Meters(std::uint8_t id) {
+    return Encode('W', id, id, id, id, Bytes(6, 0));
+}
+inline Bytes Probe(std::uint8_t id) {
+    return Encode('s', id, 0, 0, 0, {id});
+}
 inline Bytes ChangeId(std::uint8_t id, std::uint8_t newId) {
     return Encode('t', id, 0, 0, 0, {newId});
 }
-inline Bytes InterfaceNames(std::uint8_t id) { return Encode('u', id, 0, 0, 0, Bytes(6, 0)); }
+inline Bytes InterfaceNames(std::uint8_t id) {
+    return Encode('u', id, 0, 0, 0, Bytes(6, 0));
+}
 inline Bytes Edit(std::uint8_t id, std::uint8_t ch, std::uint8_t block, const Bytes& data) {
     return Encode('R', id, 0, ch, block, data);
 }
@@ -275,7 +281,8 @@ private:
 
     std::optional<Frame> Extract() {
         std::size_t start = 1;
-        while (start < m_buffer.size() && !(m_buffer[start] == 0xA5 && m_buffer[start - 1] == 0xFF)) {
+        while (start < m_buffer.size() &&
+               !(m_buffer[start] == 0xA5 && m_buffer[start - 1] == 0xFF)) {
             ++start;
         }
         if (start >= m_buffer.size() || m_buffer.size() - start < 7) {
@@ -303,7 +310,8 @@ private:
             x ^= p[i];
         }
         f.checksumOk = x == p[7 + n] && p[8 + n] == 0xAA;
-        m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(start + n + 9));
+        m_buffer.erase(m_buffer.begin(),
+                       m_buffer.begin() + static_cast<std::ptrdiff_t>(start + n + 9));
         return f;
     }
 

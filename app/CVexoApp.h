@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The application object: builds the main window, runs it until it closes, and lets the
+// process end.
+class CVexoApp {
+public:
+    // Environment variable naming a PNG file: the console saves a picture of its screen there
+    // once it is up, and closes (used to check the window under a virtual display).
+    static constexpr const char* kScreenshotVariable = "DSP_CONSOLE_SCREENSHOT";
+
+    // Returns false: the process ends when the main window has closed.
+    bool InitInstance();
+
+private:
+    static void ScheduleScreenshot(class CVexoDlg& dlg, const QString& path);
+};

@@ -1,0 +1,366 @@
+#include "app/CVexoDlg.h"
+
+#include "app/CAboutDlg.h"
+#include "app/CArtKit.h"
+#include "app/CSerialNotifyEvent.h"
+#include "app/CUiPlatform.h"
+#include "app/ControlIds.h"
+#include "comm/Serial/SerialEvents.h"
+#include "controls/CPlaceholderButton.h"
+#include "controls/CPlaceholderFader.h"
+#include "controls/CPlaceholderLamp.h"
+#include "controls/CPlaceholderProgress.h"
+#include "controls/CPlaceholderStyleButton.h"
+#include "controls/SkinBitmaps.h"
+#include "model/Alert.h"
+#include "model/DeviceIds.h"
+#include "model/ProgramBank.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cassert>
+#include <iostream>
+#include <system_error>
+
+namespace {
+
+// Text of string resource 101, the About item of the system menu.
+const char* const kAboutMenuText = "Vexo(&A)...";
+const QColor kIndicatorOn(255, 0, 0);
+const QColor kIndicatorOff(0, 0, 0);
+
+} // namespace
+
+CVexoDlg::CVexoDlg(QWidget* parent) : CDlgWindow(parent), m_Graph(this)
+{
+    setObjectName(QStringLiteral("dlg102"));
+    m_hIcon = QIcon(m_Skins.Bitmap(skin::kAppIcon, 1.0));
+    OnInitDialog();
+}
+
+CVexoDlg::~CVexoDlg()
+{
+    qApp->removeEventFilter(this);
+    SetAlertHandler({});
+    m_Graph.StopTimer();
+    // The controls paint from the skin store: let them go before it does.
+    m_pFader.reset();
+    m_Controls.Clear();
+}
+
+void CVexoDlg::OnInitDialog()
+{
+    CreateControls();
+
+    // The model's few messages become the window's message boxes.
+    SetAlertHandler([this](const std::string& text) {
+        CUiPlatform::MessageBox(this, QString::fromStdString(text));
+    });
+
+    setWindowTitle(QStringLiteral("DSP 1.0.7"));
+    setWindowIcon(m_hIcon);
+    move(0, 0);
+    setFixedSize(kWidth, kHeight);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, CArtKit::BaseLow());
+    setPalette(pal);
+    setAutoFillBackground(true);
+    // Enter and Esc take the focus here, so a field being typed in commits.
+    setFocusPolicy(Qt::ClickFocus);
+    qApp->installEventFilter(this);
+
+    std::error_code ec;
+    m_szStartDir = std::filesystem::current_path(ec);
+    m_szDiaOpenPath = m_szStartDir / "MusicFile" / "*.dia";
+    m_szDiaSavePath = m_szDiaOpenPath;
+    m_szDatOpenPath = m_szStartDir / "MusicFile" / "*.dat";
+    m_szDatSavePath = m_szDatOpenPath;
+
+    m_bInputPage = 1;
+    m_bOutputPage = 0;
+    m_bEqPage = 0;
+    m_nCurIn = 0;
+    m_nCurOut = 0;
+    m_bConnected = 0;
+    m_bTransfer = 0;
+    m_nPortNo = 0;
+    m_bFileLoaded = 0;
+    m_nProgramId = 0;
+    m_nTransferStep = 0;
+    m_Shown = Shown{};
+
+    m_bmpInputPage = skin::kInputPage;
+    m_bmpOutputPage = skin::kOutputPage;
+    m_bmpEqPage = skin::kEqPage;
+
+    m_pFader.reset();
+    ShowItem(ctl::kFaderPlace, false);
+
+    SetupControls();
+    ConnectHandlers();
+
+    m_Graph.SetData(&m_Data);
+    m_Graph.SetOwner(this);
+    m_Graph.Init();
+    m_Graph.SelectInput(m_nCurIn);
+    m_Graph.SelectOutput(m_nCurOut);
+    m_Graph.SetMode(CFStatic::ModeAllCurves);
+
+    ShowInputPage();
+    SelectButton(ctl::kInputA);
+    ShowInputValues();
+
+    m_nProgramId = 0;
+    m_strProgramName = m_Data.GetName();
+    m_strProgramNameEdit = m_strProgramName;
+    SetItemText(ctl::kProgramName, QString::fromStdString(m_strProgramNameEdit));
+    SetItemText(ctl::kProgramId, QStringLiteral("Program ID:%1").arg(m_nProgramId));
+}
+
+void CVexoDlg::SendInputBlock(int nBlock)
+{
+    assert(m_pCurIn != nullptr);
+    if (m_pCurIn == nullptr || m_bTransfer != 0 || m_bConnected == 0)
+        return;
+    constexpr int kBandBlockFirst = 2;
+    Frame frame;
+    if (nBlock == 0)
+        frame = m_pCurIn->BuildNameFrame();
+    else if (nBlock == 1)
+        frame = m_pCurIn->BuildSettingsFrame();
+    else if (nBlock >= kBandBlockFirst && nBlock < kBandBlockFirst + CAudio_InData::kBandCount)
+        frame = m_pCurIn->BuildBandFrame(nBlock - kBandBlockFirst);
+    else
+        return;
+    m_Command.QueueFrame(std::move(frame));
+}
+
+void CVexoDlg::SendOutputBlock(int nBlock)
+{
+    assert(m_pCurOut != nullptr);
+    if (m_pCurOut == nullptr || m_bTransfer != 0 || m_bConnected == 0)
+        return;
+    constexpr int kBandBlockFirst = 4;
+    Frame frame;
+    if (nBlock == 0)
+        frame = m_pCurOut->BuildNameFrame();
+    else if (nBlock == 1)
+        frame = m_pCurOut->BuildSettingsFrame();
+    else if (nBlock == 2)
+        frame = m_pCurOut->BuildLimiterFrame();
+    else if (nBlock == 3)
+        frame = m_pCurOut->BuildCrossoverFrame();
+    else if (nBlock >= kBandBlockFirst && nBlock < kBandBlockFirst + CAudio_OutData::kBandCount)
+        frame = m_pCurOut->BuildBandFrame(nBlock - kBandBlockFirst);
+    else
+        return;
+    m_Command.QueueFrame(std::move(frame));
+}
+
+int CVexoDlg::GetPageBitmap() const
+{
+    if (m_bEqPage != 0)
+        return m_bmpEqPage;
+    if (m_bInputPage != 0)
+        return m_bmpInputPage;
+    if (m_bOutputPage != 0)
+        return m_bmpOutputPage;
+    return 0;
+}
+
+void CVexoDlg::paintEvent(QPaintEvent*)
+{
+    const int page = GetPageBitmap();
+    if (page == 0)
+        return;
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_Skins.Bitmap(page, devicePixelRatioF()));
+}
+
+bool CVexoDlg::event(QEvent* event)
+{
+    if (event->type() == CSerialNotifyEvent::EventType()) {
+        const auto* notify = static_cast<CSerialNotifyEvent*>(event);
+        OnSerialNotify(notify->WParam(), notify->LParam());
+        return true;
+    }
+    return CDlgWindow::event(event);
+}
+
+bool CVexoDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return CDlgWindow::eventFilter(watched, event);
+    const auto* target = qobject_cast<QWidget*>(watched);
+    if (target == nullptr || target->window() != this)
+        return false;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        // The field being typed in loses the focus and commits; the key then goes on as usual
+        // and never reaches any close or default-button handling.
+        setFocus(Qt::OtherFocusReason);
+        return false;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // No keyboard navigation between controls.
+        return true;
+    case Qt::Key_F1:
+        OnSysCommand(kIdmAbout);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CVexoDlg::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    CDlgWindow::mousePressEvent(event);
+}
+
+std::unique_ptr<QMenu> CVexoDlg::CreateSystemMenu()
+{
+    auto menu = std::make_unique<QMenu>(this);
+    menu->addAction(QStringLiteral("Close"), this, &QWidget::close);
+    const QString about = QString::fromUtf8(kAboutMenuText);
+    if (!about.isEmpty()) {
+        menu->addSeparator();
+        QAction* item = menu->addAction(about, this, [this] { OnSysCommand(kIdmAbout); });
+        item->setShortcut(QKeySequence(Qt::Key_F1));
+        item->setData(kIdmAbout);
+    }
+    return menu;
+}
+
+void CVexoDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Only the background: controls keep their own menus.
+    if (childAt(event->pos()) != nullptr)
+        return;
+    const std::unique_ptr<QMenu> menu = CreateSystemMenu();
+    menu->exec(event->globalPos());
+}
+
+void CVexoDlg::OnSysCommand(unsigned nID)
+{
+    if ((nID & kSysCommandMask) == kIdmAbout) {
+        CAboutDlg about(m_Skins, this);
+        CUiPlatform::DoModal(about);
+    }
+}
+
+void CVexoDlg::closeEvent(QCloseEvent* event)
+{
+    // Closes at once, also while connected or transferring; the port closes with m_Command.
+    m_Graph.StopTimer();
+    event->accept();
+}
+
+void CVexoDlg::PostSerialNotification(std::uint32_t wParam, std::intptr_t lParam)
+{
+    // Listener thread: only hand the notification over.
+    QCoreApplication::postEvent(this, new CSerialNotifyEvent(wParam, lParam));
+}
+
+void CVexoDlg::OnSerialNotify(std::uint32_t wParam, std::intptr_t)
+{
+    if ((wParam & EV_RXCHAR) != 0)
+        m_Command.OnReceive();
+    if (m_Command.IsNameReceived()) {
+        const int slot = m_Command.GetReceivedSlot();
+        if (slot >= 1 && slot <= kSlotCount)
+            m_strSlotName[static_cast<std::size_t>(slot - 1)] = m_Command.GetReceivedName();
+        m_Command.ClearNameReceived();
+        // Slot 1 is the last name of the connection sequence.
+        if (slot == 1)
+            SetItemText(ctl::kDeviceIdValue, QString::number(g_CurrentDeviceId));
+    }
+}
+
+void CVexoDlg::OnTimer(int id)
+{
+    if (id == kTimerMeters) {
+        if (m_bConnected == 0)
+            return;
+        if (m_Command.IsQueueEmpty())
+            m_Command.QueueFrame(m_Data.BuildMeterRequest());
+        for (int i = 0; i < CAudio_Data::kMeterCount; ++i)
+            m_Meter[static_cast<std::size_t>(i)]->SetLevel(m_Data.GetMeter(i));
+        return;
+    }
+    if (id != kTimerSender || m_bConnected == 0)
+        return;
+    QueuedFrame* head = m_Command.GetHead();
+    if (head == nullptr)
+        return;
+    if (m_Command.IsReady()) {
+        const bool tracked = head->m_bTracked;
+        const bool last = head->m_bLast;
+        if (tracked)
+            GetDlgItemAs<CPlaceholderProgress>(ctl::kProgress)->SetPos(head->m_nProgressStep);
+        m_Command.SendHead();
+        if (tracked && last) {
+            CUiPlatform::MessageBox(this, QStringLiteral("Successful"));
+            GetDlgItemAs<CPlaceholderStyleButton>(ctl::kConnection)->SetTextColor(kIndicatorOn);
+        }
+        return;
+    }
+    ++head->m_nRetries;
+    m_Command.SendHead();
+    if (head->m_nRetries > kMaxRetries)
+        DisconnectAfterFailure();
+}
+
+void CVexoDlg::DisconnectAfterFailure()
+{
+    m_bConnected = 0;
+    m_Command.ClearQueue();
+    m_Command.ClosePort();
+    CUiPlatform::MessageBox(this, QStringLiteral("Unable to Open COM-Port"));
+    GetDlgItemAs<CPlaceholderStyleButton>(ctl::kConnection)->SetTextColor(kIndicatorOff);
+    m_Command.SetReady(true);
+    m_bTransfer = 0;
+    GetDlgItemAs<CPlaceholderProgress>(ctl::kProgress)->SetPos(0);
+    SetAllLampsDark();
+}
+
+void CVexoDlg::SetAllLampsDark()
+{
+    for (CPlaceholderLamp* lamp : m_Meter)
+        lamp->SetLevel(CPlaceholderLamp::kDarkLevel);
+}
+
+void CVexoDlg::OnLastProgramRead()
+{
+    ProgramBankArray& bank = ProgramBank();
+    for (std::size_t k = 0; k < bank.size() && k < m_strSlotName.size(); ++k)
+        bank[k].SetName(m_strSlotName[k]);
+}
+
+void CVexoDlg::OnDeviceIdConfirmed()
+{
+    SetItemText(ctl::kDeviceIdValue, QString::number(g_CurrentDeviceId));
+}
+
+void CVexoDlg::OnOpenPortFailed(long error, const std::string& detail)
+{
+    std::cerr << "open port failed (" << error << "): " << detail << '\n';
+    CUiPlatform::MessageBox(this, QStringLiteral("Unable to open COM-port"),
+                            QMessageBox::Critical);
+}
+
+void CVexoDlg::OnFilterDragged(int)
+{
+    // The band and crossover handlers that take a dragged filter into the fields and send it
+    // belong to the equaliser and crossover editing; until then the model and graph hold it.
+}

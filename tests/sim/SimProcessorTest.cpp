@@ -1,0 +1,95 @@
+#include "sim/SimProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using dspsim::FaultOptions;
+using dspsim::SimFrame;
+using dspsim::SimProcessor;
+using dspsim::UnitMemory;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+const SimProcessor::Clock::time_point kT0{};
+
+Bytes Wire(const SimFrame& f) {
+    Bytes b = {0xFF, 0xFF, 0xFF};
+    const auto e = f.Encode();
+    b.insert(b.end(), e.begin(), e.end());
+    return b;
+}
+
+Bytes Joined(const SimProcessor::Output& out) {
+    Bytes all;
+    for (const auto& p : out.pieces) {
+        all.insert(all.end(), p.bytes.begin(), p.bytes.end());
+    }
+    return all;
+}
+
+TEST(SimProcessorTest, SplitsRepliesIntoSpacedPieces) {
+    for (const std::size_t size : {1u, 4u, 7u, 70u, 200u}) {
+        FaultOptions faults;
+        faults.splitBytes = size;
+        SimProcessor sim({UnitMemory(1)}, faults, 1);
+        const auto out = sim.Receive(Wire({'Q', 1, 0, 4, 0, Bytes(6, 0)}), kT0);
+        const Bytes whole = Joined(out);
+        ASSERT_EQ(whole.size(), 1u + 71u) << size;
+        EXPECT_EQ(out.pieces.size(), (whole.size() + size - 1) / size);
+        for (std::size_t i = 0; i < out.pieces.size(); ++i) {
+            EXPECT_LE(out.pieces[i].bytes.size(), size);
+            EXPECT_EQ(out.pieces[i].gapBefore.count() > 0, i > 0);
+        }
+        EXPECT_EQ(whole[0], 0xFF);
+        const auto record = UnitMemory(1).live.Record(4);
+        const SimFrame expected{'S', 1, 0, 4, 0, Bytes(record.begin(), record.end())};
+        EXPECT_EQ(Bytes(whole.begin() + 1, whole.end()), expected.Encode());
+    }
+}
+
+TEST(SimProcessorTest, AnswersAnyWellFormedFrameOnlyWithWellFormedFrames) {
+    std::mt19937 random(99);
+    const auto byte = [&random](int max) {
+        return static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, max)(random));
+    };
+    const Bytes codes = {'Q', 'w', 'W', 'R', 'X', 's', 't', 'u', 'S', 'T', 0, 0xFF};
+    SimProcessor sim({UnitMemory(1), UnitMemory(7)}, {}, 5);
+    std::size_t replies = 0;
+    for (int i = 0; i < 20000; ++i) {
+        SimFrame f;
+        f.code = codes[byte(static_cast<int>(codes.size()) - 1)];
+        f.device = byte(1) != 0 ? sim.Ids()[byte(1)] : byte(255);
+        f.slot = byte(1) != 0 ? byte(31) : byte(255);
+        f.channel = byte(3) == 0 ? 0x55 : byte(1) != 0 ? byte(12) : byte(255);
+        f.item = byte(1) != 0 ? byte(10) : byte(255);
+        const int lengths[] = {0, 1, 6, 8, 12, 50, 62, 91};
+        f.payload.resize(static_cast<std::size_t>(lengths[byte(7)]));
+        for (auto& b : f.payload) {
+            b = byte(255);
+        }
+        const Bytes out = Joined(sim.Receive(Wire(f), kT0 + std::chrono::milliseconds(i)));
+        if (out.empty()) {
+            continue;
+        }
+        ++replies;
+        ASSERT_GE(out.size(), 10u);
+        ASSERT_EQ(out[0], 0xFF);
+        ASSERT_EQ(out[1], 0xA5);
+        ASSERT_EQ(out.size(), 10u + out[7]);
+        std::uint8_t x = 0;
+        for (std::size_t k = 2; k < out.size() - 2; ++k) {
+            x ^= out[k];
+        }
+        EXPECT_EQ(out[out.size() - 2], x);
+        EXPECT_EQ(out.back(), 0xAA);
+        const auto ids = sim.Ids();
+        EXPECT_NE(std::find(ids.begin(), ids.end(), out[3]), ids.end())
+            << "reply from " << int{out[3]};
+        ASSERT_NE(ids[0], ids[1]);
+    }
+    EXPECT_GT(replies, 1000u);
+}
+
+} // namespace
