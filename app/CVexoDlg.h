@@ -59,6 +59,8 @@ public:
     void HideEqPage();
     void ShowInputValues();
     void ShowOutputValues();
+    void ShowInputEq();
+    void ShowOutputEq();
     void RefreshMuteButtons();
     void RefreshRouteButtons();
     // The fixed channel configuration: inputs A and B, outputs 1 to 4.
@@ -130,6 +132,7 @@ private:
     void SetButtonSelected(int id, bool selected);
     void DisconnectAfterFailure();
     void SetAllLampsDark();
+    void LoadEqColumn(int k, const CFilter& band, bool bOutputSide);
     void ToggleCurveStage(int id);
     void ToggleOutputCurve(int n);
 

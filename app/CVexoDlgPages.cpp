@@ -124,7 +124,7 @@ void CVexoDlg::ChooseInput(int n)
     SelectButton(button);
     m_nCurIn = n;
     if (m_bEqPage != 0) {
-        m_pCurIn = &m_Data.GetIn(m_nCurIn);
+        ShowInputEq();
     } else {
         ShowInputValues();
     }
@@ -154,7 +154,7 @@ void CVexoDlg::ChooseOutput(int n)
     SelectButton(button);
     m_nCurOut = n;
     if (m_bEqPage != 0) {
-        m_pCurOut = &m_Data.GetOut(m_nCurOut);
+        ShowOutputEq();
     } else {
         ShowOutputValues();
     }
@@ -189,12 +189,12 @@ void CVexoDlg::ToggleEqPage()
     if (m_bInputPage != 0) {
         HideInputPage();
         ShowEqPage();
-        m_pCurIn = &m_Data.GetIn(m_nCurIn);
+        ShowInputEq();
         m_Graph.SetMode(CFStatic::ModeInputEQ);
     } else {
         HideOutputPage();
         ShowEqPage();
-        m_pCurOut = &m_Data.GetOut(m_nCurOut);
+        ShowOutputEq();
         m_Graph.SetMode(CFStatic::ModeOutputEQ);
     }
     update();
@@ -246,11 +246,9 @@ void CVexoDlg::HideOutputPage()
 
 void CVexoDlg::ShowEqPage()
 {
+    // Which of a band's width field and slope box shows is the loaders' choice.
     for (const int id : EqGroup())
         ShowItem(id, true);
-    // Input bands are edited as peaking bands: widths shown, slope boxes hidden.
-    for (const int id : {1075, 1076, 1077, 1078, 1080, 1081})
-        ShowItem(id, false);
     MoveItem(ctl::kPageButton, kPageButtonEq.x(), kPageButtonEq.y(), kPageButtonEq.width(),
              kPageButtonEq.height());
 }

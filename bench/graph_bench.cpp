@@ -18,16 +18,6 @@ namespace {
 constexpr int kGraphWidth = 860;
 constexpr int kGraphHeight = 382;
 
-QApplication& App() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "graph_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // A busy program: every band of every channel active, crossovers on, all outputs visible and
 // fed from all inputs, so that every curve has all its stages to sum.
 void FillProgram(CAudio_Data& data) {
@@ -70,7 +60,6 @@ struct GraphFixture {
 };
 
 void BM_DragStep(benchmark::State& state) {
-    App();
     GraphFixture f(CFStatic::ModeOutputEQ);
     CFilter& band = f.data.GetOut(0).GetBand(2);
     int step = 0;
@@ -84,7 +73,6 @@ BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 
 // The same step reached through the widget's own mouse path: a move event during a marker drag.
 void BM_DragStepByMouse(benchmark::State& state) {
-    App();
     GraphFixture f(CFStatic::ModeInputEQ);
     CFilter& band = f.data.GetIn(0).GetBand(2);
     const Rect& m = band.m_rcMarker;
@@ -110,3 +98,16 @@ void BM_DragStepByMouse(benchmark::State& state) {
 BENCHMARK(BM_DragStepByMouse)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// The widgets need a QApplication for the whole run, gone again before the process exits.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

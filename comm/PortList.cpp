@@ -50,10 +50,7 @@ bool IsPlaceholderUart(const fs::path& ttyDir) {
 }
 
 bool IsWithin(const fs::path& path, const fs::path& root) {
-    const auto [rootEnd, pathIt] =
-        std::mismatch(root.begin(), root.end(), path.begin(), path.end());
-    (void)pathIt;
-    return rootEnd == root.end();
+    return std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first == root.end();
 }
 
 std::optional<fs::path> FindUsbDevice(const fs::path& device, const fs::path& sysRoot) {

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <poll.h>
@@ -57,8 +58,16 @@ std::optional<Memory> LoadMemory(const SimOptions& options, const StateFile* fil
     if (file != nullptr) {
         auto result = file->Load();
         switch (result.status) {
-        case StateFile::Status::Missing:
+        case StateFile::Status::Missing: {
+            // Find out now rather than at the first save that the file cannot be written.
+            const auto folder = file->Path().parent_path();
+            std::error_code ec;
+            if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+                std::cerr << "dspsim: no folder " << folder.string() << " for the state file\n";
+                return std::nullopt;
+            }
             break;
+        }
         case StateFile::Status::Loaded:
             loaded = std::move(result.units);
             break;

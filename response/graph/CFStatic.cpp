@@ -10,7 +10,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPolygon>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -27,7 +26,7 @@ constexpr int kPlotMarginBottom = 20;
 constexpr int kMarkerHalf = 8;
 // Sixteen grid rows of 5 dB each over the 80 dB of the plot.
 constexpr int kGridRows = 16;
-// Outputs drawn on top of each other; bands of an output ahead of its crossover pair.
+// An output's equaliser ends with its crossover pair, which has no band marker.
 constexpr int kCrossoverFilters = 2;
 constexpr double kQMin = 0.05;
 constexpr double kQMax = 3.0;
@@ -272,6 +271,8 @@ void CFStatic::PaintStatic() {
 void CFStatic::Redraw() {
     if (!m_bInit || m_pData == nullptr || !EnsureLayers())
         return;
+    if (m_nMode < ModeAllCurves || m_nMode > ModeCrossover)
+        return; // no picture for an unknown mode
     QPainter dc(&m_imgBuffer);
     const QRect plot = ToQRect(m_rcPlot);
     dc.setCompositionMode(QPainter::CompositionMode_Source);
@@ -293,8 +294,6 @@ void CFStatic::Redraw() {
         break;
     case ModeCrossover:
         DrawCrossover(dc);
-        break;
-    default:
         break;
     }
     dc.end();

@@ -434,6 +434,8 @@ TEST_F(CommandOnLine, ReopenedPortStartsAFreshFrame) {
     ASSERT_TRUE(m_Command.ClosePort());
     ASSERT_TRUE(m_Command.OpenPort(m_Line.SlavePath(), &m_Owner));
     AwaitReply();
-    Pump(Cat({kFF, SearchAnswer(5)}));
+    const Bytes answer = Cat({kFF, SearchAnswer(5)});
+    Pump(Bytes(answer.begin(), answer.begin() + 3)); // too short to know the length
+    Pump(Bytes(answer.begin() + 3, answer.end()));
     EXPECT_EQ(Result(), kFound5);
 }

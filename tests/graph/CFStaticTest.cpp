@@ -20,16 +20,6 @@
 
 namespace {
 
-QApplication& App() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_graph";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 struct RecordingOwner : IGraphOwner {
     std::vector<int> calls;
     void OnFilterDragged(int filterIndex) override { calls.push_back(filterIndex); }
@@ -88,7 +78,6 @@ protected:
     CFilter& InBand(int i) { return data.GetIn(0).GetBand(i); }
     CAudio_OutData& Out() { return data.GetOut(0); }
 
-    QApplication& app = App(); // before any widget
     CAudio_Data data;
     RecordingOwner owner;
     CFStatic graph;

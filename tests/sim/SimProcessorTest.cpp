@@ -43,7 +43,8 @@ TEST(SimProcessorTest, SplitsRepliesIntoSpacedPieces) {
             EXPECT_EQ(out.pieces[i].gapBefore.count() > 0, i > 0);
         }
         EXPECT_EQ(whole[0], 0xFF);
-        const auto record = UnitMemory(1).live.Record(4);
+        const UnitMemory fresh(1);
+        const auto record = fresh.live.Record(4);
         const SimFrame expected{'S', 1, 0, 4, 0, Bytes(record.begin(), record.end())};
         EXPECT_EQ(Bytes(whole.begin() + 1, whole.end()), expected.Encode());
     }

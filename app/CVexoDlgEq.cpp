@@ -1,0 +1,74 @@
+// Loading the equaliser page of the main window from the current channel.
+#include "app/CVexoDlg.h"
+#include "app/ControlIds.h"
+#include "controls/CPlaceholderButton.h"
+#include "controls/CPlaceholderSpin.h"
+#include "controls/CPlaceholderStyleButton.h"
+
+#include <QComboBox>
+
+#include <array>
+
+namespace {
+
+constexpr std::array<int, 6> kSlopeBox{1075, 1076, 1077, 1078, 1080, 1081};
+constexpr std::array<int, 6> kBypass{1079, 1082, 1083, 1084, 1085, 1086};
+constexpr int kFreqOffLow = 0;
+constexpr int kFreqOffHigh = 240;
+constexpr int kTypePeaking = 0;
+constexpr int kTypeLowShelf = 1;
+const QColor kBypassLit(255, 0, 0);
+const QColor kBypassUnlit(0, 0, 0);
+
+} // namespace
+
+void CVexoDlg::LoadEqColumn(int k, const CFilter& band, bool bOutputSide)
+{
+    const std::size_t col = static_cast<std::size_t>(k);
+    const int freqEdit = ctl::kBandFieldBase + ctl::kBandFieldStride * k;
+    const int qEdit = freqEdit + 2;
+    const int gainEdit = freqEdit + 4;
+    const int type = bOutputSide ? band.GetType() : kTypePeaking;
+    const bool peaking = type == kTypePeaking;
+    SetItemText(ctl::kBandTypeFirst + k, peaking                  ? QStringLiteral("Parameter")
+                                         : type == kTypeLowShelf ? QStringLiteral("Lo_Shelf")
+                                                                 : QStringLiteral("Hi_Shelf"));
+    SetButtonSelected(ctl::kBandIndicatorFirst + k, peaking);
+    ShowItem(qEdit, peaking);
+    ShowItem(qEdit + 1, peaking);
+    ShowItem(kSlopeBox[col], !peaking);
+    if (!peaking)
+        if (auto* box = GetDlgItemAs<QComboBox>(kSlopeBox[col]))
+            box->setCurrentIndex(band.GetSlope());
+
+    const int freq = band.GetFreqIndex();
+    SetSpinPos(freqEdit + 1, freq);
+    SetSpinPos(qEdit + 1, band.GetQCode());
+    SetSpinPos(gainEdit + 1, band.GetGainCode());
+    const bool off = freq == kFreqOffLow || freq == kFreqOffHigh;
+    EnableItem(gainEdit, !off);
+    EnableItem(gainEdit + 1, !off);
+    const bool lit = off || band.GetBypass() != 0;
+    if (lit)
+        SetItemText(gainEdit, QStringLiteral("0.0"));
+    GetDlgItemAs<CPlaceholderStyleButton>(kBypass[col])->SetTextColor(lit ? kBypassLit
+                                                                          : kBypassUnlit);
+}
+
+void CVexoDlg::ShowInputEq()
+{
+    m_pCurIn = &m_Data.GetIn(m_nCurIn);
+    for (int k = 0; k < CAudio_InData::kBandCount; ++k)
+        LoadEqColumn(k, m_pCurIn->GetBand(k), false);
+    RefreshMuteButtons();
+    RefreshRouteButtons();
+}
+
+void CVexoDlg::ShowOutputEq()
+{
+    m_pCurOut = &m_Data.GetOut(m_nCurOut);
+    for (int k = 0; k < CAudio_OutData::kBandCount; ++k)
+        LoadEqColumn(k, m_pCurOut->GetBand(k), true);
+    RefreshMuteButtons();
+    RefreshRouteButtons();
+}

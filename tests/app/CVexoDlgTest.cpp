@@ -1,0 +1,330 @@
+#include "QtTestApp.h"
+
+#include "app/CUiPlatform.h"
+#include "app/CVexoDlg.h"
+#include "app/ControlIds.h"
+#include "comm/Serial/SerialEvents.h"
+#include "controls/CPlaceholderButton.h"
+#include "controls/CPlaceholderFader.h"
+#include "controls/CPlaceholderLamp.h"
+#include "controls/SkinBitmaps.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Records what would have been shown instead of blocking on it.
+class Recorder {
+public:
+    Recorder()
+    {
+        CUiPlatform::SetMessageBoxHandler(
+            [this](QWidget*, const QString& text, QMessageBox::Icon) { m_Messages << text; });
+        CUiPlatform::SetModalHandler([this](QDialog& dlg) {
+            m_Dialogs << dlg.windowTitle();
+            return static_cast<int>(QDialog::Accepted);
+        });
+    }
+    ~Recorder()
+    {
+        CUiPlatform::SetMessageBoxHandler({});
+        CUiPlatform::SetModalHandler({});
+    }
+    QStringList m_Messages;
+    QStringList m_Dialogs;
+};
+
+class VexoDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QtTestApp();
+        m_Dlg = std::make_unique<CVexoDlg>();
+    }
+    void ShowActive()
+    {
+        m_Dlg->show();
+        m_Dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_Dlg.get()));
+    }
+
+    Recorder m_Recorder;
+    std::unique_ptr<CVexoDlg> m_Dlg;
+};
+
+TEST_F(VexoDlgTest, StartsOnInputAMainPageDisconnected)
+{
+    CVexoDlg& d = *m_Dlg;
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("DSP 1.0.7"));
+    EXPECT_EQ(d.size(), QSize(CVexoDlg::kWidth, CVexoDlg::kHeight));
+    EXPECT_EQ(std::tuple(d.m_bInputPage, d.m_bOutputPage, d.m_bEqPage), std::tuple(1, 0, 0));
+    EXPECT_EQ(d.GetPageBitmap(), skin::kInputPage);
+    EXPECT_EQ(d.m_nCurIn, 0);
+    EXPECT_EQ(d.m_nCurOut, 0);
+    EXPECT_EQ(d.m_pCurIn, &d.GetData().GetIn(0));
+    EXPECT_EQ(d.m_pSelButton, d.GetDlgItem(ctl::kInputA));
+    EXPECT_TRUE(d.m_pSelButton->IsSelected());
+    EXPECT_EQ(d.GetItemText(ctl::kProgramId), QStringLiteral("Program ID:0"));
+    EXPECT_EQ(d.GetItemText(ctl::kProgramName), QStringLiteral("Program"));
+    EXPECT_EQ(d.m_strProgramName, "Program");
+    EXPECT_EQ(d.GetItemText(ctl::kDeviceIdValue), QStringLiteral("NULL"));
+    for (int i = 0; i < CAudio_Data::kMeterCount; ++i)
+        EXPECT_TRUE(d.GetLamp(i)->IsDark()) << i;
+    EXPECT_FALSE(d.GetCommand().IsOpen());
+    EXPECT_EQ(d.m_bConnected, 0);
+    EXPECT_EQ(d.m_bTransfer, 0);
+    EXPECT_FALSE(d.AnyTimerRunning());
+    EXPECT_EQ(d.GetGraph().GetMode(), CFStatic::ModeAllCurves);
+    EXPECT_EQ(d.GetGraph().geometry(), QRect(21, 54, 860, 382));
+    EXPECT_EQ(d.GetFader(), nullptr);
+    EXPECT_TRUE(m_Recorder.m_Messages.isEmpty());
+}
+
+TEST_F(VexoDlgTest, EveryControlIsFoundByItsIdName)
+{
+    for (const int id : {ctl::kInputA, ctl::kGraph, ctl::kProgramName, ctl::kProgress, 1199,
+                         1246, 1075, ctl::kDelaySpin}) {
+        QWidget* control = m_Dlg->GetDlgItem(id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_EQ(m_Dlg->findChild<QWidget*>(QStringLiteral("ctrl%1").arg(id)), control) << id;
+        EXPECT_FALSE(control->accessibleName().isEmpty()) << id;
+    }
+}
+
+TEST_F(VexoDlgTest, ChannelConfigurationShowsTwoInputsAndFourOutputs)
+{
+    std::vector<std::pair<int, QString>> shown;
+    for (const int id : {1000, 1001, 1093, 1094, 1002, 1003, 1004, 1005, 1006, 1007, 1027, 1033})
+        if (m_Dlg->IsItemShown(id)) {
+            EXPECT_EQ(m_Dlg->GetItemRect(id).y(), 688) << id;
+            shown.emplace_back(m_Dlg->GetItemRect(id).x(), m_Dlg->GetItemText(id));
+        }
+    std::sort(shown.begin(), shown.end());
+    QStringList order;
+    for (const auto& s : shown)
+        order << s.second;
+    EXPECT_EQ(order, QStringList({"INPUT A", "INPUT B", "OUTPUT 1", "OUTPUT 2", "OUTPUT 3",
+                                  "OUTPUT 4"}));
+    for (int k = 0; k < 4; ++k) {
+        const QRect channel = m_Dlg->GetItemRect(1002 + k);
+        const QRect mute = m_Dlg->GetItemRect(ctl::kMuteOutFirst + k);
+        const QRect lamp = m_Dlg->GetItemRect(ctl::kLampOutFirst + k);
+        const QRect routeA = m_Dlg->GetItemRect(1199 + 4 * k);
+        const QRect routeB = m_Dlg->GetItemRect(1198 + 4 * k);
+        EXPECT_EQ(mute.x() - channel.x(), m_Dlg->GetItemRect(ctl::kMuteOutFirst).x() -
+                                              m_Dlg->GetItemRect(1002).x());
+        EXPECT_EQ(lamp.x(), 214 + 80 * k);
+        EXPECT_EQ(routeB.x() - routeA.x(), 25);
+        EXPECT_GT(routeA.y(), lamp.y());
+        for (const int id : {ctl::kMuteOutFirst + k, ctl::kLampOutFirst + k, 1199 + 4 * k, 1198 + 4 * k})
+            EXPECT_TRUE(m_Dlg->IsItemShown(id)) << id;
+        EXPECT_FALSE(m_Dlg->IsItemShown(1197 + 4 * k));
+        EXPECT_FALSE(m_Dlg->IsItemShown(1196 + 4 * k));
+    }
+    for (const int id : {ctl::kOpenFile, ctl::kSaveFile, ctl::kDisplay, ctl::kInterface, 1236,
+                         1239, ctl::kMuteFirst + 2, ctl::kLampFirst + 3, ctl::kMuteOutFirst + 4,
+                         1216})
+        EXPECT_FALSE(m_Dlg->IsItemShown(id)) << id;
+    for (int k = 4; k < 8; ++k)
+        EXPECT_EQ(m_Dlg->GetData().GetOut(k).GetCurveVisible(), 0) << k;
+}
+
+TEST_F(VexoDlgTest, SendGateRefusesWhileDisconnectedTransferringOrUnknownBlock)
+{
+    CVexoDlg& d = *m_Dlg;
+    d.m_pCurOut = &d.GetData().GetOut(0);
+    struct Case {
+        int connected;
+        int transfer;
+        bool input;
+        int block;
+    };
+    const std::vector<Case> refused{{0, 0, true, 1},  {0, 0, false, 3}, {1, 1, true, 2},
+                                    {1, 1, false, 1}, {1, 0, true, 8},  {1, 0, false, 10},
+                                    {1, 0, true, -1}, {1, 0, false, -1}};
+    for (const Case& c : refused) {
+        d.m_bConnected = c.connected;
+        d.m_bTransfer = c.transfer;
+        c.input ? d.SendInputBlock(c.block) : d.SendOutputBlock(c.block);
+        EXPECT_TRUE(d.GetCommand().IsQueueEmpty())
+            << c.connected << c.transfer << c.input << c.block;
+    }
+}
+
+TEST_F(VexoDlgTest, SendGateQueuesTheChannelsFrameOfEachBlock)
+{
+    CVexoDlg& d = *m_Dlg;
+    d.m_bConnected = 1;
+    d.m_pCurIn = &d.GetData().GetIn(1);
+    d.m_pCurOut = &d.GetData().GetOut(2);
+    CAudio_InData& in = *d.m_pCurIn;
+    CAudio_OutData& out = *d.m_pCurOut;
+    std::vector<std::pair<std::function<void()>, Frame>> cases{
+        {[&] { d.SendInputBlock(0); }, in.BuildNameFrame()},
+        {[&] { d.SendInputBlock(1); }, in.BuildSettingsFrame()},
+        {[&] { d.SendOutputBlock(0); }, out.BuildNameFrame()},
+        {[&] { d.SendOutputBlock(1); }, out.BuildSettingsFrame()},
+        {[&] { d.SendOutputBlock(2); }, out.BuildLimiterFrame()},
+        {[&] { d.SendOutputBlock(3); }, out.BuildCrossoverFrame()}};
+    for (int band = 0; band < 6; ++band) {
+        cases.emplace_back([&d, band] { d.SendInputBlock(2 + band); }, in.BuildBandFrame(band));
+        cases.emplace_back([&d, band] { d.SendOutputBlock(4 + band); }, out.BuildBandFrame(band));
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        cases[i].first();
+        ASSERT_EQ(d.GetCommand().GetQueueSize(), 1u) << i;
+        const QueuedFrame* head = d.GetCommand().GetHead();
+        EXPECT_EQ(head->m_Frame, cases[i].second) << i;
+        EXPECT_FALSE(head->m_bTracked);
+        EXPECT_FALSE(head->m_bLast);
+        d.GetCommand().ClearQueue();
+    }
+}
+
+TEST_F(VexoDlgTest, EnterAndEscCommitTheFieldAndNeverCloseTheWindow)
+{
+    ShowActive();
+    auto* delay = m_Dlg->GetDlgItemAs<QLineEdit>(ctl::kDelayEdit);
+    ASSERT_TRUE(delay->isVisible());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        delay->setFocus();
+        ASSERT_TRUE(delay->hasFocus());
+        QTest::keyClick(delay, key);
+        EXPECT_FALSE(delay->hasFocus()) << key;
+        EXPECT_TRUE(m_Dlg->isVisible()) << key;
+        QTest::keyClick(m_Dlg.get(), key);
+        EXPECT_TRUE(m_Dlg->isVisible()) << key;
+    }
+}
+
+TEST_F(VexoDlgTest, TabDoesNotMoveTheFocus)
+{
+    ShowActive();
+    m_Dlg->ChooseOutput(0); // a page with several fields to move between
+    auto* delay = m_Dlg->GetDlgItemAs<QLineEdit>(ctl::kDelayEdit);
+    delay->setFocus();
+    ASSERT_TRUE(delay->hasFocus());
+    QTest::keyClick(delay, Qt::Key_Tab);
+    EXPECT_TRUE(delay->hasFocus());
+    QTest::keyClick(delay, Qt::Key_Backtab);
+    EXPECT_TRUE(delay->hasFocus());
+}
+
+TEST_F(VexoDlgTest, F1AndTheMenuItemOpenAbout)
+{
+    ShowActive();
+    QTest::keyClick(m_Dlg.get(), Qt::Key_F1);
+    ASSERT_EQ(m_Recorder.m_Dialogs, QStringList({QStringLiteral("关于 Dsp")}));
+
+    const std::unique_ptr<QMenu> menu = m_Dlg->CreateSystemMenu();
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_GE(actions.size(), 2);
+    QAction* about = actions.back();
+    EXPECT_EQ(about->text(), QStringLiteral("Vexo(&A)..."));
+    EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
+    about->trigger();
+    EXPECT_EQ(m_Recorder.m_Dialogs.size(), 2);
+    // Other system commands open nothing.
+    m_Dlg->OnSysCommand(0xF060);
+    EXPECT_EQ(m_Recorder.m_Dialogs.size(), 2);
+}
+
+class NotifyRecordingDlg : public CVexoDlg {
+public:
+    void OnSerialNotify(std::uint32_t wParam, std::intptr_t lParam) override
+    {
+        m_Seen.emplace_back(wParam, lParam);
+        m_bOnWindowThread = QThread::currentThread() == thread();
+        CVexoDlg::OnSerialNotify(wParam, lParam);
+    }
+    std::vector<std::pair<std::uint32_t, std::intptr_t>> m_Seen;
+    bool m_bOnWindowThread = false;
+};
+
+TEST(VexoDlgSerialTest, PostedNotificationReachesTheHandlerOnTheWindowThread)
+{
+    QtTestApp();
+    NotifyRecordingDlg dlg;
+    const std::uint32_t word = EV_RXCHAR | EV_ERR | (CE_FRAME << kSerialErrorShift);
+    std::thread listener([&dlg, word] { dlg.PostSerialNotification(word, 42); });
+    listener.join();
+    EXPECT_TRUE(dlg.m_Seen.empty()); // queued, not called from the listener
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg.m_Seen.empty(); }, 5000));
+    EXPECT_EQ(dlg.m_Seen.front(), std::make_pair(word, std::intptr_t{42}));
+    EXPECT_TRUE(dlg.m_bOnWindowThread);
+}
+
+TEST_F(VexoDlgTest, ClosesAtOnceEvenDuringATransfer)
+{
+    ShowActive();
+    m_Dlg->m_bConnected = 1;
+    m_Dlg->m_bTransfer = 1;
+    ASSERT_TRUE(m_Dlg->GetGraph().IsTimerActive());
+    EXPECT_TRUE(m_Dlg->close());
+    EXPECT_FALSE(m_Dlg->isVisible());
+    EXPECT_FALSE(m_Dlg->GetGraph().IsTimerActive());
+    EXPECT_TRUE(m_Recorder.m_Messages.isEmpty());
+    EXPECT_TRUE(m_Recorder.m_Dialogs.isEmpty());
+}
+
+TEST_F(VexoDlgTest, MeterTimerQueuesOneRequestOnlyWhenConnectedAndIdle)
+{
+    CVexoDlg& d = *m_Dlg;
+    d.OnTimer(CVexoDlg::kTimerMeters);
+    EXPECT_TRUE(d.GetCommand().IsQueueEmpty());
+    d.m_bConnected = 1;
+    d.GetData().SetMeter(0, 0);
+    d.OnTimer(CVexoDlg::kTimerMeters);
+    d.OnTimer(CVexoDlg::kTimerMeters);
+    ASSERT_EQ(d.GetCommand().GetQueueSize(), 1u);
+    EXPECT_EQ(d.GetCommand().GetHead()->m_Frame, d.GetData().BuildMeterRequest());
+    EXPECT_FALSE(d.GetLamp(0)->IsDark());
+    EXPECT_TRUE(d.GetLamp(1)->IsDark());
+}
+
+TEST_F(VexoDlgTest, RendersEachPage)
+{
+    // Pictures for looking at; the checks are on which page and controls are up.
+    m_Dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Dlg.get()));
+    struct Page {
+        const char* file;
+        std::function<void()> go;
+        int background;
+        bool fader;
+        int shownId;
+    };
+    const std::vector<Page> pages{
+        {"app_input_main.png", [] {}, skin::kInputPage, false, ctl::kDelayEdit},
+        {"app_output_main.png", [this] { QTest::mouseClick(m_Dlg->GetDlgItem(1003), Qt::LeftButton); },
+         skin::kOutputPage, true, ctl::kThresholdEdit},
+        {"app_output_eq.png", [this] { QTest::mouseClick(m_Dlg->GetDlgItem(ctl::kPageButton), Qt::LeftButton); },
+         skin::kEqPage, false, ctl::kBandFieldBase},
+        {"app_input_eq.png", [this] { QTest::mouseClick(m_Dlg->GetDlgItem(ctl::kInputB), Qt::LeftButton); },
+         skin::kEqPage, false, ctl::kBandFieldBase + 6},
+    };
+    for (const Page& page : pages) {
+        page.go();
+        EXPECT_EQ(m_Dlg->GetPageBitmap(), page.background) << page.file;
+        EXPECT_EQ(m_Dlg->GetFader() != nullptr, page.fader) << page.file;
+        EXPECT_TRUE(m_Dlg->IsItemShown(page.shownId)) << page.file;
+        const QString path = QStringLiteral(DSP_BINARY_DIR "/") + QString::fromLatin1(page.file);
+        EXPECT_TRUE(m_Dlg->grab().save(path)) << path.toStdString();
+    }
+    EXPECT_EQ(m_Dlg->m_nCurIn, 1);
+    EXPECT_EQ(m_Dlg->m_nCurOut, 1);
+}
+
+} // namespace
