@@ -7,7 +7,6 @@
 #include "model/ValueScales.h"
 #include "response/PlotScale.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QTest>
 
