@@ -10,13 +10,13 @@ constexpr int kIconSize = 48;
 CAboutDlg::CAboutDlg(const ISkinSource& skins, QWidget* parent)
     : QDialog(parent), m_Icon(this), m_Version(QStringLiteral("Dsp 1.0 版"), this),
       m_About(QStringLiteral("Control console for the 4-in, 8-out loudspeaker processor"), this),
-      m_Ok(QStringLiteral("确定"), this)
-{
+      m_Ok(QStringLiteral("确定"), this) {
     setWindowTitle(QStringLiteral("关于 Dsp"));
     setObjectName(QStringLiteral("dlg100"));
     const qreal dpr = devicePixelRatioF();
-    QPixmap icon = skins.Bitmap(skin::kAppIcon, dpr).scaled(
-        QSize(kIconSize, kIconSize) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap icon = skins.Bitmap(skin::kAppIcon, dpr)
+                       .scaled(QSize(kIconSize, kIconSize) * dpr, Qt::KeepAspectRatio,
+                               Qt::SmoothTransformation);
     icon.setDevicePixelRatio(dpr);
     m_Icon.setPixmap(icon);
     m_Version.setObjectName(QStringLiteral("version"));

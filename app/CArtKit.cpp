@@ -6,8 +6,7 @@
 
 #include <array>
 
-QColor CArtKit::OutputColour(int n)
-{
+QColor CArtKit::OutputColour(int n) {
     // Kept equal to the default curve colours of the outputs (0x00BBGGRR there).
     static constexpr std::array<unsigned, 8> kColours{0x0000FF, 0x00C000, 0xC08080, 0xFF40FF,
                                                       0xC0C000, 0x00A8C0, 0x0080FF, 0xFF0000};
@@ -16,8 +15,7 @@ QColor CArtKit::OutputColour(int n)
                   static_cast<int>((c >> 16) & 0xFF));
 }
 
-QFont CArtKit::Font(int pixelSize, bool bold, bool condensed)
-{
+QFont CArtKit::Font(int pixelSize, bool bold, bool condensed) {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(pixelSize);
@@ -28,8 +26,7 @@ QFont CArtKit::Font(int pixelSize, bool bold, bool condensed)
     return f;
 }
 
-void CArtKit::DrawSection(QPainter& p, const QRect& r, const QString& title)
-{
+void CArtKit::DrawSection(QPainter& p, const QRect& r, const QString& title) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -58,8 +55,7 @@ void CArtKit::DrawSection(QPainter& p, const QRect& r, const QString& title)
 }
 
 void CArtKit::DrawCaption(QPainter& p, const QRect& r, const QString& text, int pixelSize,
-                          Qt::Alignment align, const QColor& colour, bool bold)
-{
+                          Qt::Alignment align, const QColor& colour, bool bold) {
     p.save();
     p.setPen(colour);
     p.setFont(Font(pixelSize, bold));
@@ -67,9 +63,8 @@ void CArtKit::DrawCaption(QPainter& p, const QRect& r, const QString& text, int 
     p.restore();
 }
 
-void CArtKit::DrawRaisedFace(QPainter& p, const QRectF& r, const QColor& top,
-                             const QColor& bottom, const QColor& edge, qreal radius)
-{
+void CArtKit::DrawRaisedFace(QPainter& p, const QRectF& r, const QColor& top, const QColor& bottom,
+                             const QColor& edge, qreal radius) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF box = r.adjusted(0.5, 0.5, -0.5, -0.5);

@@ -12,18 +12,15 @@
 namespace {
 
 // Input colours of the routing faces: A, B, C, D (the inputs' curve colours, softened).
-QColor InputColour(int input)
-{
+QColor InputColour(int input) {
     static const std::array<QColor, 4> kColours{QColor(0xe8, 0x4a, 0x3c), QColor(0x46, 0xc8, 0x5c),
-                                                QColor(0x3c, 0xd0, 0xdc),
-                                                QColor(0xe8, 0xcc, 0x3a)};
+                                                QColor(0x3c, 0xd0, 0xdc), QColor(0xe8, 0xcc, 0x3a)};
     return kColours[static_cast<std::size_t>(input) % kColours.size()];
 }
 
 } // namespace
 
-QSize CButtonArt::NaturalSize(int id)
-{
+QSize CButtonArt::NaturalSize(int id) {
     using namespace skin;
     if (id == kTextButton)
         return {136, 20};
@@ -42,8 +39,7 @@ QSize CButtonArt::NaturalSize(int id)
     return {};
 }
 
-bool CButtonArt::Paint(QPainter& p, int id, QSize size)
-{
+bool CButtonArt::Paint(QPainter& p, int id, QSize size) {
     using namespace skin;
     if (NaturalSize(id).isEmpty() || size.isEmpty())
         return false;
@@ -74,8 +70,7 @@ bool CButtonArt::Paint(QPainter& p, int id, QSize size)
     return true;
 }
 
-void CButtonArt::PaintChannel(QPainter& p, QSize size, bool selected, int output)
-{
+void CButtonArt::PaintChannel(QPainter& p, QSize size, bool selected, int output) {
     const QRectF r(QPointF(0, 0), QSizeF(size));
     const QColor accent = output >= 0 ? CArtKit::OutputColour(output) : QColor(0x8a, 0xa4, 0xc8);
     p.save();
@@ -103,8 +98,7 @@ void CButtonArt::PaintChannel(QPainter& p, QSize size, bool selected, int output
     p.restore();
 }
 
-void CButtonArt::PaintRoute(QPainter& p, QSize size, int input, bool lit)
-{
+void CButtonArt::PaintRoute(QPainter& p, QSize size, int input, bool lit) {
     const QRectF r(QPointF(0, 0), QSizeF(size));
     const QColor c = InputColour(input);
     if (lit)
@@ -120,8 +114,7 @@ void CButtonArt::PaintRoute(QPainter& p, QSize size, int input, bool lit)
     p.restore();
 }
 
-void CButtonArt::PaintStateSquare(QPainter& p, QSize size, int id)
-{
+void CButtonArt::PaintStateSquare(QPainter& p, QSize size, int id) {
     using namespace skin;
     const QRectF r(QPointF(0, 0), QSizeF(size));
     QColor top;
@@ -154,8 +147,7 @@ void CButtonArt::PaintStateSquare(QPainter& p, QSize size, int id)
     }
 }
 
-void CButtonArt::PaintPageTab(QPainter& p, QSize size, bool selected)
-{
+void CButtonArt::PaintPageTab(QPainter& p, QSize size, bool selected) {
     const QRectF r(QPointF(0, 0), QSizeF(size));
     if (selected)
         CArtKit::DrawRaisedFace(p, r, QColor(0x14, 0x16, 0x1a), QColor(0x1c, 0x1f, 0x24),
@@ -175,8 +167,7 @@ void CButtonArt::PaintPageTab(QPainter& p, QSize size, bool selected)
     p.restore();
 }
 
-void CButtonArt::PaintBandIndicator(QPainter& p, QSize size, bool peak)
-{
+void CButtonArt::PaintBandIndicator(QPainter& p, QSize size, bool peak) {
     const QRectF r(QPointF(0, 0), QSizeF(size));
     CArtKit::DrawRaisedFace(p, r, QColor(0x0f, 0x11, 0x14), QColor(0x16, 0x18, 0x1c),
                             CArtKit::Edge(), 3);

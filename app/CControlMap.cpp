@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-void CControlMap::Register(int id, QWidget& control, const QString& caption)
-{
+void CControlMap::Register(int id, QWidget& control, const QString& caption) {
     control.setObjectName(QStringLiteral("ctrl%1").arg(id));
     QString name = caption;
     name.remove(QLatin1Char('&'));
@@ -13,8 +12,7 @@ void CControlMap::Register(int id, QWidget& control, const QString& caption)
     m_byId[id] = &control;
 }
 
-void CControlMap::Destroy(int id)
-{
+void CControlMap::Destroy(int id) {
     const auto it = m_byId.find(id);
     if (it == m_byId.end())
         return;
@@ -26,20 +24,17 @@ void CControlMap::Destroy(int id)
         m_owned.erase(owned);
 }
 
-void CControlMap::Clear()
-{
+void CControlMap::Clear() {
     m_byId.clear();
     m_owned.clear();
 }
 
-QWidget* CControlMap::Find(int id) const
-{
+QWidget* CControlMap::Find(int id) const {
     const auto it = m_byId.find(id);
     return it == m_byId.end() ? nullptr : it->second;
 }
 
-std::vector<int> CControlMap::Ids() const
-{
+std::vector<int> CControlMap::Ids() const {
     std::vector<int> ids;
     ids.reserve(m_byId.size());
     for (const auto& entry : m_byId)

@@ -17,8 +17,7 @@ public:
     CControlMap(const CControlMap&) = delete;
     CControlMap& operator=(const CControlMap&) = delete;
 
-    template <class T, class... Args> T& Create(int id, const QString& caption, Args&&... args)
-    {
+    template <class T, class... Args> T& Create(int id, const QString& caption, Args&&... args) {
         auto control = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *control;
         m_owned.push_back(std::move(control));

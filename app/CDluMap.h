@@ -9,8 +9,7 @@ class CDluMap {
 public:
     static constexpr int ToX(int dlu) { return (dlu * 16 + 4) / 9; }
     static constexpr int ToY(int dlu) { return (dlu * 651 + 173) / 346; }
-    static constexpr QRect ToRect(int x, int y, int width, int height)
-    {
+    static constexpr QRect ToRect(int x, int y, int width, int height) {
         return QRect(ToX(x), ToY(y), ToX(width), ToY(height));
     }
 };

@@ -6,8 +6,7 @@
 
 #include <array>
 
-void CEqPageArt::Paint(QPainter& p)
-{
+void CEqPageArt::Paint(QPainter& p) {
     // Per band: left edge of its type button (137 wide), and the rows of its three fields.
     struct Band {
         int left;

@@ -13,12 +13,13 @@ constexpr std::array<QRgb, kW> kTrackRow{0xff2a2e35, 0xff30353d, 0xff262a30, 0xf
                                          0xff0b0c0e, 0xff000000, 0xff000000, 0xff0b0c0e,
                                          0xff1a1d21, 0xff262a30, 0xff30353d, 0xff2a2e35};
 
-QRgb Key(int blue) { return qRgb(0, 0, blue); }
+QRgb Key(int blue) {
+    return qRgb(0, 0, blue);
+}
 
 } // namespace
 
-QImage CFaderArt::Image(int id)
-{
+QImage CFaderArt::Image(int id) {
     switch (id) {
     case skin::kFaderTrack:
         return Track();
@@ -33,16 +34,14 @@ QImage CFaderArt::Image(int id)
     }
 }
 
-QImage CFaderArt::Track()
-{
+QImage CFaderArt::Track() {
     QImage img(kW, 1, QImage::Format_RGB32);
     for (int x = 0; x < kW; ++x)
         img.setPixel(x, 0, kTrackRow[static_cast<std::size_t>(x)]);
     return img;
 }
 
-QImage CFaderArt::Cap(bool top)
-{
+QImage CFaderArt::Cap(bool top) {
     // Only the top-left 12 x 13 pixels are shown; the rest repeats the block's body.
     QImage img(kW, skin::kFaderCapHeight, QImage::Format_RGB32);
     img.fill(qRgb(0x3a, 0x40, 0x4a));
@@ -66,8 +65,7 @@ QImage CFaderArt::Cap(bool top)
     return img;
 }
 
-QImage CFaderArt::Thumb()
-{
+QImage CFaderArt::Thumb() {
     // T/B: show the track behind (rounded corners); S: shade; C: thumb colour; G: grip line.
     static constexpr std::array<const char*, skin::kFaderThumbHeight> kRows{
         "TTSSSSSSSSTT", "TSCCCCCCCCST", "SCCCCCCCCCCS", "SCCCCCCCCCCS", "SCCCCCCCCCCS",

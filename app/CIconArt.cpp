@@ -7,8 +7,7 @@
 
 #include <cmath>
 
-void CIconArt::Paint(QPainter& p, int size)
-{
+void CIconArt::Paint(QPainter& p, int size) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     const qreal s = size;

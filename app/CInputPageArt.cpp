@@ -4,8 +4,7 @@
 
 #include <QPainter>
 
-void CInputPageArt::Paint(QPainter& p)
-{
+void CInputPageArt::Paint(QPainter& p) {
     // Page title block at the left of the deck.
     const QRect title(24, 466, 136, 176);
     CArtKit::DrawSection(p, title, QString());

@@ -6,8 +6,7 @@
 
 #include <array>
 
-void COutputPageArt::Paint(QPainter& p)
-{
+void COutputPageArt::Paint(QPainter& p) {
     PaintGain(p);
     // Delay and polarity sit where they sit on the input page.
     CArtKit::DrawSection(p, QRect(175, 492, 173, 58), QStringLiteral("DELAY"));
@@ -17,8 +16,7 @@ void COutputPageArt::Paint(QPainter& p)
     PaintRouting(p);
 }
 
-void COutputPageArt::PaintGain(QPainter& p)
-{
+void COutputPageArt::PaintGain(QPainter& p) {
     // Fader at (99, 490), 26 x 120; gain field at (70, 622).
     CArtKit::DrawSection(p, QRect(54, 466, 110, 176), QStringLiteral("GAIN"));
     // The thumb's centre travels from 19.5 to 100.5 pixels below the fader's top: +12 to -12 dB.
@@ -48,8 +46,7 @@ void COutputPageArt::PaintGain(QPainter& p)
                          Qt::AlignLeft | Qt::AlignVCenter, CArtKit::TextDim(), false);
 }
 
-void COutputPageArt::PaintCrossover(QPainter& p)
-{
+void COutputPageArt::PaintCrossover(QPainter& p) {
     // High-pass column at x 362..498, low-pass column at x 534..670.
     CArtKit::DrawSection(p, QRect(354, 466, 324, 176), QStringLiteral("X_OVER"));
     p.save();
@@ -71,14 +68,12 @@ void COutputPageArt::PaintCrossover(QPainter& p)
                              8, Qt::AlignRight | Qt::AlignVCenter, CArtKit::TextFaint(), false);
         CArtKit::DrawCaption(p, QRect(c.x, c.freqY, c.freqLabelRight - c.x - 3, 20),
                              QStringLiteral("FREQ"), 9, Qt::AlignLeft | Qt::AlignVCenter);
-        CArtKit::DrawCaption(p, QRect(c.freqLabelRight + 84, c.freqY, 24, 20),
-                             QStringLiteral("Hz"), 9, Qt::AlignLeft | Qt::AlignVCenter,
-                             CArtKit::TextFaint(), false);
+        CArtKit::DrawCaption(p, QRect(c.freqLabelRight + 84, c.freqY, 24, 20), QStringLiteral("Hz"),
+                             9, Qt::AlignLeft | Qt::AlignVCenter, CArtKit::TextFaint(), false);
     }
 }
 
-void COutputPageArt::PaintLimiter(QPainter& p)
-{
+void COutputPageArt::PaintLimiter(QPainter& p) {
     // Fields at x 725, y 527 (threshold), 570 (attack), 617 (release), 103 x 20 each.
     CArtKit::DrawSection(p, QRect(712, 466, 154, 176), QStringLiteral("LIMITER"));
     struct Row {
@@ -89,15 +84,14 @@ void COutputPageArt::PaintLimiter(QPainter& p)
     constexpr std::array<Row, 3> kRows{
         {{"THRESHOLD", 527, "dBu"}, {"ATTACK", 570, "ms"}, {"RELEASE", 617, ""}}};
     for (const Row& r : kRows) {
-        CArtKit::DrawCaption(p, QRect(725, r.fieldY - 17, 103, 15), QString::fromLatin1(r.label),
-                             9, Qt::AlignLeft | Qt::AlignVCenter);
+        CArtKit::DrawCaption(p, QRect(725, r.fieldY - 17, 103, 15), QString::fromLatin1(r.label), 9,
+                             Qt::AlignLeft | Qt::AlignVCenter);
         CArtKit::DrawCaption(p, QRect(831, r.fieldY, 32, 20), QString::fromLatin1(r.unit), 9,
                              Qt::AlignLeft | Qt::AlignVCenter, CArtKit::TextFaint(), false);
     }
 }
 
-void COutputPageArt::PaintRouting(QPainter& p)
-{
+void COutputPageArt::PaintRouting(QPainter& p) {
     // Input A button at (925, 516), input B at (925, 547), 20 x 16.
     CArtKit::DrawSection(p, QRect(872, 466, 112, 176), QStringLiteral("ROUTING"));
     CArtKit::DrawCaption(p, QRect(880, 492, 98, 14), QStringLiteral("FROM INPUT"), 8,

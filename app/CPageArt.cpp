@@ -22,8 +22,7 @@ constexpr int kVisibleChannels = 6; // inputs A, B and outputs 1 to 4
 
 } // namespace
 
-bool CPageArt::Paint(QPainter& p, int pageId)
-{
+bool CPageArt::Paint(QPainter& p, int pageId) {
     if (pageId != skin::kInputPage && pageId != skin::kOutputPage && pageId != skin::kEqPage)
         return false;
     PaintBase(p);
@@ -41,8 +40,7 @@ bool CPageArt::Paint(QPainter& p, int pageId)
     return true;
 }
 
-void CPageArt::PaintBase(QPainter& p)
-{
+void CPageArt::PaintBase(QPainter& p) {
     const QRect all(0, 0, skin::kPageWidth, skin::kPageHeight);
     QLinearGradient g(0, 0, 0, all.height());
     g.setColorAt(0.0, QColor(0x1c, 0x1f, 0x24));
@@ -51,8 +49,7 @@ void CPageArt::PaintBase(QPainter& p)
     p.fillRect(all, g);
 }
 
-void CPageArt::PaintHeader(QPainter& p)
-{
+void CPageArt::PaintHeader(QPainter& p) {
     CArtKit::DrawCaption(p, QRect(25, 4, 320, 14), QStringLiteral("CURVE STAGES"), 9,
                          Qt::AlignLeft | Qt::AlignVCenter, CArtKit::TextFaint());
     CArtKit::DrawCaption(p, QRect(715, 4, 166, 14), QStringLiteral("OUTPUT CURVES"), 9,
@@ -83,8 +80,7 @@ void CPageArt::PaintHeader(QPainter& p)
     p.restore();
 }
 
-void CPageArt::PaintGraphBezel(QPainter& p)
-{
+void CPageArt::PaintGraphBezel(QPainter& p) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF outer = QRectF(kGraph).adjusted(-4.5, -4.5, 4.5, 4.5);
@@ -97,18 +93,16 @@ void CPageArt::PaintGraphBezel(QPainter& p)
     p.restore();
 }
 
-void CPageArt::PaintStatusColumn(QPainter& p)
-{
+void CPageArt::PaintStatusColumn(QPainter& p) {
     CArtKit::DrawSection(p, kStatusColumn, QString());
     p.save();
     p.setPen(QPen(CArtKit::Accent(), 2));
     p.drawLine(QPointF(kStatusColumn.left() + 10, kStatusColumn.top() + 6),
                QPointF(kStatusColumn.left() + 40, kStatusColumn.top() + 6));
     p.restore();
-    CArtKit::DrawCaption(p, QRect(kStatusColumn.left(), kStatusColumn.top() + 10,
-                                  kStatusColumn.width() - 10, 14),
-                         QStringLiteral("STATUS"), 9, Qt::AlignRight | Qt::AlignVCenter,
-                         CArtKit::TextFaint());
+    CArtKit::DrawCaption(
+        p, QRect(kStatusColumn.left(), kStatusColumn.top() + 10, kStatusColumn.width() - 10, 14),
+        QStringLiteral("STATUS"), 9, Qt::AlignRight | Qt::AlignVCenter, CArtKit::TextFaint());
     // Separators between the device block, the commands and the program block.
     p.save();
     p.setPen(QPen(CArtKit::Edge(), 1));
@@ -120,8 +114,7 @@ void CPageArt::PaintStatusColumn(QPainter& p)
                          QStringLiteral("DSP 1.0.7"), 9, Qt::AlignCenter, CArtKit::TextFaint());
 }
 
-void CPageArt::PaintPageDeck(QPainter& p)
-{
+void CPageArt::PaintPageDeck(QPainter& p) {
     // The band where each page puts its own controls.
     p.save();
     p.setPen(QPen(CArtKit::EdgeDark(), 1));
@@ -131,8 +124,7 @@ void CPageArt::PaintPageDeck(QPainter& p)
     p.restore();
 }
 
-void CPageArt::PaintChannelStrip(QPainter& p)
-{
+void CPageArt::PaintChannelStrip(QPainter& p) {
     const QRect strip(kChannelLeft - 6, kStripTop, kVisibleChannels * kChannelWidth + 12,
                       kStripBottom - kStripTop);
     CArtKit::DrawSection(p, strip, QString());
@@ -169,7 +161,7 @@ void CPageArt::PaintChannelStrip(QPainter& p)
     x += 100;
     CArtKit::DrawCaption(p, QRect(x, y, 26, 14), QStringLiteral("A B"), 9,
                          Qt::AlignLeft | Qt::AlignVCenter, CArtKit::Accent(), true);
-    CArtKit::DrawCaption(p, QRect(x + 28, y, 160, 14), QStringLiteral("INPUTS ROUTED TO OUTPUT"),
-                         9, Qt::AlignLeft | Qt::AlignVCenter, CArtKit::TextDim(), false);
+    CArtKit::DrawCaption(p, QRect(x + 28, y, 160, 14), QStringLiteral("INPUTS ROUTED TO OUTPUT"), 9,
+                         Qt::AlignLeft | Qt::AlignVCenter, CArtKit::TextDim(), false);
     p.restore();
 }

@@ -17,10 +17,11 @@ constexpr int kKindBitmap = 0;
 constexpr int kKindStyle = 1;
 constexpr int kIconSize = 64;
 
-int RatioKey(qreal dpr) { return static_cast<int>(std::lround(dpr * 100.0)); }
+int RatioKey(qreal dpr) {
+    return static_cast<int>(std::lround(dpr * 100.0));
+}
 
-QPixmap NewPixmap(QSize size, qreal dpr)
-{
+QPixmap NewPixmap(QSize size, qreal dpr) {
     QPixmap pm(QSize(static_cast<int>(std::ceil(size.width() * dpr)),
                      static_cast<int>(std::ceil(size.height() * dpr))));
     pm.setDevicePixelRatio(dpr);
@@ -30,8 +31,7 @@ QPixmap NewPixmap(QSize size, qreal dpr)
 
 } // namespace
 
-QSize CSkinStore::NaturalSize(int id)
-{
+QSize CSkinStore::NaturalSize(int id) {
     if (id == skin::kInputPage || id == skin::kOutputPage || id == skin::kEqPage)
         return {skin::kPageWidth, skin::kPageHeight};
     if (id == skin::kAppIcon)
@@ -42,10 +42,11 @@ QSize CSkinStore::NaturalSize(int id)
     return CButtonArt::NaturalSize(id);
 }
 
-QPixmap CSkinStore::Bitmap(int id, qreal dpr) const { return Face(id, NaturalSize(id), dpr); }
+QPixmap CSkinStore::Bitmap(int id, qreal dpr) const {
+    return Face(id, NaturalSize(id), dpr);
+}
 
-QPixmap CSkinStore::Face(int id, QSize size, qreal dpr) const
-{
+QPixmap CSkinStore::Face(int id, QSize size, qreal dpr) const {
     if (NaturalSize(id).isEmpty() || size.isEmpty() || dpr <= 0)
         return {};
     const Key key{kKindBitmap, id, size.width(), size.height(), RatioKey(dpr)};
@@ -56,8 +57,7 @@ QPixmap CSkinStore::Face(int id, QSize size, qreal dpr) const
     return pm;
 }
 
-QPixmap CSkinStore::StyleFace(StyleState state, QSize size, qreal dpr) const
-{
+QPixmap CSkinStore::StyleFace(StyleState state, QSize size, qreal dpr) const {
     if (size.isEmpty() || dpr <= 0)
         return {};
     const Key key{kKindStyle, state, size.width(), size.height(), RatioKey(dpr)};
@@ -72,15 +72,14 @@ QPixmap CSkinStore::StyleFace(StyleState state, QSize size, qreal dpr) const
     return pm;
 }
 
-QPixmap CSkinStore::Render(int id, QSize size, qreal dpr) const
-{
+QPixmap CSkinStore::Render(int id, QSize size, qreal dpr) const {
     const QImage fader = CFaderArt::Image(id);
     if (!fader.isNull()) {
         // Pixel art: scale without smoothing so the thumb's key pixels keep their exact values.
-        QPixmap pm = QPixmap::fromImage(fader.scaled(
-            static_cast<int>(std::ceil(size.width() * dpr)),
-            static_cast<int>(std::ceil(size.height() * dpr)), Qt::IgnoreAspectRatio,
-            Qt::FastTransformation));
+        QPixmap pm =
+            QPixmap::fromImage(fader.scaled(static_cast<int>(std::ceil(size.width() * dpr)),
+                                            static_cast<int>(std::ceil(size.height() * dpr)),
+                                            Qt::IgnoreAspectRatio, Qt::FastTransformation));
         pm.setDevicePixelRatio(dpr);
         return pm;
     }

@@ -4,8 +4,7 @@
 
 #include <array>
 
-QColor CStyleButtonArt::Shade(int k, bool hover, bool pressed)
-{
+QColor CStyleButtonArt::Shade(int k, bool hover, bool pressed) {
     const int a = 255 - k / 4;
     const int b = 255 - k / 3;
     const int c = 255 - k / 5;
@@ -14,8 +13,7 @@ QColor CStyleButtonArt::Shade(int k, bool hover, bool pressed)
     return pressed ? QColor(b, b, a) : QColor(b, b, c);
 }
 
-void CStyleButtonArt::Paint(QPainter& p, ISkinSource::StyleState state, QSize size)
-{
+void CStyleButtonArt::Paint(QPainter& p, ISkinSource::StyleState state, QSize size) {
     if (size.isEmpty())
         return;
     const bool hover = state == ISkinSource::StyleHover || state == ISkinSource::StyleHoverPressed;

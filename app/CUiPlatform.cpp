@@ -4,14 +4,12 @@
 #include <QFileDialog>
 #include <QWidget>
 
-CUiPlatform::Handlers& CUiPlatform::Current()
-{
+CUiPlatform::Handlers& CUiPlatform::Current() {
     static Handlers handlers;
     return handlers;
 }
 
-void CUiPlatform::MessageBox(QWidget* owner, const QString& text, QMessageBox::Icon icon)
-{
+void CUiPlatform::MessageBox(QWidget* owner, const QString& text, QMessageBox::Icon icon) {
     if (Current().messageBox) {
         Current().messageBox(owner, text, icon);
         return;
@@ -20,42 +18,38 @@ void CUiPlatform::MessageBox(QWidget* owner, const QString& text, QMessageBox::I
     box.exec();
 }
 
-int CUiPlatform::DoModal(QDialog& dialog)
-{
+int CUiPlatform::DoModal(QDialog& dialog) {
     if (Current().modal)
         return Current().modal(dialog);
     return dialog.exec();
 }
 
 QString CUiPlatform::GetOpenFileName(QWidget* owner, const QString& startPath,
-                                     const QString& filter)
-{
+                                     const QString& filter) {
     if (Current().openFile)
         return Current().openFile(owner, startPath, filter);
     return QFileDialog::getOpenFileName(owner, QString(), startPath, filter);
 }
 
 QString CUiPlatform::GetSaveFileName(QWidget* owner, const QString& startPath,
-                                     const QString& filter)
-{
+                                     const QString& filter) {
     if (Current().saveFile)
         return Current().saveFile(owner, startPath, filter);
     return QFileDialog::getSaveFileName(owner, QString(), startPath, filter);
 }
 
-void CUiPlatform::SetMessageBoxHandler(MessageBoxHandler handler)
-{
+void CUiPlatform::SetMessageBoxHandler(MessageBoxHandler handler) {
     Current().messageBox = std::move(handler);
 }
 
-void CUiPlatform::SetModalHandler(ModalHandler handler) { Current().modal = std::move(handler); }
+void CUiPlatform::SetModalHandler(ModalHandler handler) {
+    Current().modal = std::move(handler);
+}
 
-void CUiPlatform::SetOpenFileHandler(FileDialogHandler handler)
-{
+void CUiPlatform::SetOpenFileHandler(FileDialogHandler handler) {
     Current().openFile = std::move(handler);
 }
 
-void CUiPlatform::SetSaveFileHandler(FileDialogHandler handler)
-{
+void CUiPlatform::SetSaveFileHandler(FileDialogHandler handler) {
     Current().saveFile = std::move(handler);
 }

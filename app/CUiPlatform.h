@@ -17,18 +17,16 @@ public:
     // Returns the dialog's result (QDialog::Accepted = OK, QDialog::Rejected = Cancel).
     using ModalHandler = std::function<int(QDialog& dialog)>;
     // Returns the chosen path, empty when cancelled.
-    using FileDialogHandler = std::function<QString(QWidget* owner, const QString& startPath,
-                                                    const QString& filter)>;
+    using FileDialogHandler =
+        std::function<QString(QWidget* owner, const QString& startPath, const QString& filter)>;
 
     // A modal box with the text and an OK button.
     static void MessageBox(QWidget* owner, const QString& text,
                            QMessageBox::Icon icon = QMessageBox::NoIcon);
     // Runs the dialog modally; timers and posted events keep being dispatched meanwhile.
     static int DoModal(QDialog& dialog);
-    static QString GetOpenFileName(QWidget* owner, const QString& startPath,
-                                   const QString& filter);
-    static QString GetSaveFileName(QWidget* owner, const QString& startPath,
-                                   const QString& filter);
+    static QString GetOpenFileName(QWidget* owner, const QString& startPath, const QString& filter);
+    static QString GetSaveFileName(QWidget* owner, const QString& startPath, const QString& filter);
 
     // An empty function restores the platform's own behaviour.
     static void SetMessageBoxHandler(MessageBoxHandler handler);

@@ -16,8 +16,7 @@ namespace {
 constexpr int kScreenshotDelayMs = 1500;
 } // namespace
 
-bool CVexoApp::InitInstance()
-{
+bool CVexoApp::InitInstance() {
     QApplication::setQuitOnLastWindowClosed(true);
     // Held on the heap: the window holds the live program and the command object by value.
     auto dlg = std::make_unique<CVexoDlg>();
@@ -30,13 +29,11 @@ bool CVexoApp::InitInstance()
     return false;
 }
 
-void CVexoApp::ScheduleScreenshot(CVexoDlg& dlg, const QString& path)
-{
+void CVexoApp::ScheduleScreenshot(CVexoDlg& dlg, const QString& path) {
     QTimer::singleShot(kScreenshotDelayMs, &dlg, [&dlg, path] {
         // The screen's own pixels, as a screenshot tool would take them.
         QScreen* screen = dlg.screen();
-        const QPixmap picture =
-            screen != nullptr ? screen->grabWindow(0) : dlg.grab();
+        const QPixmap picture = screen != nullptr ? screen->grabWindow(0) : dlg.grab();
         if (!picture.save(path))
             std::cerr << "could not write " << path.toStdString() << '\n';
         dlg.close();

@@ -39,15 +39,13 @@ const QColor kIndicatorOff(0, 0, 0);
 
 } // namespace
 
-CVexoDlg::CVexoDlg(QWidget* parent) : CDlgWindow(parent), m_Graph(this)
-{
+CVexoDlg::CVexoDlg(QWidget* parent) : CDlgWindow(parent), m_Graph(this) {
     setObjectName(QStringLiteral("dlg102"));
     m_hIcon = QIcon(m_Skins.Bitmap(skin::kAppIcon, 1.0));
     OnInitDialog();
 }
 
-CVexoDlg::~CVexoDlg()
-{
+CVexoDlg::~CVexoDlg() {
     qApp->removeEventFilter(this);
     SetAlertHandler({});
     m_Graph.StopTimer();
@@ -56,8 +54,7 @@ CVexoDlg::~CVexoDlg()
     m_Controls.Clear();
 }
 
-void CVexoDlg::OnInitDialog()
-{
+void CVexoDlg::OnInitDialog() {
     CreateControls();
 
     // The model's few messages become the window's message boxes.
@@ -125,8 +122,7 @@ void CVexoDlg::OnInitDialog()
     SetItemText(ctl::kProgramId, QStringLiteral("Program ID:%1").arg(m_nProgramId));
 }
 
-void CVexoDlg::SendInputBlock(int nBlock)
-{
+void CVexoDlg::SendInputBlock(int nBlock) {
     assert(m_pCurIn != nullptr);
     if (m_pCurIn == nullptr || m_bTransfer != 0 || m_bConnected == 0)
         return;
@@ -143,8 +139,7 @@ void CVexoDlg::SendInputBlock(int nBlock)
     m_Command.QueueFrame(std::move(frame));
 }
 
-void CVexoDlg::SendOutputBlock(int nBlock)
-{
+void CVexoDlg::SendOutputBlock(int nBlock) {
     assert(m_pCurOut != nullptr);
     if (m_pCurOut == nullptr || m_bTransfer != 0 || m_bConnected == 0)
         return;
@@ -165,8 +160,7 @@ void CVexoDlg::SendOutputBlock(int nBlock)
     m_Command.QueueFrame(std::move(frame));
 }
 
-int CVexoDlg::GetPageBitmap() const
-{
+int CVexoDlg::GetPageBitmap() const {
     if (m_bEqPage != 0)
         return m_bmpEqPage;
     if (m_bInputPage != 0)
@@ -176,8 +170,7 @@ int CVexoDlg::GetPageBitmap() const
     return 0;
 }
 
-void CVexoDlg::paintEvent(QPaintEvent*)
-{
+void CVexoDlg::paintEvent(QPaintEvent*) {
     const int page = GetPageBitmap();
     if (page == 0)
         return;
@@ -185,8 +178,7 @@ void CVexoDlg::paintEvent(QPaintEvent*)
     p.drawPixmap(0, 0, m_Skins.Bitmap(page, devicePixelRatioF()));
 }
 
-bool CVexoDlg::event(QEvent* event)
-{
+bool CVexoDlg::event(QEvent* event) {
     if (event->type() == CSerialNotifyEvent::EventType()) {
         const auto* notify = static_cast<CSerialNotifyEvent*>(event);
         OnSerialNotify(notify->WParam(), notify->LParam());
@@ -195,8 +187,7 @@ bool CVexoDlg::event(QEvent* event)
     return CDlgWindow::event(event);
 }
 
-bool CVexoDlg::eventFilter(QObject* watched, QEvent* event)
-{
+bool CVexoDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return CDlgWindow::eventFilter(watched, event);
     const auto* target = qobject_cast<QWidget*>(watched);
@@ -222,14 +213,12 @@ bool CVexoDlg::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void CVexoDlg::mousePressEvent(QMouseEvent* event)
-{
+void CVexoDlg::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     CDlgWindow::mousePressEvent(event);
 }
 
-std::unique_ptr<QMenu> CVexoDlg::CreateSystemMenu()
-{
+std::unique_ptr<QMenu> CVexoDlg::CreateSystemMenu() {
     auto menu = std::make_unique<QMenu>(this);
     menu->addAction(QStringLiteral("Close"), this, &QWidget::close);
     const QString about = QString::fromUtf8(kAboutMenuText);
@@ -242,8 +231,7 @@ std::unique_ptr<QMenu> CVexoDlg::CreateSystemMenu()
     return menu;
 }
 
-void CVexoDlg::contextMenuEvent(QContextMenuEvent* event)
-{
+void CVexoDlg::contextMenuEvent(QContextMenuEvent* event) {
     // Only the background: controls keep their own menus.
     if (childAt(event->pos()) != nullptr)
         return;
@@ -251,29 +239,25 @@ void CVexoDlg::contextMenuEvent(QContextMenuEvent* event)
     menu->exec(event->globalPos());
 }
 
-void CVexoDlg::OnSysCommand(unsigned nID)
-{
+void CVexoDlg::OnSysCommand(unsigned nID) {
     if ((nID & kSysCommandMask) == kIdmAbout) {
         CAboutDlg about(m_Skins, this);
         CUiPlatform::DoModal(about);
     }
 }
 
-void CVexoDlg::closeEvent(QCloseEvent* event)
-{
+void CVexoDlg::closeEvent(QCloseEvent* event) {
     // Closes at once, also while connected or transferring; the port closes with m_Command.
     m_Graph.StopTimer();
     event->accept();
 }
 
-void CVexoDlg::PostSerialNotification(std::uint32_t wParam, std::intptr_t lParam)
-{
+void CVexoDlg::PostSerialNotification(std::uint32_t wParam, std::intptr_t lParam) {
     // Listener thread: only hand the notification over.
     QCoreApplication::postEvent(this, new CSerialNotifyEvent(wParam, lParam));
 }
 
-void CVexoDlg::OnSerialNotify(std::uint32_t wParam, std::intptr_t)
-{
+void CVexoDlg::OnSerialNotify(std::uint32_t wParam, std::intptr_t) {
     if ((wParam & EV_RXCHAR) != 0)
         m_Command.OnReceive();
     if (m_Command.IsNameReceived()) {
@@ -287,8 +271,7 @@ void CVexoDlg::OnSerialNotify(std::uint32_t wParam, std::intptr_t)
     }
 }
 
-void CVexoDlg::OnTimer(int id)
-{
+void CVexoDlg::OnTimer(int id) {
     if (id == kTimerMeters) {
         if (m_bConnected == 0)
             return;
@@ -321,8 +304,7 @@ void CVexoDlg::OnTimer(int id)
         DisconnectAfterFailure();
 }
 
-void CVexoDlg::DisconnectAfterFailure()
-{
+void CVexoDlg::DisconnectAfterFailure() {
     m_bConnected = 0;
     m_Command.ClearQueue();
     m_Command.ClosePort();
@@ -334,33 +316,27 @@ void CVexoDlg::DisconnectAfterFailure()
     SetAllLampsDark();
 }
 
-void CVexoDlg::SetAllLampsDark()
-{
+void CVexoDlg::SetAllLampsDark() {
     for (CPlaceholderLamp* lamp : m_Meter)
         lamp->SetLevel(CPlaceholderLamp::kDarkLevel);
 }
 
-void CVexoDlg::OnLastProgramRead()
-{
+void CVexoDlg::OnLastProgramRead() {
     ProgramBankArray& bank = ProgramBank();
     for (std::size_t k = 0; k < bank.size() && k < m_strSlotName.size(); ++k)
         bank[k].SetName(m_strSlotName[k]);
 }
 
-void CVexoDlg::OnDeviceIdConfirmed()
-{
+void CVexoDlg::OnDeviceIdConfirmed() {
     SetItemText(ctl::kDeviceIdValue, QString::number(g_CurrentDeviceId));
 }
 
-void CVexoDlg::OnOpenPortFailed(long error, const std::string& detail)
-{
+void CVexoDlg::OnOpenPortFailed(long error, const std::string& detail) {
     std::cerr << "open port failed (" << error << "): " << detail << '\n';
-    CUiPlatform::MessageBox(this, QStringLiteral("Unable to open COM-port"),
-                            QMessageBox::Critical);
+    CUiPlatform::MessageBox(this, QStringLiteral("Unable to open COM-port"), QMessageBox::Critical);
 }
 
-void CVexoDlg::OnFilterDragged(int)
-{
+void CVexoDlg::OnFilterDragged(int) {
     // The band and crossover handlers that take a dragged filter into the fields and send it
     // belong to the equaliser and crossover editing; until then the model and graph hold it.
 }

@@ -32,12 +32,12 @@ public:
     static constexpr int kTimerSender = 2;
     static constexpr int kMetersPeriodMs = 100;
     static constexpr int kSenderPeriodMs = 200;
-    static constexpr unsigned kIdmAbout = 0x10;  // system menu command of the About item
+    static constexpr unsigned kIdmAbout = 0x10; // system menu command of the About item
     static constexpr unsigned kSysCommandMask = 0xFFF0;
     static constexpr int kSlotCount = 30;
     static constexpr int kProgramNameChars = 12;
-    static constexpr int kTransferSteps = 42;    // tracked frames of a connection, counted from 0
-    static constexpr int kMaxRetries = 5;        // pacing ticks a reply may take
+    static constexpr int kTransferSteps = 42; // tracked frames of a connection, counted from 0
+    static constexpr int kMaxRetries = 5;     // pacing ticks a reply may take
 
     explicit CVexoDlg(QWidget* parent = nullptr);
     ~CVexoDlg() override;

@@ -22,15 +22,14 @@ const QColor kBypassUnlit(0, 0, 0);
 
 } // namespace
 
-void CVexoDlg::LoadEqColumn(int k, const CFilter& band, bool bOutputSide)
-{
+void CVexoDlg::LoadEqColumn(int k, const CFilter& band, bool bOutputSide) {
     const std::size_t col = static_cast<std::size_t>(k);
     const int freqEdit = ctl::kBandFieldBase + ctl::kBandFieldStride * k;
     const int qEdit = freqEdit + 2;
     const int gainEdit = freqEdit + 4;
     const int type = bOutputSide ? band.GetType() : kTypePeaking;
     const bool peaking = type == kTypePeaking;
-    SetItemText(ctl::kBandTypeFirst + k, peaking                  ? QStringLiteral("Parameter")
+    SetItemText(ctl::kBandTypeFirst + k, peaking                 ? QStringLiteral("Parameter")
                                          : type == kTypeLowShelf ? QStringLiteral("Lo_Shelf")
                                                                  : QStringLiteral("Hi_Shelf"));
     SetButtonSelected(ctl::kBandIndicatorFirst + k, peaking);
@@ -51,12 +50,11 @@ void CVexoDlg::LoadEqColumn(int k, const CFilter& band, bool bOutputSide)
     const bool lit = off || band.GetBypass() != 0;
     if (lit)
         SetItemText(gainEdit, QStringLiteral("0.0"));
-    GetDlgItemAs<CPlaceholderStyleButton>(kBypass[col])->SetTextColor(lit ? kBypassLit
-                                                                          : kBypassUnlit);
+    GetDlgItemAs<CPlaceholderStyleButton>(kBypass[col])
+        ->SetTextColor(lit ? kBypassLit : kBypassUnlit);
 }
 
-void CVexoDlg::ShowInputEq()
-{
+void CVexoDlg::ShowInputEq() {
     m_pCurIn = &m_Data.GetIn(m_nCurIn);
     for (int k = 0; k < CAudio_InData::kBandCount; ++k)
         LoadEqColumn(k, m_pCurIn->GetBand(k), false);
@@ -64,8 +62,7 @@ void CVexoDlg::ShowInputEq()
     RefreshRouteButtons();
 }
 
-void CVexoDlg::ShowOutputEq()
-{
+void CVexoDlg::ShowOutputEq() {
     m_pCurOut = &m_Data.GetOut(m_nCurOut);
     for (int k = 0; k < CAudio_OutData::kBandCount; ++k)
         LoadEqColumn(k, m_pCurOut->GetBand(k), true);

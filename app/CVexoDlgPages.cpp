@@ -21,41 +21,36 @@ constexpr QRect kFaderPlace(99, 490, 26, 120);
 constexpr int kGainPositions = 240;
 constexpr int kMaxDelay = 2555;
 
-const char* FamilyText(int family)
-{
+const char* FamilyText(int family) {
     static constexpr std::array<const char*, 3> kText{"Lin-Ril", "Bessel", "ButterW"};
     return family >= 0 && family < 3 ? kText[static_cast<std::size_t>(family)] : nullptr;
 }
 
-const char* SlopeText(int slope)
-{
+const char* SlopeText(int slope) {
     static constexpr std::array<const char*, 4> kText{"12dB", "18dB", "24dB", "48dB"};
     return slope >= 0 && slope < 4 ? kText[static_cast<std::size_t>(slope)] : nullptr;
 }
 
 } // namespace
 
-const std::vector<int>& CVexoDlg::InputMainGroup()
-{
+const std::vector<int>& CVexoDlg::InputMainGroup() {
     static const std::vector<int> ids{ctl::kDelayEdit, ctl::kDelaySpin, ctl::kDelayUnit,
                                       ctl::kPolarity};
     return ids;
 }
 
-const std::vector<int>& CVexoDlg::OutputMainGroup()
-{
+const std::vector<int>& CVexoDlg::OutputMainGroup() {
     static const std::vector<int> ids{
-        ctl::kGainEdit,      ctl::kGainSpin,       ctl::kDelayUnit,    ctl::kDelayEdit,
-        ctl::kDelaySpin,     ctl::kPolarity,       ctl::kHpfFamily,    ctl::kHpfSlope,
-        ctl::kHpfFreqEdit,   ctl::kHpfFreqSpin,    ctl::kLpfFamily,    ctl::kLpfSlope,
-        ctl::kLpfFreqEdit,   ctl::kLpfFreqSpin,    ctl::kThresholdEdit, ctl::kThresholdSpin,
-        ctl::kAttackEdit,    ctl::kAttackSpin,     ctl::kReleaseEdit,  ctl::kReleaseSpin,
-        ctl::kRouteInA,      ctl::kRouteInB};
+        ctl::kGainEdit,    ctl::kGainSpin,    ctl::kDelayUnit,     ctl::kDelayEdit,
+        ctl::kDelaySpin,   ctl::kPolarity,    ctl::kHpfFamily,     ctl::kHpfSlope,
+        ctl::kHpfFreqEdit, ctl::kHpfFreqSpin, ctl::kLpfFamily,     ctl::kLpfSlope,
+        ctl::kLpfFreqEdit, ctl::kLpfFreqSpin, ctl::kThresholdEdit, ctl::kThresholdSpin,
+        ctl::kAttackEdit,  ctl::kAttackSpin,  ctl::kReleaseEdit,   ctl::kReleaseSpin,
+        ctl::kRouteInA,    ctl::kRouteInB};
     return ids;
 }
 
-const std::vector<int>& CVexoDlg::EqGroup()
-{
+const std::vector<int>& CVexoDlg::EqGroup() {
     static const std::vector<int> ids = [] {
         std::vector<int> v;
         for (int k = 0; k < 6; ++k) {
@@ -65,23 +60,22 @@ const std::vector<int>& CVexoDlg::EqGroup()
         for (int id = ctl::kBandFieldBase; id < ctl::kBandFieldBase + 6 * ctl::kBandFieldStride;
              ++id)
             v.push_back(id);
-        for (const int id : {1075, 1076, 1077, 1078, 1080, 1081, 1079, 1082, 1083, 1084, 1085, 1086})
+        for (const int id :
+             {1075, 1076, 1077, 1078, 1080, 1081, 1079, 1082, 1083, 1084, 1085, 1086})
             v.push_back(id);
         return v;
     }();
     return ids;
 }
 
-const std::vector<int>& CVexoDlg::HiddenForGood()
-{
-    static const std::vector<int> ids{ctl::kModeA,     ctl::kModeB,     ctl::kInputOn,
-                                      ctl::kOutputOn,  ctl::kHpfEnable, ctl::kLpfEnable,
-                                      ctl::kRouteInC,  ctl::kRouteInD};
+const std::vector<int>& CVexoDlg::HiddenForGood() {
+    static const std::vector<int> ids{ctl::kModeA,    ctl::kModeB,     ctl::kInputOn,
+                                      ctl::kOutputOn, ctl::kHpfEnable, ctl::kLpfEnable,
+                                      ctl::kRouteInC, ctl::kRouteInD};
     return ids;
 }
 
-void CVexoDlg::SelectButton(int id)
-{
+void CVexoDlg::SelectButton(int id) {
     auto* button = GetDlgItemAs<CPlaceholderButton>(id);
     if (button == nullptr)
         return;
@@ -91,20 +85,17 @@ void CVexoDlg::SelectButton(int id)
     m_pSelButton = button;
 }
 
-void CVexoDlg::SetButtonSelected(int id, bool selected)
-{
+void CVexoDlg::SetButtonSelected(int id, bool selected) {
     if (auto* button = GetDlgItemAs<CPlaceholderButton>(id))
         button->SetSelected(selected);
 }
 
-void CVexoDlg::SetSpinPos(int spinId, int pos)
-{
+void CVexoDlg::SetSpinPos(int spinId, int pos) {
     if (auto* spin = GetDlgItemAs<CPlaceholderSpin>(spinId))
         spin->SetPos(pos);
 }
 
-void CVexoDlg::ChooseInput(int n)
-{
+void CVexoDlg::ChooseInput(int n) {
     assert(m_bInputPage + m_bOutputPage == 1);
     if (n < 0 || n >= static_cast<int>(kInputButtons.size()))
         return;
@@ -133,8 +124,7 @@ void CVexoDlg::ChooseInput(int n)
         m_Graph.SetMode(m_bEqPage != 0 ? CFStatic::ModeInputEQ : CFStatic::ModeAllCurves);
 }
 
-void CVexoDlg::ChooseOutput(int n)
-{
+void CVexoDlg::ChooseOutput(int n) {
     assert(m_bInputPage + m_bOutputPage == 1);
     if (n < 0 || n >= static_cast<int>(kOutputButtons.size()))
         return;
@@ -163,8 +153,7 @@ void CVexoDlg::ChooseOutput(int n)
         m_Graph.SetMode(m_bEqPage != 0 ? CFStatic::ModeOutputEQ : CFStatic::ModeCrossover);
 }
 
-void CVexoDlg::ToggleEqPage()
-{
+void CVexoDlg::ToggleEqPage() {
     assert(m_bInputPage + m_bOutputPage == 1);
     if (m_bEqPage != 0) {
         m_bEqPage = 0;
@@ -200,24 +189,21 @@ void CVexoDlg::ToggleEqPage()
     update();
 }
 
-void CVexoDlg::ShowInputPage()
-{
+void CVexoDlg::ShowInputPage() {
     for (const int id : InputMainGroup())
         ShowItem(id, true);
     MoveItem(ctl::kPageButton, kPageButtonMain.x(), kPageButtonMain.y(), kPageButtonMain.width(),
              kPageButtonMain.height());
 }
 
-void CVexoDlg::HideInputPage()
-{
+void CVexoDlg::HideInputPage() {
     for (const int id : InputMainGroup())
         ShowItem(id, false);
     for (const int id : {ctl::kModeA, ctl::kModeB, ctl::kInputOn})
         ShowItem(id, false);
 }
 
-void CVexoDlg::ShowOutputPage()
-{
+void CVexoDlg::ShowOutputPage() {
     for (const int id : OutputMainGroup())
         ShowItem(id, true);
     ShowItem(ctl::kRouteInC, false);
@@ -234,18 +220,16 @@ void CVexoDlg::ShowOutputPage()
              kPageButtonMain.height());
 }
 
-void CVexoDlg::HideOutputPage()
-{
+void CVexoDlg::HideOutputPage() {
     for (const int id : OutputMainGroup())
         ShowItem(id, false);
-    for (const int id : {ctl::kOutputOn, ctl::kHpfEnable, ctl::kLpfEnable, ctl::kRouteInC,
-                         ctl::kRouteInD})
+    for (const int id :
+         {ctl::kOutputOn, ctl::kHpfEnable, ctl::kLpfEnable, ctl::kRouteInC, ctl::kRouteInD})
         ShowItem(id, false);
     m_pFader.reset();
 }
 
-void CVexoDlg::ShowEqPage()
-{
+void CVexoDlg::ShowEqPage() {
     // Which of a band's width field and slope box shows is the loaders' choice.
     for (const int id : EqGroup())
         ShowItem(id, true);
@@ -253,16 +237,14 @@ void CVexoDlg::ShowEqPage()
              kPageButtonEq.height());
 }
 
-void CVexoDlg::HideEqPage()
-{
+void CVexoDlg::HideEqPage() {
     for (const int id : EqGroup())
         ShowItem(id, false);
     MoveItem(ctl::kPageButton, kPageButtonMain.x(), kPageButtonMain.y(), kPageButtonMain.width(),
              kPageButtonMain.height());
 }
 
-void CVexoDlg::ShowInputValues()
-{
+void CVexoDlg::ShowInputValues() {
     m_pCurIn = &m_Data.GetIn(m_nCurIn);
     m_Shown.on = m_pCurIn->GetOn();
     m_Shown.mode = m_pCurIn->GetMode();
@@ -272,14 +254,14 @@ void CVexoDlg::ShowInputValues()
     SetButtonSelected(ctl::kInputOn, m_Shown.on != 0);
     SetButtonSelected(ctl::kModeA, m_Shown.mode == 0);
     SetButtonSelected(ctl::kModeB, m_Shown.mode != 0);
-    SetItemText(ctl::kPolarity, m_Shown.polarity != 0 ? QStringLiteral("POL+") : QStringLiteral("POL--"));
+    SetItemText(ctl::kPolarity,
+                m_Shown.polarity != 0 ? QStringLiteral("POL+") : QStringLiteral("POL--"));
     SetSpinPos(ctl::kDelaySpin, m_Shown.delay);
     RefreshMuteButtons();
     RefreshRouteButtons();
 }
 
-void CVexoDlg::ShowOutputValues()
-{
+void CVexoDlg::ShowOutputValues() {
     m_pCurOut = &m_Data.GetOut(m_nCurOut);
     m_Shown.gain = m_pCurOut->GetGain();
     if (m_pFader)
@@ -288,7 +270,8 @@ void CVexoDlg::ShowOutputValues()
     m_Shown.delay = m_pCurOut->GetDelay();
     SetSpinPos(ctl::kDelaySpin, m_Shown.delay);
     m_Shown.polarity = m_pCurOut->GetPolarity();
-    SetItemText(ctl::kPolarity, m_Shown.polarity != 0 ? QStringLiteral("POL+") : QStringLiteral("POL--"));
+    SetItemText(ctl::kPolarity,
+                m_Shown.polarity != 0 ? QStringLiteral("POL+") : QStringLiteral("POL--"));
     m_Shown.route = m_pCurOut->GetRoute();
     SetButtonSelected(ctl::kRouteInA, (m_Shown.route & 1) != 0);
     SetButtonSelected(ctl::kRouteInB, (m_Shown.route & 2) != 0);
@@ -304,8 +287,10 @@ void CVexoDlg::ShowOutputValues()
         int enable;
     };
     const std::array<Crossover, 2> crossovers{
-        {{m_pCurOut->GetHighPass(), ctl::kHpfFamily, ctl::kHpfFreqSpin, ctl::kHpfSlope, ctl::kHpfEnable},
-         {m_pCurOut->GetLowPass(), ctl::kLpfFamily, ctl::kLpfFreqSpin, ctl::kLpfSlope, ctl::kLpfEnable}}};
+        {{m_pCurOut->GetHighPass(), ctl::kHpfFamily, ctl::kHpfFreqSpin, ctl::kHpfSlope,
+          ctl::kHpfEnable},
+         {m_pCurOut->GetLowPass(), ctl::kLpfFamily, ctl::kLpfFreqSpin, ctl::kLpfSlope,
+          ctl::kLpfEnable}}};
     for (const Crossover& c : crossovers) {
         if (const char* text = FamilyText(c.filter.GetFamily()))
             SetItemText(c.family, QString::fromLatin1(text));
@@ -321,16 +306,14 @@ void CVexoDlg::ShowOutputValues()
     RefreshRouteButtons();
 }
 
-void CVexoDlg::RefreshMuteButtons()
-{
+void CVexoDlg::RefreshMuteButtons() {
     for (int i = 0; i < m_Data.GetInCount(); ++i)
         SetButtonSelected(ctl::kMuteFirst + i, m_Data.GetIn(i).GetOn() != 0);
     for (int i = 0; i < m_Data.GetOutCount(); ++i)
         SetButtonSelected(ctl::kMuteOutFirst + i, m_Data.GetOut(i).GetOn() != 0);
 }
 
-void CVexoDlg::RefreshRouteButtons()
-{
+void CVexoDlg::RefreshRouteButtons() {
     for (int i = 0; i < m_Data.GetOutCount(); ++i) {
         const int route = m_Data.GetOut(i).GetRoute();
         for (int in = 0; in < 4; ++in)
@@ -338,8 +321,7 @@ void CVexoDlg::RefreshRouteButtons()
     }
 }
 
-void CVexoDlg::ToggleCurveStage(int id)
-{
+void CVexoDlg::ToggleCurveStage(int id) {
     int flag = 0;
     switch (id) {
     case ctl::kStageInEq:
@@ -370,25 +352,25 @@ void CVexoDlg::ToggleCurveStage(int id)
     m_Graph.Redraw();
 }
 
-void CVexoDlg::ToggleOutputCurve(int n)
-{
+void CVexoDlg::ToggleOutputCurve(int n) {
     CAudio_OutData& out = m_Data.GetOut(n);
     out.SetCurveVisible(out.GetCurveVisible() != 0 ? 0 : 1);
-    GetDlgItemAs<CPlaceholderStyleButton>(ctl::kCurveFirst + n)->SetDown(out.GetCurveVisible() != 0);
+    GetDlgItemAs<CPlaceholderStyleButton>(ctl::kCurveFirst + n)
+        ->SetDown(out.GetCurveVisible() != 0);
     m_Graph.Redraw();
 }
 
-void CVexoDlg::ConnectHandlers()
-{
+void CVexoDlg::ConnectHandlers() {
     for (std::size_t n = 0; n < kInputButtons.size(); ++n)
-        connect(GetDlgItemAs<CPlaceholderButton>(kInputButtons[n]), &QAbstractButton::clicked,
-                this, [this, n] { ChooseInput(static_cast<int>(n)); });
+        connect(GetDlgItemAs<CPlaceholderButton>(kInputButtons[n]), &QAbstractButton::clicked, this,
+                [this, n] { ChooseInput(static_cast<int>(n)); });
     for (std::size_t n = 0; n < kOutputButtons.size(); ++n)
         connect(GetDlgItemAs<CPlaceholderButton>(kOutputButtons[n]), &QAbstractButton::clicked,
                 this, [this, n] { ChooseOutput(static_cast<int>(n)); });
     connect(GetDlgItemAs<CPlaceholderButton>(ctl::kPageButton), &QAbstractButton::clicked, this,
             [this] { ToggleEqPage(); });
-    for (const int id : {ctl::kStageInEq, ctl::kStageOutGain, ctl::kStageOutEq, ctl::kStageOutXover})
+    for (const int id :
+         {ctl::kStageInEq, ctl::kStageOutGain, ctl::kStageOutEq, ctl::kStageOutXover})
         connect(GetDlgItemAs<CPlaceholderStyleButton>(id), &QAbstractButton::clicked, this,
                 [this, id] { ToggleCurveStage(id); });
     for (int n = 0; n < 8; ++n)

@@ -60,15 +60,15 @@ constexpr std::array<int, kInputCount> kInputMuteX{20, 65, 110, 155};
 constexpr std::array<int, kInputCount> kInputLampX{31, 76, 121, 166};
 constexpr int kInputStripY = 346;
 
-int OutputButtonId(int k)
-{
+int OutputButtonId(int k) {
     return k < 6 ? ctl::kOutput1 + k : (k == 6 ? ctl::kOutput7 : ctl::kOutput8);
 }
 
-int RouteId(int output, int input) { return ctl::kRouteBase + 4 * output + (3 - input); }
+int RouteId(int output, int input) {
+    return ctl::kRouteBase + 4 * output + (3 - input);
+}
 
-QColor FromColorRef(unsigned c)
-{
+QColor FromColorRef(unsigned c) {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
                   static_cast<int>((c >> 16) & 0xFF));
 }
@@ -89,8 +89,7 @@ const QString kComboStyle = QStringLiteral(
 
 } // namespace
 
-void CVexoDlg::CreateControls()
-{
+void CVexoDlg::CreateControls() {
     CreateChannelStrip();
     CreatePageControls();
     CreateNumericFields();
@@ -99,11 +98,10 @@ void CVexoDlg::CreateControls()
     m_Controls.Register(ctl::kGraph, m_Graph, QStringLiteral("Response graph"));
 }
 
-void CVexoDlg::CreateChannelStrip()
-{
+void CVexoDlg::CreateChannelStrip() {
     for (const ChannelButton& c : kChannelButtons) {
-        auto& b = m_Controls.Create<CPlaceholderButton>(c.id, QString::fromLatin1(c.text),
-                                                        m_Skins, this);
+        auto& b =
+            m_Controls.Create<CPlaceholderButton>(c.id, QString::fromLatin1(c.text), m_Skins, this);
         b.setText(QString::fromLatin1(c.text));
         b.SetBitmaps(c.normal, c.selected, c.third);
         b.setGeometry(c.x, kChannelY, kChannelW, kChannelH);
@@ -116,14 +114,14 @@ void CVexoDlg::CreateChannelStrip()
         auto& mute = m_Controls.Create<CPlaceholderButton>(
             ctl::kMuteFirst + i, QStringLiteral("Mute %1").arg(name), m_Skins, this);
         mute.SetBitmaps(skin::kStateOff, skin::kStateOn, skin::kStateOn);
-        mute.setGeometry(QRect(
-            QPoint(CDluMap::ToX(kInputMuteX[static_cast<std::size_t>(i)]), CDluMap::ToY(kInputStripY)),
-            muteSize));
+        mute.setGeometry(QRect(QPoint(CDluMap::ToX(kInputMuteX[static_cast<std::size_t>(i)]),
+                                      CDluMap::ToY(kInputStripY)),
+                               muteSize));
         auto& lamp = m_Controls.Create<CPlaceholderLamp>(
             ctl::kLampFirst + i, QStringLiteral("Level %1").arg(name), this);
-        lamp.setGeometry(QRect(
-            QPoint(CDluMap::ToX(kInputLampX[static_cast<std::size_t>(i)]), CDluMap::ToY(kInputStripY)),
-            lampSize));
+        lamp.setGeometry(QRect(QPoint(CDluMap::ToX(kInputLampX[static_cast<std::size_t>(i)]),
+                                      CDluMap::ToY(kInputStripY)),
+                               lampSize));
         m_Meter[static_cast<std::size_t>(i)] = &lamp;
     }
     static constexpr std::array<std::array<int, 2>, kInputCount> kRouteFaces{
@@ -145,8 +143,9 @@ void CVexoDlg::CreateChannelStrip()
         for (int in = 0; in < kInputCount; ++in) {
             const auto& faces = kRouteFaces[static_cast<std::size_t>(in)];
             auto& route = m_Controls.Create<CPlaceholderButton>(
-                RouteId(k, in), QStringLiteral("Route input %1 to %2").arg(QChar('A' + in)).arg(name),
-                m_Skins, this);
+                RouteId(k, in),
+                QStringLiteral("Route input %1 to %2").arg(QChar('A' + in)).arg(name), m_Skins,
+                this);
             // Output 1's B button keeps its lit face as third bitmap.
             const int third = (k == 0 && in == 1) ? skin::kRouteBLit : faces[0];
             route.SetBitmaps(faces[0], faces[1], third);
@@ -155,8 +154,7 @@ void CVexoDlg::CreateChannelStrip()
     }
 }
 
-void CVexoDlg::CreatePageControls()
-{
+void CVexoDlg::CreatePageControls() {
     struct PageButton {
         int id;
         const char* text;
@@ -168,23 +166,89 @@ void CVexoDlg::CreatePageControls()
     };
     using namespace skin;
     const std::array<PageButton, 18> kButtons{{
-        {ctl::kHpfFamily, "XOVERHPF", kTextButton, kTextButton, kTextButton, {362, 530, 136, 20}, "High-pass family"},
-        {ctl::kHpfSlope, "XOHDB", kTextButton, kTextButton, kTextButton, {362, 606, 136, 20}, "High-pass slope"},
-        {ctl::kLpfFamily, "XOVERLPF", kTextButton, kTextButton, kTextButton, {534, 530, 136, 20}, "Low-pass family"},
-        {ctl::kLpfSlope, "XOLDB", kTextButton, kTextButton, kTextButton, {534, 606, 136, 20}, "Low-pass slope"},
-        {ctl::kPolarity, "POL", kTextButton, kTextButton, kTextButton, {188, 608, 136, 20}, "Polarity"},
-        {ctl::kDelayUnit, "ms", kTextButton, kTextButton, kTextButton, {290, 519, 50, 20}, "Delay unit"},
+        {ctl::kHpfFamily,
+         "XOVERHPF",
+         kTextButton,
+         kTextButton,
+         kTextButton,
+         {362, 530, 136, 20},
+         "High-pass family"},
+        {ctl::kHpfSlope,
+         "XOHDB",
+         kTextButton,
+         kTextButton,
+         kTextButton,
+         {362, 606, 136, 20},
+         "High-pass slope"},
+        {ctl::kLpfFamily,
+         "XOVERLPF",
+         kTextButton,
+         kTextButton,
+         kTextButton,
+         {534, 530, 136, 20},
+         "Low-pass family"},
+        {ctl::kLpfSlope,
+         "XOLDB",
+         kTextButton,
+         kTextButton,
+         kTextButton,
+         {534, 606, 136, 20},
+         "Low-pass slope"},
+        {ctl::kPolarity,
+         "POL",
+         kTextButton,
+         kTextButton,
+         kTextButton,
+         {188, 608, 136, 20},
+         "Polarity"},
+        {ctl::kDelayUnit,
+         "ms",
+         kTextButton,
+         kTextButton,
+         kTextButton,
+         {290, 519, 50, 20},
+         "Delay unit"},
         {ctl::kHpfEnable, "", kStateOn, kStateOff, kStateOn, {477, 636, 20, 16}, "High-pass on"},
         {ctl::kLpfEnable, "", kStateOn, kStateOff, kStateOn, {644, 636, 20, 16}, "Low-pass on"},
-        {ctl::kRouteInA, "", kRouteUnlit, kRouteLitA, kRouteLitA, {925, 516, 20, 16}, "Route input A"},
-        {ctl::kRouteInC, "", kRouteUnlit, kRouteLitA, kRouteLitA, {925, 578, 20, 16}, "Route input C"},
-        {ctl::kRouteInB, "", kRouteUnlit, kRouteLitB, kRouteLitB, {925, 547, 20, 16}, "Route input B"},
-        {ctl::kRouteInD, "", kRouteUnlit, kRouteLitB, kRouteLitB, {925, 611, 20, 16}, "Route input D"},
+        {ctl::kRouteInA,
+         "",
+         kRouteUnlit,
+         kRouteLitA,
+         kRouteLitA,
+         {925, 516, 20, 16},
+         "Route input A"},
+        {ctl::kRouteInC,
+         "",
+         kRouteUnlit,
+         kRouteLitA,
+         kRouteLitA,
+         {925, 578, 20, 16},
+         "Route input C"},
+        {ctl::kRouteInB,
+         "",
+         kRouteUnlit,
+         kRouteLitB,
+         kRouteLitB,
+         {925, 547, 20, 16},
+         "Route input B"},
+        {ctl::kRouteInD,
+         "",
+         kRouteUnlit,
+         kRouteLitB,
+         kRouteLitB,
+         {925, 611, 20, 16},
+         "Route input D"},
         {ctl::kModeA, "", kStateOn, kStateOff, kStateOn, {425, 518, 20, 16}, "Mode 0"},
         {ctl::kModeB, "", kStateOn, kStateOff, kStateOn, {426, 548, 20, 16}, "Mode 1"},
         {ctl::kInputOn, "", kStateOff, kStateOn, kStateOff, {427, 600, 20, 16}, "Input on"},
         {ctl::kOutputOn, "", kStateOff, kStateOn, kStateOn, {947, 635, 20, 16}, "Output on"},
-        {ctl::kPageButton, "", kPageNormal, kPageSelected, kPageSelected, {992, 530, 22, 96}, "Equaliser page"},
+        {ctl::kPageButton,
+         "",
+         kPageNormal,
+         kPageSelected,
+         kPageSelected,
+         {992, 530, 22, 96},
+         "Equaliser page"},
         {ctl::kFaderPlace, "", 0, 0, 0, {99, 490, 26, 120}, "Fader place"},
     }};
     for (const PageButton& pb : kButtons) {
@@ -271,8 +335,7 @@ void CVexoDlg::CreatePageControls()
     }
 }
 
-void CVexoDlg::CreateNumericFields()
-{
+void CVexoDlg::CreateNumericFields() {
     struct Field {
         int edit;
         int spin;
@@ -285,12 +348,54 @@ void CVexoDlg::CreateNumericFields()
     };
     std::vector<Field> fields{
         {ctl::kGainEdit, ctl::kGainSpin, 0, 240, 0.1, kFormatSigned, {70, 622, 56, 16}, "Gain"},
-        {ctl::kDelayEdit, ctl::kDelaySpin, 0, 2555, 1.0, kFormatDelayMs, {187, 521, 98, 18}, "Delay"},
-        {ctl::kHpfFreqEdit, ctl::kHpfFreqSpin, 0, 240, 1.0, kFormatHighPassFreq, {398, 567, 82, 20}, "High-pass frequency"},
-        {ctl::kLpfFreqEdit, ctl::kLpfFreqSpin, 0, 240, 1.0, kFormatLowPassFreq, {566, 568, 82, 20}, "Low-pass frequency"},
-        {ctl::kThresholdEdit, ctl::kThresholdSpin, 0, 80, 0.5, kFormatSigned, {725, 527, 103, 20}, "Limiter threshold"},
-        {ctl::kAttackEdit, ctl::kAttackSpin, 0, 106, 1.0, kFormatAttack, {725, 570, 103, 20}, "Limiter attack"},
-        {ctl::kReleaseEdit, ctl::kReleaseSpin, 0, 5, 1.0, kFormatOwnerText, {725, 617, 103, 20}, "Limiter release"},
+        {ctl::kDelayEdit,
+         ctl::kDelaySpin,
+         0,
+         2555,
+         1.0,
+         kFormatDelayMs,
+         {187, 521, 98, 18},
+         "Delay"},
+        {ctl::kHpfFreqEdit,
+         ctl::kHpfFreqSpin,
+         0,
+         240,
+         1.0,
+         kFormatHighPassFreq,
+         {398, 567, 82, 20},
+         "High-pass frequency"},
+        {ctl::kLpfFreqEdit,
+         ctl::kLpfFreqSpin,
+         0,
+         240,
+         1.0,
+         kFormatLowPassFreq,
+         {566, 568, 82, 20},
+         "Low-pass frequency"},
+        {ctl::kThresholdEdit,
+         ctl::kThresholdSpin,
+         0,
+         80,
+         0.5,
+         kFormatSigned,
+         {725, 527, 103, 20},
+         "Limiter threshold"},
+        {ctl::kAttackEdit,
+         ctl::kAttackSpin,
+         0,
+         106,
+         1.0,
+         kFormatAttack,
+         {725, 570, 103, 20},
+         "Limiter attack"},
+        {ctl::kReleaseEdit,
+         ctl::kReleaseSpin,
+         0,
+         5,
+         1.0,
+         kFormatOwnerText,
+         {725, 617, 103, 20},
+         "Limiter release"},
     };
     static constexpr std::array<int, 6> kBandX{40, 196, 360, 522, 685, 836};
     static constexpr std::array<int, 6> kQY{561, 561, 561, 560, 561, 560};
@@ -298,9 +403,24 @@ void CVexoDlg::CreateNumericFields()
     static const std::array<std::string, 6> kBandNames{"1", "2", "3", "4", "5", "6"};
     for (std::size_t k = 0; k < kBandX.size(); ++k) {
         const int base = ctl::kBandFieldBase + ctl::kBandFieldStride * static_cast<int>(k);
-        fields.push_back({base, base + 1, 0, 240, 1.0, kFormatEqFreq, {kBandX[k], 524, 75, 20}, "Band frequency"});
-        fields.push_back({base + 2, base + 3, 0, 59, 1.0, kFormatQ, {kBandX[k], kQY[k], 75, 20}, "Band Q"});
-        fields.push_back({base + 4, base + 5, 0, 400, 0.1, kFormatSigned, {kBandX[k], kGainY[k], 75, 20}, "Band gain"});
+        fields.push_back({base,
+                          base + 1,
+                          0,
+                          240,
+                          1.0,
+                          kFormatEqFreq,
+                          {kBandX[k], 524, 75, 20},
+                          "Band frequency"});
+        fields.push_back(
+            {base + 2, base + 3, 0, 59, 1.0, kFormatQ, {kBandX[k], kQY[k], 75, 20}, "Band Q"});
+        fields.push_back({base + 4,
+                          base + 5,
+                          0,
+                          400,
+                          0.1,
+                          kFormatSigned,
+                          {kBandX[k], kGainY[k], 75, 20},
+                          "Band gain"});
     }
     for (const Field& f : fields) {
         auto& edit = m_Controls.Create<CPlaceholderEdit>(f.edit, QString::fromLatin1(f.name), this);
@@ -321,8 +441,7 @@ void CVexoDlg::CreateNumericFields()
         MoveItem(kSlopeId[k], kBandX[k], kQY[k], 75, 20);
 }
 
-void CVexoDlg::CreateStatusColumn()
-{
+void CVexoDlg::CreateStatusColumn() {
     struct Text {
         int id;
         const char* text;
@@ -337,16 +456,18 @@ void CVexoDlg::CreateStatusColumn()
         {ctl::kProgramId, "", 516, 202, "Program ID"},
     }};
     for (const Text& t : kTexts) {
-        auto& label =
-            m_Controls.Create<QLabel>(t.id, QString::fromLatin1(t.name), QString::fromLatin1(t.text), this);
+        auto& label = m_Controls.Create<QLabel>(t.id, QString::fromLatin1(t.name),
+                                                QString::fromLatin1(t.text), this);
         label.setGeometry(CDluMap::ToRect(t.x, t.y, 51, 10));
         label.setStyleSheet(t.id == ctl::kDeviceIdValue ? kValueStyle : kTextStyle);
         label.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
-    auto& progress = m_Controls.Create<CPlaceholderProgress>(ctl::kProgress, QStringLiteral("Progress"), this);
+    auto& progress =
+        m_Controls.Create<CPlaceholderProgress>(ctl::kProgress, QStringLiteral("Progress"), this);
     progress.setGeometry(CDluMap::ToRect(516, 94, 50, 10));
 
-    auto& name = m_Controls.Create<QLineEdit>(ctl::kProgramName, QStringLiteral("Program name"), this);
+    auto& name =
+        m_Controls.Create<QLineEdit>(ctl::kProgramName, QStringLiteral("Program name"), this);
     QRect place = CDluMap::ToRect(516, 183, 60, 12);
     // Keep the field inside the status column rather than against the window's edge.
     place.setWidth(std::min(place.width(), CDluMap::ToX(51)));
@@ -358,8 +479,7 @@ void CVexoDlg::CreateStatusColumn()
     name.setFocusPolicy(Qt::ClickFocus);
 }
 
-void CVexoDlg::SetupControls()
-{
+void CVexoDlg::SetupControls() {
     auto& progress = *GetDlgItemAs<CPlaceholderProgress>(ctl::kProgress);
     progress.SetRange(0, kTransferSteps);
     progress.SetStartColor(QColor(255, 0, 0));
@@ -377,7 +497,8 @@ void CVexoDlg::SetupControls()
         curve->SetDownColor(FromColorRef(m_Data.GetOut(k).GetColor()));
         curve->SetDown(true);
     }
-    for (const int id : {ctl::kStageInEq, ctl::kStageOutEq, ctl::kStageOutGain, ctl::kStageOutXover}) {
+    for (const int id :
+         {ctl::kStageInEq, ctl::kStageOutEq, ctl::kStageOutGain, ctl::kStageOutXover}) {
         auto* stage = GetDlgItemAs<CPlaceholderStyleButton>(id);
         stage->SetColoredMode(true);
         stage->SetDown(true);
@@ -391,8 +512,7 @@ void CVexoDlg::SetupControls()
     ApplyChannelConfig();
 }
 
-void CVexoDlg::ApplyChannelConfig()
-{
+void CVexoDlg::ApplyChannelConfig() {
     static constexpr std::array<int, kShownOutputs> kCurveX{715, 757, 799, 841};
     for (int k = 0; k < kOutputCount; ++k) {
         if (k < kShownOutputs) {

@@ -13,11 +13,11 @@ inline constexpr int kOutput7 = 1027;
 inline constexpr int kOutput8 = 1033;
 
 // Bottom strip.
-inline constexpr int kMuteFirst = 1184;  // inputs 1184..1187, outputs 1188..1195
+inline constexpr int kMuteFirst = 1184; // inputs 1184..1187, outputs 1188..1195
 inline constexpr int kMuteOutFirst = 1188;
-inline constexpr int kLampFirst = 1242;  // inputs 1242..1245, outputs 1246..1253
+inline constexpr int kLampFirst = 1242; // inputs 1242..1245, outputs 1246..1253
 inline constexpr int kLampOutFirst = 1246;
-inline constexpr int kRouteBase = 1196;  // output k: D 1196+4k, C 1197+4k, B 1198+4k, A 1199+4k
+inline constexpr int kRouteBase = 1196; // output k: D 1196+4k, C 1197+4k, B 1198+4k, A 1199+4k
 
 // Main page controls.
 inline constexpr int kHpfFamily = 1008;

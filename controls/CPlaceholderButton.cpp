@@ -5,36 +5,31 @@
 #include <QPainter>
 
 CPlaceholderButton::CPlaceholderButton(const ISkinSource& skins, QWidget* parent)
-    : QAbstractButton(parent), m_Skins(skins)
-{
+    : QAbstractButton(parent), m_Skins(skins) {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
 }
 
-void CPlaceholderButton::SetBitmaps(int normal, int selected, int third)
-{
+void CPlaceholderButton::SetBitmaps(int normal, int selected, int third) {
     m_nBitmapNormal = normal;
     m_nBitmapSelected = selected;
     m_nBitmapThird = third;
     update();
 }
 
-void CPlaceholderButton::SetSelected(bool selected)
-{
+void CPlaceholderButton::SetSelected(bool selected) {
     m_bSelected = selected;
     update();
 }
 
-void CPlaceholderButton::SetHandCursor(bool on)
-{
+void CPlaceholderButton::SetHandCursor(bool on) {
     if (on)
         setCursor(Qt::PointingHandCursor);
     else
         unsetCursor();
 }
 
-void CPlaceholderButton::paintEvent(QPaintEvent*)
-{
+void CPlaceholderButton::paintEvent(QPaintEvent*) {
     if (m_nBitmapNormal == 0 || m_nBitmapSelected == 0 || m_nBitmapThird == 0)
         return;
     QPainter p(this);

@@ -2,8 +2,7 @@
 
 #include "model/FieldFormat.h"
 
-CPlaceholderEdit::CPlaceholderEdit(QWidget* parent) : QLineEdit(parent)
-{
+CPlaceholderEdit::CPlaceholderEdit(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignCenter);
     setFrame(false);
     setStyleSheet(QStringLiteral("QLineEdit { background: #0c0e11; color: #7df2a0; "
@@ -12,16 +11,14 @@ CPlaceholderEdit::CPlaceholderEdit(QWidget* parent) : QLineEdit(parent)
                                  "QLineEdit:disabled { color: #4a5260; }"));
 }
 
-void CPlaceholderEdit::SetFormat(int type, int min, int max, double step)
-{
+void CPlaceholderEdit::SetFormat(int type, int min, int max, double step) {
     m_nType = type;
     m_nMin = min;
     m_nMax = max;
     m_dStep = step;
 }
 
-void CPlaceholderEdit::ShowPosition(int p)
-{
+void CPlaceholderEdit::ShowPosition(int p) {
     if (m_nType == kFormatOwnerText)
         return;
     setText(QString::fromStdString(FormatPosition(m_nType, p, m_nMin, m_nMax, m_dStep)));

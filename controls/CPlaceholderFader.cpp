@@ -9,24 +9,19 @@
 #include <cstdlib>
 
 CPlaceholderFader::CPlaceholderFader(const ISkinSource& skins, QWidget* parent)
-    : QWidget(parent), m_Skins(skins)
-{
-}
+    : QWidget(parent), m_Skins(skins) {}
 
-void CPlaceholderFader::SetRange(int min, int max)
-{
+void CPlaceholderFader::SetRange(int min, int max) {
     m_nRange = std::abs(max - min);
     update();
 }
 
-void CPlaceholderFader::SetPos(int pos)
-{
+void CPlaceholderFader::SetPos(int pos) {
     m_nPos = pos;
     update();
 }
 
-int CPlaceholderFader::ThumbTop() const
-{
+int CPlaceholderFader::ThumbTop() const {
     const int h = skin::kFaderThumbHeight;
     const double travel = height() - 3 * h;
     int top = h;
@@ -35,8 +30,7 @@ int CPlaceholderFader::ThumbTop() const
     return std::clamp(top, h, std::max(h, height() - 2 * h));
 }
 
-void CPlaceholderFader::paintEvent(QPaintEvent*)
-{
+void CPlaceholderFader::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const int h = skin::kFaderThumbHeight;
     const QPixmap track = m_Skins.Bitmap(skin::kFaderTrack, 1.0);
@@ -49,8 +43,8 @@ void CPlaceholderFader::paintEvent(QPaintEvent*)
     cap(skin::kFaderBottomCap, height() - h);
     if (m_nRange != 0) {
         // Recolour the thumb's key pixels: thumb colour, shade, and the track behind the corners.
-        QImage thumb = m_Skins.Bitmap(skin::kFaderThumb, 1.0).toImage().convertToFormat(
-            QImage::Format_RGB32);
+        QImage thumb =
+            m_Skins.Bitmap(skin::kFaderThumb, 1.0).toImage().convertToFormat(QImage::Format_RGB32);
         const QImage row = track.toImage().convertToFormat(QImage::Format_RGB32);
         for (int y = 0; y < thumb.height(); ++y)
             for (int x = 0; x < thumb.width(); ++x) {

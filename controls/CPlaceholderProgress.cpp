@@ -5,22 +5,19 @@
 
 CPlaceholderProgress::CPlaceholderProgress(QWidget* parent) : QWidget(parent) {}
 
-void CPlaceholderProgress::SetRange(int lower, int upper)
-{
+void CPlaceholderProgress::SetRange(int lower, int upper) {
     m_nLower = lower;
     m_nUpper = upper;
     m_nPos = lower;
     update();
 }
 
-void CPlaceholderProgress::SetPos(int pos)
-{
+void CPlaceholderProgress::SetPos(int pos) {
     m_nPos = pos;
     update();
 }
 
-void CPlaceholderProgress::paintEvent(QPaintEvent*)
-{
+void CPlaceholderProgress::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), m_crBackground);
     if (m_nPos <= m_nLower || m_nPos > m_nUpper || m_nUpper == 0)

@@ -7,23 +7,22 @@
 
 CPlaceholderSpin::CPlaceholderSpin(QWidget* parent) : QWidget(parent) {}
 
-void CPlaceholderSpin::SetBuddy(CPlaceholderEdit* buddy) { m_pBuddy = buddy; }
+void CPlaceholderSpin::SetBuddy(CPlaceholderEdit* buddy) {
+    m_pBuddy = buddy;
+}
 
-void CPlaceholderSpin::SetRange(int min, int max)
-{
+void CPlaceholderSpin::SetRange(int min, int max) {
     m_nMin = min;
     m_nMax = max;
 }
 
-void CPlaceholderSpin::SetPos(int pos)
-{
+void CPlaceholderSpin::SetPos(int pos) {
     m_nPos = pos;
     if (m_pBuddy)
         m_pBuddy->ShowPosition(pos);
 }
 
-void CPlaceholderSpin::paintEvent(QPaintEvent*)
-{
+void CPlaceholderSpin::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

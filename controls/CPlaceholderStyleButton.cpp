@@ -6,46 +6,39 @@
 #include <QPainter>
 
 CPlaceholderStyleButton::CPlaceholderStyleButton(const ISkinSource& skins, QWidget* parent)
-    : QAbstractButton(parent), m_Skins(skins)
-{
+    : QAbstractButton(parent), m_Skins(skins) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover, true);
 }
 
-void CPlaceholderStyleButton::SetTextColor(const QColor& colour)
-{
+void CPlaceholderStyleButton::SetTextColor(const QColor& colour) {
     m_crText = colour;
     update();
 }
 
-void CPlaceholderStyleButton::SetDown(bool down)
-{
+void CPlaceholderStyleButton::SetDown(bool down) {
     m_bDown = down;
     update();
 }
 
-void CPlaceholderStyleButton::SetColoredMode(bool on)
-{
+void CPlaceholderStyleButton::SetColoredMode(bool on) {
     m_crText = QColor(255, 255, 255);
     m_bColoredMode = on;
 }
 
-void CPlaceholderStyleButton::enterEvent(QEnterEvent* event)
-{
+void CPlaceholderStyleButton::enterEvent(QEnterEvent* event) {
     m_bHover = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
-void CPlaceholderStyleButton::leaveEvent(QEvent* event)
-{
+void CPlaceholderStyleButton::leaveEvent(QEvent* event) {
     m_bHover = false;
     update();
     QAbstractButton::leaveEvent(event);
 }
 
-void CPlaceholderStyleButton::paintEvent(QPaintEvent*)
-{
+void CPlaceholderStyleButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const bool pushed = isDown();
     if (m_bColoredMode) {

@@ -7,8 +7,7 @@
 
 namespace {
 
-bool HasDisplay()
-{
+bool HasDisplay() {
     const auto set = [](const char* name) {
         const char* value = std::getenv(name);
         return value != nullptr && *value != '\0';
@@ -18,8 +17,7 @@ bool HasDisplay()
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     if (!HasDisplay()) {
         std::fputs("console: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
                    "Start it from a desktop session, or on a virtual display with "

@@ -10,8 +10,7 @@
 
 namespace {
 
-TEST(ControlMapTest, NamesAndFindsControlsByIdAndOwnsWhatItCreates)
-{
+TEST(ControlMapTest, NamesAndFindsControlsByIdAndOwnsWhatItCreates) {
     QtTestApp();
     QWidget window;
     QLabel member(&window);

@@ -14,8 +14,7 @@ namespace {
 
 class TestWindow : public CDlgWindow {
 public:
-    TestWindow()
-    {
+    TestWindow() {
         m_Controls.Create<QLabel>(10, QStringLiteral("Text"), QStringLiteral("one"), this);
         m_Controls.Create<QLineEdit>(11, QStringLiteral("Edit"), this);
     }
@@ -23,8 +22,7 @@ public:
     std::vector<int> m_Ticks;
 };
 
-TEST(DlgWindowTest, ControlsAreShownMovedAndWrittenById)
-{
+TEST(DlgWindowTest, ControlsAreShownMovedAndWrittenById) {
     QtTestApp();
     TestWindow w;
     w.SetItemText(10, QStringLiteral("two"));
@@ -45,8 +43,7 @@ TEST(DlgWindowTest, ControlsAreShownMovedAndWrittenById)
     EXPECT_EQ(w.GetItemRect(99), QRect());
 }
 
-TEST(DlgWindowTest, TimersAreKeptAndReportedById)
-{
+TEST(DlgWindowTest, TimersAreKeptAndReportedById) {
     QtTestApp();
     TestWindow w;
     EXPECT_FALSE(w.AnyTimerRunning());

@@ -13,11 +13,10 @@
 namespace {
 
 // Every bitmap number the window, its controls and the fader use.
-const std::vector<int> kAllBitmaps{144, 145, 223, 128, 132, 133, 134, 135, 136, 138, 140,
-                                   141, 142, 143, 146, 147, 177, 188, 189, 196, 197, 198,
-                                   199, 200, 201, 202, 203, 204, 205, 206, 207, 208, 209,
-                                   210, 211, 214, 215, 216, 217, 218, 219, 221, 222, 226,
-                                   227};
+const std::vector<int> kAllBitmaps{144, 145, 223, 128, 132, 133, 134, 135, 136, 138, 140, 141,
+                                   142, 143, 146, 147, 177, 188, 189, 196, 197, 198, 199, 200,
+                                   201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 214,
+                                   215, 216, 217, 218, 219, 221, 222, 226, 227};
 
 class SkinStoreTest : public ::testing::Test {
 protected:
@@ -25,8 +24,7 @@ protected:
     CSkinStore m_Store;
 };
 
-TEST_F(SkinStoreTest, EveryBitmapIsPaintedAtItsSizeForEachPixelRatio)
-{
+TEST_F(SkinStoreTest, EveryBitmapIsPaintedAtItsSizeForEachPixelRatio) {
     for (const int id : kAllBitmaps) {
         const QSize natural = CSkinStore::NaturalSize(id);
         ASSERT_FALSE(natural.isEmpty()) << id;
@@ -40,8 +38,7 @@ TEST_F(SkinStoreTest, EveryBitmapIsPaintedAtItsSizeForEachPixelRatio)
     EXPECT_EQ(CSkinStore::NaturalSize(skin::kInputPage), QSize(1020, 742));
 }
 
-TEST_F(SkinStoreTest, PaintsOncePerSizeAndRatio)
-{
+TEST_F(SkinStoreTest, PaintsOncePerSizeAndRatio) {
     const QPixmap first = m_Store.Face(skin::kTextButton, QSize(136, 20), 2.0);
     const std::size_t count = m_Store.CachedCount();
     EXPECT_EQ(m_Store.Face(skin::kTextButton, QSize(136, 20), 2.0).cacheKey(), first.cacheKey());
@@ -51,15 +48,13 @@ TEST_F(SkinStoreTest, PaintsOncePerSizeAndRatio)
     EXPECT_EQ(m_Store.CachedCount(), count + 2);
 }
 
-TEST_F(SkinStoreTest, UnknownNumbersGiveNothing)
-{
+TEST_F(SkinStoreTest, UnknownNumbersGiveNothing) {
     for (const int id : {0, 100, 220, 999})
         EXPECT_TRUE(m_Store.Bitmap(id, 1.0).isNull()) << id;
     EXPECT_TRUE(m_Store.Face(skin::kTextButton, QSize(), 1.0).isNull());
 }
 
-TEST_F(SkinStoreTest, PagesAreOpaque)
-{
+TEST_F(SkinStoreTest, PagesAreOpaque) {
     for (const int id : {skin::kInputPage, skin::kOutputPage, skin::kEqPage}) {
         const QImage img = m_Store.Bitmap(id, 1.0).toImage();
         for (const QPoint p : {QPoint(0, 0), QPoint(1019, 741), QPoint(500, 600)})
@@ -67,12 +62,11 @@ TEST_F(SkinStoreTest, PagesAreOpaque)
     }
 }
 
-TEST_F(SkinStoreTest, FaderPartsKeepExactPixelsAtHighDensity)
-{
+TEST_F(SkinStoreTest, FaderPartsKeepExactPixelsAtHighDensity) {
     // The fader recolours key pixels by exact value and stretches single rows: scaling must
     // not blend.
-    for (const int id : {skin::kFaderTrack, skin::kFaderTopCap, skin::kFaderBottomCap,
-                         skin::kFaderThumb}) {
+    for (const int id :
+         {skin::kFaderTrack, skin::kFaderTopCap, skin::kFaderBottomCap, skin::kFaderThumb}) {
         const QImage one = m_Store.Bitmap(id, 1.0).toImage().convertToFormat(QImage::Format_RGB32);
         const QImage two = m_Store.Bitmap(id, 2.0).toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(two.size(), one.size() * 2) << id;
@@ -84,8 +78,7 @@ TEST_F(SkinStoreTest, FaderPartsKeepExactPixelsAtHighDensity)
               QSize(skin::kFaderPartWidth, skin::kFaderThumbHeight));
 }
 
-TEST_F(SkinStoreTest, ThumbHasEveryKeyPixel)
-{
+TEST_F(SkinStoreTest, ThumbHasEveryKeyPixel) {
     const QImage thumb =
         m_Store.Bitmap(skin::kFaderThumb, 1.0).toImage().convertToFormat(QImage::Format_RGB32);
     for (const int key : {skin::kThumbKeyColour, skin::kThumbKeyShade, skin::kThumbKeyTrackTop,
@@ -98,8 +91,7 @@ TEST_F(SkinStoreTest, ThumbHasEveryKeyPixel)
     }
 }
 
-TEST(StyleButtonArtTest, ShadingRampsFromTopToBottom)
-{
+TEST(StyleButtonArtTest, ShadingRampsFromTopToBottom) {
     struct Case {
         int k;
         bool hover;

@@ -8,6 +8,7 @@
 #include "controls/CPlaceholderFader.h"
 #include "controls/CPlaceholderLamp.h"
 #include "controls/SkinBitmaps.h"
+#include "model/Alert.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,7 @@ namespace {
 // Records what would have been shown instead of blocking on it.
 class Recorder {
 public:
-    Recorder()
-    {
+    Recorder() {
         CUiPlatform::SetMessageBoxHandler(
             [this](QWidget*, const QString& text, QMessageBox::Icon) { m_Messages << text; });
         CUiPlatform::SetModalHandler([this](QDialog& dlg) {
@@ -37,8 +37,7 @@ public:
             return static_cast<int>(QDialog::Accepted);
         });
     }
-    ~Recorder()
-    {
+    ~Recorder() {
         CUiPlatform::SetMessageBoxHandler({});
         CUiPlatform::SetModalHandler({});
     }
@@ -48,13 +47,11 @@ public:
 
 class VexoDlgTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         QtTestApp();
         m_Dlg = std::make_unique<CVexoDlg>();
     }
-    void ShowActive()
-    {
+    void ShowActive() {
         m_Dlg->show();
         m_Dlg->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_Dlg.get()));
@@ -64,8 +61,7 @@ protected:
     std::unique_ptr<CVexoDlg> m_Dlg;
 };
 
-TEST_F(VexoDlgTest, StartsOnInputAMainPageDisconnected)
-{
+TEST_F(VexoDlgTest, StartsOnInputAMainPageDisconnected) {
     CVexoDlg& d = *m_Dlg;
     EXPECT_EQ(d.windowTitle(), QStringLiteral("DSP 1.0.7"));
     EXPECT_EQ(d.size(), QSize(CVexoDlg::kWidth, CVexoDlg::kHeight));
@@ -92,10 +88,9 @@ TEST_F(VexoDlgTest, StartsOnInputAMainPageDisconnected)
     EXPECT_TRUE(m_Recorder.m_Messages.isEmpty());
 }
 
-TEST_F(VexoDlgTest, EveryControlIsFoundByItsIdName)
-{
-    for (const int id : {ctl::kInputA, ctl::kGraph, ctl::kProgramName, ctl::kProgress, 1199,
-                         1246, 1075, ctl::kDelaySpin}) {
+TEST_F(VexoDlgTest, EveryControlIsFoundByItsIdName) {
+    for (const int id : {ctl::kInputA, ctl::kGraph, ctl::kProgramName, ctl::kProgress, 1199, 1246,
+                         1075, ctl::kDelaySpin}) {
         QWidget* control = m_Dlg->GetDlgItem(id);
         ASSERT_NE(control, nullptr) << id;
         EXPECT_EQ(m_Dlg->findChild<QWidget*>(QStringLiteral("ctrl%1").arg(id)), control) << id;
@@ -103,8 +98,7 @@ TEST_F(VexoDlgTest, EveryControlIsFoundByItsIdName)
     }
 }
 
-TEST_F(VexoDlgTest, ChannelConfigurationShowsTwoInputsAndFourOutputs)
-{
+TEST_F(VexoDlgTest, ChannelConfigurationShowsTwoInputsAndFourOutputs) {
     std::vector<std::pair<int, QString>> shown;
     for (const int id : {1000, 1001, 1093, 1094, 1002, 1003, 1004, 1005, 1006, 1007, 1027, 1033})
         if (m_Dlg->IsItemShown(id)) {
@@ -115,34 +109,33 @@ TEST_F(VexoDlgTest, ChannelConfigurationShowsTwoInputsAndFourOutputs)
     QStringList order;
     for (const auto& s : shown)
         order << s.second;
-    EXPECT_EQ(order, QStringList({"INPUT A", "INPUT B", "OUTPUT 1", "OUTPUT 2", "OUTPUT 3",
-                                  "OUTPUT 4"}));
+    EXPECT_EQ(order,
+              QStringList({"INPUT A", "INPUT B", "OUTPUT 1", "OUTPUT 2", "OUTPUT 3", "OUTPUT 4"}));
     for (int k = 0; k < 4; ++k) {
         const QRect channel = m_Dlg->GetItemRect(1002 + k);
         const QRect mute = m_Dlg->GetItemRect(ctl::kMuteOutFirst + k);
         const QRect lamp = m_Dlg->GetItemRect(ctl::kLampOutFirst + k);
         const QRect routeA = m_Dlg->GetItemRect(1199 + 4 * k);
         const QRect routeB = m_Dlg->GetItemRect(1198 + 4 * k);
-        EXPECT_EQ(mute.x() - channel.x(), m_Dlg->GetItemRect(ctl::kMuteOutFirst).x() -
-                                              m_Dlg->GetItemRect(1002).x());
+        EXPECT_EQ(mute.x() - channel.x(),
+                  m_Dlg->GetItemRect(ctl::kMuteOutFirst).x() - m_Dlg->GetItemRect(1002).x());
         EXPECT_EQ(lamp.x(), 214 + 80 * k);
         EXPECT_EQ(routeB.x() - routeA.x(), 25);
         EXPECT_GT(routeA.y(), lamp.y());
-        for (const int id : {ctl::kMuteOutFirst + k, ctl::kLampOutFirst + k, 1199 + 4 * k, 1198 + 4 * k})
+        for (const int id :
+             {ctl::kMuteOutFirst + k, ctl::kLampOutFirst + k, 1199 + 4 * k, 1198 + 4 * k})
             EXPECT_TRUE(m_Dlg->IsItemShown(id)) << id;
         EXPECT_FALSE(m_Dlg->IsItemShown(1197 + 4 * k));
         EXPECT_FALSE(m_Dlg->IsItemShown(1196 + 4 * k));
     }
-    for (const int id : {ctl::kOpenFile, ctl::kSaveFile, ctl::kDisplay, ctl::kInterface, 1236,
-                         1239, ctl::kMuteFirst + 2, ctl::kLampFirst + 3, ctl::kMuteOutFirst + 4,
-                         1216})
+    for (const int id : {ctl::kOpenFile, ctl::kSaveFile, ctl::kDisplay, ctl::kInterface, 1236, 1239,
+                         ctl::kMuteFirst + 2, ctl::kLampFirst + 3, ctl::kMuteOutFirst + 4, 1216})
         EXPECT_FALSE(m_Dlg->IsItemShown(id)) << id;
     for (int k = 4; k < 8; ++k)
         EXPECT_EQ(m_Dlg->GetData().GetOut(k).GetCurveVisible(), 0) << k;
 }
 
-TEST_F(VexoDlgTest, SendGateRefusesWhileDisconnectedTransferringOrUnknownBlock)
-{
+TEST_F(VexoDlgTest, SendGateRefusesWhileDisconnectedTransferringOrUnknownBlock) {
     CVexoDlg& d = *m_Dlg;
     d.m_pCurOut = &d.GetData().GetOut(0);
     struct Case {
@@ -163,8 +156,7 @@ TEST_F(VexoDlgTest, SendGateRefusesWhileDisconnectedTransferringOrUnknownBlock)
     }
 }
 
-TEST_F(VexoDlgTest, SendGateQueuesTheChannelsFrameOfEachBlock)
-{
+TEST_F(VexoDlgTest, SendGateQueuesTheChannelsFrameOfEachBlock) {
     CVexoDlg& d = *m_Dlg;
     d.m_bConnected = 1;
     d.m_pCurIn = &d.GetData().GetIn(1);
@@ -193,8 +185,7 @@ TEST_F(VexoDlgTest, SendGateQueuesTheChannelsFrameOfEachBlock)
     }
 }
 
-TEST_F(VexoDlgTest, EnterAndEscCommitTheFieldAndNeverCloseTheWindow)
-{
+TEST_F(VexoDlgTest, EnterAndEscCommitTheFieldAndNeverCloseTheWindow) {
     ShowActive();
     auto* delay = m_Dlg->GetDlgItemAs<QLineEdit>(ctl::kDelayEdit);
     ASSERT_TRUE(delay->isVisible());
@@ -209,8 +200,7 @@ TEST_F(VexoDlgTest, EnterAndEscCommitTheFieldAndNeverCloseTheWindow)
     }
 }
 
-TEST_F(VexoDlgTest, TabDoesNotMoveTheFocus)
-{
+TEST_F(VexoDlgTest, TabDoesNotMoveTheFocus) {
     ShowActive();
     m_Dlg->ChooseOutput(0); // a page with several fields to move between
     auto* delay = m_Dlg->GetDlgItemAs<QLineEdit>(ctl::kDelayEdit);
@@ -222,8 +212,7 @@ TEST_F(VexoDlgTest, TabDoesNotMoveTheFocus)
     EXPECT_TRUE(delay->hasFocus());
 }
 
-TEST_F(VexoDlgTest, F1AndTheMenuItemOpenAbout)
-{
+TEST_F(VexoDlgTest, F1AndTheMenuItemOpenAbout) {
     ShowActive();
     QTest::keyClick(m_Dlg.get(), Qt::Key_F1);
     ASSERT_EQ(m_Recorder.m_Dialogs, QStringList({QStringLiteral("关于 Dsp")}));
@@ -241,10 +230,18 @@ TEST_F(VexoDlgTest, F1AndTheMenuItemOpenAbout)
     EXPECT_EQ(m_Recorder.m_Dialogs.size(), 2);
 }
 
+TEST_F(VexoDlgTest, ModelAlertsBecomeMessageBoxesWhileTheWindowLives)
+{
+    ShowAlert("错误的Freq值");
+    EXPECT_EQ(m_Recorder.m_Messages, QStringList({QStringLiteral("错误的Freq值")}));
+    m_Dlg.reset();
+    ShowAlert("after");
+    EXPECT_EQ(m_Recorder.m_Messages.size(), 1);
+}
+
 class NotifyRecordingDlg : public CVexoDlg {
 public:
-    void OnSerialNotify(std::uint32_t wParam, std::intptr_t lParam) override
-    {
+    void OnSerialNotify(std::uint32_t wParam, std::intptr_t lParam) override {
         m_Seen.emplace_back(wParam, lParam);
         m_bOnWindowThread = QThread::currentThread() == thread();
         CVexoDlg::OnSerialNotify(wParam, lParam);
@@ -253,8 +250,7 @@ public:
     bool m_bOnWindowThread = false;
 };
 
-TEST(VexoDlgSerialTest, PostedNotificationReachesTheHandlerOnTheWindowThread)
-{
+TEST(VexoDlgSerialTest, PostedNotificationReachesTheHandlerOnTheWindowThread) {
     QtTestApp();
     NotifyRecordingDlg dlg;
     const std::uint32_t word = EV_RXCHAR | EV_ERR | (CE_FRAME << kSerialErrorShift);
@@ -266,8 +262,7 @@ TEST(VexoDlgSerialTest, PostedNotificationReachesTheHandlerOnTheWindowThread)
     EXPECT_TRUE(dlg.m_bOnWindowThread);
 }
 
-TEST_F(VexoDlgTest, ClosesAtOnceEvenDuringATransfer)
-{
+TEST_F(VexoDlgTest, ClosesAtOnceEvenDuringATransfer) {
     ShowActive();
     m_Dlg->m_bConnected = 1;
     m_Dlg->m_bTransfer = 1;
@@ -279,8 +274,7 @@ TEST_F(VexoDlgTest, ClosesAtOnceEvenDuringATransfer)
     EXPECT_TRUE(m_Recorder.m_Dialogs.isEmpty());
 }
 
-TEST_F(VexoDlgTest, MeterTimerQueuesOneRequestOnlyWhenConnectedAndIdle)
-{
+TEST_F(VexoDlgTest, MeterTimerQueuesOneRequestOnlyWhenConnectedAndIdle) {
     CVexoDlg& d = *m_Dlg;
     d.OnTimer(CVexoDlg::kTimerMeters);
     EXPECT_TRUE(d.GetCommand().IsQueueEmpty());
@@ -294,8 +288,7 @@ TEST_F(VexoDlgTest, MeterTimerQueuesOneRequestOnlyWhenConnectedAndIdle)
     EXPECT_TRUE(d.GetLamp(1)->IsDark());
 }
 
-TEST_F(VexoDlgTest, RendersEachPage)
-{
+TEST_F(VexoDlgTest, RendersEachPage) {
     // Pictures for looking at; the checks are on which page and controls are up.
     m_Dlg->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Dlg.get()));
@@ -308,11 +301,14 @@ TEST_F(VexoDlgTest, RendersEachPage)
     };
     const std::vector<Page> pages{
         {"app_input_main.png", [] {}, skin::kInputPage, false, ctl::kDelayEdit},
-        {"app_output_main.png", [this] { QTest::mouseClick(m_Dlg->GetDlgItem(1003), Qt::LeftButton); },
-         skin::kOutputPage, true, ctl::kThresholdEdit},
-        {"app_output_eq.png", [this] { QTest::mouseClick(m_Dlg->GetDlgItem(ctl::kPageButton), Qt::LeftButton); },
+        {"app_output_main.png",
+         [this] { QTest::mouseClick(m_Dlg->GetDlgItem(1003), Qt::LeftButton); }, skin::kOutputPage,
+         true, ctl::kThresholdEdit},
+        {"app_output_eq.png",
+         [this] { QTest::mouseClick(m_Dlg->GetDlgItem(ctl::kPageButton), Qt::LeftButton); },
          skin::kEqPage, false, ctl::kBandFieldBase},
-        {"app_input_eq.png", [this] { QTest::mouseClick(m_Dlg->GetDlgItem(ctl::kInputB), Qt::LeftButton); },
+        {"app_input_eq.png",
+         [this] { QTest::mouseClick(m_Dlg->GetDlgItem(ctl::kInputB), Qt::LeftButton); },
          skin::kEqPage, false, ctl::kBandFieldBase + 6},
     };
     for (const Page& page : pages) {

@@ -5,8 +5,7 @@
 #include <memory>
 
 // One QApplication for the whole test program (tests run under the offscreen platform).
-inline QApplication& QtTestApp()
-{
+inline QApplication& QtTestApp() {
     static int argc = 1;
     static char name[] = "test_app";
     static char* argv[] = {name, nullptr};
