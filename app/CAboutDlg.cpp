@@ -26,7 +26,8 @@ CAboutDlg::CAboutDlg(const ISkinSource& skins, QWidget* parent)
     // A fixed layout: the box never changes size.
     m_Icon.setGeometry(16, 16, kIconSize, kIconSize);
     m_Version.setGeometry(80, 16, 300, 22);
-    m_About.setGeometry(80, 42, 300, 22);
-    m_Ok.setGeometry(296, 84, 84, 28);
-    setFixedSize(396, 124);
+    m_About.setWordWrap(true);
+    m_About.setGeometry(80, 40, 316, 40);
+    m_Ok.setGeometry(312, 88, 84, 28);
+    setFixedSize(412, 128);
 }

@@ -45,8 +45,9 @@ bool CButtonArt::Paint(QPainter& p, int id, QSize size) {
         return false;
     const QRectF r(QPointF(0, 0), QSizeF(size));
     if (id == kTextButton) {
-        CArtKit::DrawRaisedFace(p, r, QColor(0x45, 0x4b, 0x56), QColor(0x30, 0x35, 0x3d),
-                                CArtKit::EdgeDark(), 3);
+        // Dark enough for the red caption of a selected button to stay readable.
+        CArtKit::DrawRaisedFace(p, r, QColor(0x34, 0x39, 0x41), QColor(0x22, 0x26, 0x2b),
+                                QColor(0x4a, 0x50, 0x5a), 3);
     } else if (id == kStateOn || id == kStateOff || id == kRouteLitA || id == kRouteLitB ||
                id == kRouteUnlit) {
         PaintStateSquare(p, size, id);

@@ -12,10 +12,8 @@ void CInputPageArt::Paint(QPainter& p) {
                          Qt::AlignLeft | Qt::AlignVCenter, CArtKit::Text());
     CArtKit::DrawCaption(p, QRect(36, 516, 120, 16), QStringLiteral("MAIN PAGE"), 10,
                          Qt::AlignLeft | Qt::AlignVCenter, CArtKit::Accent());
-    CArtKit::DrawCaption(p, QRect(36, 560, 120, 60),
-                         QStringLiteral("Channel buttons below\nchoose the input;\nEQUALIZER at "
-                                        "the right\nopens its bands."),
-                         9, Qt::AlignLeft | Qt::AlignTop, CArtKit::TextFaint(), false);
+    CArtKit::DrawCaption(p, QRect(36, 536, 120, 14), QStringLiteral("DELAY \u00B7 POLARITY"), 9,
+                         Qt::AlignLeft | Qt::AlignVCenter, CArtKit::TextFaint(), false);
 
     // Delay: field at (187, 521), unit button at (290, 519).
     CArtKit::DrawSection(p, QRect(175, 492, 177, 58), QStringLiteral("DELAY"));

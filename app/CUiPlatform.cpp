@@ -9,12 +9,15 @@ CUiPlatform::Handlers& CUiPlatform::Current() {
     return handlers;
 }
 
-void CUiPlatform::MessageBox(QWidget* owner, const QString& text, QMessageBox::Icon icon) {
+void CUiPlatform::MessageBox(QWidget* owner, const QString& text, QMessageBox::Icon icon,
+                             const QString& detail) {
     if (Current().messageBox) {
         Current().messageBox(owner, text, icon);
         return;
     }
     QMessageBox box(icon, owner ? owner->windowTitle() : QString(), text, QMessageBox::Ok, owner);
+    if (!detail.isEmpty())
+        box.setDetailedText(detail);
     box.exec();
 }
 

@@ -20,9 +20,10 @@ public:
     using FileDialogHandler =
         std::function<QString(QWidget* owner, const QString& startPath, const QString& filter)>;
 
-    // A modal box with the text and an OK button.
+    // A modal box with the text and an OK button; a detail, when given, can be unfolded.
     static void MessageBox(QWidget* owner, const QString& text,
-                           QMessageBox::Icon icon = QMessageBox::NoIcon);
+                           QMessageBox::Icon icon = QMessageBox::NoIcon,
+                           const QString& detail = QString());
     // Runs the dialog modally; timers and posted events keep being dispatched meanwhile.
     static int DoModal(QDialog& dialog);
     static QString GetOpenFileName(QWidget* owner, const QString& startPath, const QString& filter);

@@ -333,7 +333,8 @@ void CVexoDlg::OnDeviceIdConfirmed() {
 
 void CVexoDlg::OnOpenPortFailed(long error, const std::string& detail) {
     std::cerr << "open port failed (" << error << "): " << detail << '\n';
-    CUiPlatform::MessageBox(this, QStringLiteral("Unable to open COM-port"), QMessageBox::Critical);
+    CUiPlatform::MessageBox(this, QStringLiteral("Unable to open COM-port"), QMessageBox::Critical,
+                            QString::fromStdString(detail));
 }
 
 void CVexoDlg::OnFilterDragged(int) {

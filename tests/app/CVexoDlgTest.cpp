@@ -1,5 +1,6 @@
 #include "QtTestApp.h"
 
+#include "app/CAboutDlg.h"
 #include "app/CUiPlatform.h"
 #include "app/CVexoDlg.h"
 #include "app/ControlIds.h"
@@ -230,8 +231,7 @@ TEST_F(VexoDlgTest, F1AndTheMenuItemOpenAbout) {
     EXPECT_EQ(m_Recorder.m_Dialogs.size(), 2);
 }
 
-TEST_F(VexoDlgTest, ModelAlertsBecomeMessageBoxesWhileTheWindowLives)
-{
+TEST_F(VexoDlgTest, ModelAlertsBecomeMessageBoxesWhileTheWindowLives) {
     ShowAlert("错误的Freq值");
     EXPECT_EQ(m_Recorder.m_Messages, QStringList({QStringLiteral("错误的Freq值")}));
     m_Dlg.reset();
@@ -321,6 +321,10 @@ TEST_F(VexoDlgTest, RendersEachPage) {
     }
     EXPECT_EQ(m_Dlg->m_nCurIn, 1);
     EXPECT_EQ(m_Dlg->m_nCurOut, 1);
+
+    CAboutDlg about(m_Dlg->GetSkins(), m_Dlg.get());
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("关于 Dsp"));
+    EXPECT_TRUE(about.grab().save(QStringLiteral(DSP_BINARY_DIR "/app_about.png")));
 }
 
 } // namespace
