@@ -24,7 +24,8 @@ public:
     bool WouldAccept(const SimFrame& request) const;
 
     // Carries out a request addressed to this unit and gives its answer, or nothing where the
-    // processor stays silent. Requests it cannot take are answered 'U'.
+    // processor stays silent. Edits and stores it cannot take are answered 'U'; an ID change it
+    // cannot take gets no answer.
     std::optional<SimFrame> Handle(const SimFrame& request, Clock::time_point now);
 
     // Answer with the given code and this unit's ID, no payload.

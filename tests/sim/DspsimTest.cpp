@@ -206,8 +206,10 @@ TEST_F(DspsimTest, TakesANewDeviceId) {
     EXPECT_EQ(ReadRecord(9, 0, 4).size(), kOutputRecord);
     EXPECT_NE(ReadText(RegistrationFile()).find("description=DSP simulator (IDs 9)\n"),
               std::string::npos);
-    EXPECT_EQ(Ask(ChangeId(9, 0)).code, 'U');
-    EXPECT_EQ(Ask(ChangeId(9, 251)).code, 'U');
+    // IDs outside 1..250 are not taken, and not answered either.
+    m_line->Send(ChangeId(9, 0));
+    m_line->Send(ChangeId(9, 251));
+    EXPECT_EQ(Ask(Probe(9)).code, 's');
 }
 
 TEST_F(DspsimTest, ForeignIdsGetNoAnswer) {
