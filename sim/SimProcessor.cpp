@@ -93,7 +93,10 @@ void SimProcessor::Dispatch(const SimFrame& request, Clock::time_point now, Outp
     const bool isWrite = request.code == proto::kCodeEdit || request.code == proto::kCodeStore;
     if (request.code == proto::kCodeChangeId && request.payload.size() == 1 &&
         request.payload[0] != unit->Id() && Find(request.payload[0]) != nullptr) {
-        reply = unit->Reply(proto::kCodeRefused); // two units must never share an ID
+        // Two units must never share an ID; silence, as for any ID change not taken.
+        if (m_log != nullptr) {
+            m_log->Note("ID " + std::to_string(request.payload[0]) + " is taken: no answer");
+        }
     } else if (isWrite && m_faults.refuseEvery != 0 && unit->WouldAccept(request) &&
                IsEvery(m_accepted, m_faults.refuseEvery)) {
         reply = unit->Reply(proto::kCodeRefused);

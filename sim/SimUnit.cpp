@@ -36,8 +36,10 @@ std::optional<SimFrame> SimUnit::Handle(const SimFrame& request, Clock::time_poi
     case proto::kCodeStore:
         return Reply(Apply(m_memory, request) ? proto::kCodeAccepted : proto::kCodeRefused);
     case proto::kCodeChangeId: {
+        // 'U' would have the console send the same ID again and again; without an answer its
+        // retry limit ends the attempt with a message.
         if (!Apply(m_memory, request)) {
-            return Reply(proto::kCodeRefused);
+            return std::nullopt;
         }
         SimFrame reply = Reply(proto::kCodeChangeId); // already under the new ID
         reply.payload = {m_memory.deviceId};

@@ -382,7 +382,8 @@ TEST_F(CommandAgainstSimTest, ConnectionReadsNewProgramOfListedPort) {
 }
 
 TEST_F(CommandAgainstSimTest, ConnectionReadSurvivesLineFaults) {
-    const std::vector<std::vector<std::string>> faults = {{"--split", "3"}, {"--noise"}};
+    const std::vector<std::vector<std::string>> faults = {{"--split", "3"},
+                                                          {"--noise", "--seed", "7"}};
     for (const auto& args : faults) {
         SCOPED_TRACE(args.front());
         m_nLiveReads = 0;
@@ -438,14 +439,14 @@ TEST_F(CommandAgainstSimTest, EachUnitAnswersItsOwnIdAndTakesANewOne) {
     EXPECT_EQ(m_Command.GetScratch().GetIn(0).GetName(), fresh->GetIn(0).GetName());
     ProbeSilentThenAnswering(kFreeId, kSecondId);
 
-    // An ID another unit has is not taken, and not answered: the retry limit settles it.
+    // An ID another unit has is neither taken nor answered, so the retry limit settles it.
     g_CurrentDeviceId = kSecondId;
     m_Command.QueueChangeDeviceId(kFirstId);
     SendAndGiveUp();
     m_Command.QueueFrame(m_Live.BuildMeterRequest());
     m_Command.SendHead();
     ASSERT_TRUE(AwaitReply());
-    EXPECT_TRUE(m_Command.IsQueueEmpty()) << "the refused ID change was answered";
+    ASSERT_TRUE(m_Command.IsQueueEmpty()) << "the refused ID change was answered";
     EXPECT_TRUE(m_Owner.m_ConfirmedIds.empty());
     EXPECT_EQ(g_CurrentDeviceId, kSecondId);
 
