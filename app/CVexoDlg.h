@@ -130,6 +130,7 @@ private:
     void SelectButton(int id);
     void SetSpinPos(int spinId, int pos);
     void SetButtonSelected(int id, bool selected);
+    void MovePageButton(const QRect& place);
     void DisconnectAfterFailure();
     void SetAllLampsDark();
     void LoadEqColumn(int k, const CFilter& band, bool bOutputSide);

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::array<int, 6> kSlopeBox{1075, 1076, 1077, 1078, 1080, 1081};
-constexpr std::array<int, 6> kBypass{1079, 1082, 1083, 1084, 1085, 1086};
 constexpr int kFreqOffLow = 0;
 constexpr int kFreqOffHigh = 240;
 constexpr int kTypePeaking = 0;
@@ -35,9 +33,9 @@ void CVexoDlg::LoadEqColumn(int k, const CFilter& band, bool bOutputSide) {
     SetButtonSelected(ctl::kBandIndicatorFirst + k, peaking);
     ShowItem(qEdit, peaking);
     ShowItem(qEdit + 1, peaking);
-    ShowItem(kSlopeBox[col], !peaking);
+    ShowItem(ctl::kBandSlopeBox[col], !peaking);
     if (!peaking)
-        if (auto* box = GetDlgItemAs<QComboBox>(kSlopeBox[col]))
+        if (auto* box = GetDlgItemAs<QComboBox>(ctl::kBandSlopeBox[col]))
             box->setCurrentIndex(band.GetSlope());
 
     const int freq = band.GetFreqIndex();
@@ -50,7 +48,7 @@ void CVexoDlg::LoadEqColumn(int k, const CFilter& band, bool bOutputSide) {
     const bool lit = off || band.GetBypass() != 0;
     if (lit)
         SetItemText(gainEdit, QStringLiteral("0.0"));
-    GetDlgItemAs<CPlaceholderStyleButton>(kBypass[col])
+    GetDlgItemAs<CPlaceholderStyleButton>(ctl::kBandBypass[col])
         ->SetTextColor(lit ? kBypassLit : kBypassUnlit);
 }
 

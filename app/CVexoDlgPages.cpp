@@ -15,6 +15,9 @@ constexpr std::array<int, 4> kInputButtons{ctl::kInputA, ctl::kInputB, ctl::kInp
 constexpr std::array<int, 8> kOutputButtons{ctl::kOutput1,     ctl::kOutput1 + 1, ctl::kOutput1 + 2,
                                             ctl::kOutput1 + 3, ctl::kOutput1 + 4, ctl::kOutput1 + 5,
                                             ctl::kOutput7,     ctl::kOutput8};
+// Input k is bit k of an output's route.
+constexpr std::array<int, 4> kRouteButtons{ctl::kRouteInA, ctl::kRouteInB, ctl::kRouteInC,
+                                           ctl::kRouteInD};
 constexpr QRect kPageButtonMain(992, 530, 22, 96);
 constexpr QRect kPageButtonEq(992, 460, 22, 87);
 constexpr QRect kFaderPlace(99, 490, 26, 120);
@@ -60,9 +63,8 @@ const std::vector<int>& CVexoDlg::EqGroup() {
         for (int id = ctl::kBandFieldBase; id < ctl::kBandFieldBase + 6 * ctl::kBandFieldStride;
              ++id)
             v.push_back(id);
-        for (const int id :
-             {1075, 1076, 1077, 1078, 1080, 1081, 1079, 1082, 1083, 1084, 1085, 1086})
-            v.push_back(id);
+        v.insert(v.end(), ctl::kBandSlopeBox.begin(), ctl::kBandSlopeBox.end());
+        v.insert(v.end(), ctl::kBandBypass.begin(), ctl::kBandBypass.end());
         return v;
     }();
     return ids;
@@ -88,6 +90,10 @@ void CVexoDlg::SelectButton(int id) {
 void CVexoDlg::SetButtonSelected(int id, bool selected) {
     if (auto* button = GetDlgItemAs<CPlaceholderButton>(id))
         button->SetSelected(selected);
+}
+
+void CVexoDlg::MovePageButton(const QRect& place) {
+    MoveItem(ctl::kPageButton, place.x(), place.y(), place.width(), place.height());
 }
 
 void CVexoDlg::SetSpinPos(int spinId, int pos) {
@@ -192,8 +198,7 @@ void CVexoDlg::ToggleEqPage() {
 void CVexoDlg::ShowInputPage() {
     for (const int id : InputMainGroup())
         ShowItem(id, true);
-    MoveItem(ctl::kPageButton, kPageButtonMain.x(), kPageButtonMain.y(), kPageButtonMain.width(),
-             kPageButtonMain.height());
+    MovePageButton(kPageButtonMain);
 }
 
 void CVexoDlg::HideInputPage() {
@@ -216,8 +221,7 @@ void CVexoDlg::ShowOutputPage() {
     m_pFader->SetThumbColor(QColor(255, 0, 0));
     m_pFader->setGeometry(kFaderPlace);
     m_pFader->show();
-    MoveItem(ctl::kPageButton, kPageButtonMain.x(), kPageButtonMain.y(), kPageButtonMain.width(),
-             kPageButtonMain.height());
+    MovePageButton(kPageButtonMain);
 }
 
 void CVexoDlg::HideOutputPage() {
@@ -233,15 +237,13 @@ void CVexoDlg::ShowEqPage() {
     // Which of a band's width field and slope box shows is the loaders' choice.
     for (const int id : EqGroup())
         ShowItem(id, true);
-    MoveItem(ctl::kPageButton, kPageButtonEq.x(), kPageButtonEq.y(), kPageButtonEq.width(),
-             kPageButtonEq.height());
+    MovePageButton(kPageButtonEq);
 }
 
 void CVexoDlg::HideEqPage() {
     for (const int id : EqGroup())
         ShowItem(id, false);
-    MoveItem(ctl::kPageButton, kPageButtonMain.x(), kPageButtonMain.y(), kPageButtonMain.width(),
-             kPageButtonMain.height());
+    MovePageButton(kPageButtonMain);
 }
 
 void CVexoDlg::ShowInputValues() {
@@ -273,10 +275,8 @@ void CVexoDlg::ShowOutputValues() {
     SetItemText(ctl::kPolarity,
                 m_Shown.polarity != 0 ? QStringLiteral("POL+") : QStringLiteral("POL--"));
     m_Shown.route = m_pCurOut->GetRoute();
-    SetButtonSelected(ctl::kRouteInA, (m_Shown.route & 1) != 0);
-    SetButtonSelected(ctl::kRouteInB, (m_Shown.route & 2) != 0);
-    SetButtonSelected(ctl::kRouteInC, (m_Shown.route & 4) != 0);
-    SetButtonSelected(ctl::kRouteInD, (m_Shown.route & 8) != 0);
+    for (std::size_t in = 0; in < kRouteButtons.size(); ++in)
+        SetButtonSelected(kRouteButtons[in], (m_Shown.route & (1 << in)) != 0);
     m_Shown.on = m_pCurOut->GetOn();
     SetButtonSelected(ctl::kOutputOn, m_Shown.on != 0);
     struct Crossover {

@@ -267,7 +267,6 @@ void CVexoDlg::CreatePageControls() {
 
     static constexpr std::array<int, 6> kTypeX{30, 185, 350, 510, 675, 825};
     static constexpr std::array<int, 6> kIndicatorX{116, 272, 435, 598, 761, 911};
-    static constexpr std::array<int, 6> kBypassId{1079, 1082, 1083, 1084, 1085, 1086};
     static constexpr std::array<int, 6> kBypassX{90, 248, 410, 572, 734, 889};
     for (std::size_t k = 0; k < kTypeX.size(); ++k) {
         const int band = static_cast<int>(k) + 1;
@@ -284,7 +283,7 @@ void CVexoDlg::CreatePageControls() {
         indicator.setGeometry(kIndicatorX[k], 563, 37, 18);
         indicator.SetHandCursor(false);
         auto& bypass = m_Controls.Create<CPlaceholderStyleButton>(
-            kBypassId[k], QStringLiteral("Band %1 bypass").arg(band), m_Skins, this);
+            ctl::kBandBypass[k], QStringLiteral("Band %1 bypass").arg(band), m_Skins, this);
         bypass.setText(QStringLiteral("Bypass"));
         bypass.setGeometry(kBypassX[k], 618, 70, k == 0 ? 20 : 24);
     }
@@ -325,10 +324,9 @@ void CVexoDlg::CreatePageControls() {
         b.setGeometry(QRect(QPoint(715 + 42 * k, 20), QSize(CDluMap::ToX(23), CDluMap::ToY(16))));
     }
 
-    static constexpr std::array<int, 6> kSlopeId{1075, 1076, 1077, 1078, 1080, 1081};
-    for (std::size_t k = 0; k < kSlopeId.size(); ++k) {
+    for (std::size_t k = 0; k < ctl::kBandSlopeBox.size(); ++k) {
         auto& combo = m_Controls.Create<QComboBox>(
-            kSlopeId[k], QStringLiteral("Band %1 shelf slope").arg(k + 1), this);
+            ctl::kBandSlopeBox[k], QStringLiteral("Band %1 shelf slope").arg(k + 1), this);
         combo.addItems({QStringLiteral("     6"), QStringLiteral("     12")});
         combo.setStyleSheet(kComboStyle);
         combo.setFocusPolicy(Qt::ClickFocus);
@@ -436,9 +434,8 @@ void CVexoDlg::CreateNumericFields() {
         spin.SetPos(f.min);
     }
     // The band's slope box shares its width field's place.
-    static constexpr std::array<int, 6> kSlopeId{1075, 1076, 1077, 1078, 1080, 1081};
-    for (std::size_t k = 0; k < kSlopeId.size(); ++k)
-        MoveItem(kSlopeId[k], kBandX[k], kQY[k], 75, 20);
+    for (std::size_t k = 0; k < ctl::kBandSlopeBox.size(); ++k)
+        MoveItem(ctl::kBandSlopeBox[k], kBandX[k], kQY[k], 75, 20);
 }
 
 void CVexoDlg::CreateStatusColumn() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 // Control IDs of the main window.
 namespace ctl {
 
@@ -60,6 +62,9 @@ inline constexpr int kBandFieldStride = 6;
 // Equaliser page.
 inline constexpr int kBandTypeFirst = 1087;      // 1087..1092
 inline constexpr int kBandIndicatorFirst = 1255; // 1255..1260
+// Bands 1..6 in order; the IDs are not consecutive.
+inline constexpr std::array<int, 6> kBandSlopeBox{1075, 1076, 1077, 1078, 1080, 1081};
+inline constexpr std::array<int, 6> kBandBypass{1079, 1082, 1083, 1084, 1085, 1086};
 
 // Graph and the status column.
 inline constexpr int kGraph = 1101;

@@ -25,10 +25,7 @@ void CAudio_InData::CopyFrom(const CAudio_InData& src) {
 }
 
 void CAudio_InData::Serialize(CArchive& ar) {
-    if (ar.IsStoring())
-        ar.WriteString(ChannelNameText(m_szName));
-    else
-        m_szName = MakeChannelName(ar.ReadString("input name"));
+    TransferChannelName(ar, m_szName, "input name");
     ar.Transfer(m_nReserved1, "input reserved field 1");
     ar.Transfer(m_byOn, "input on flag");
     ar.Transfer(m_byPolarity, "input polarity");

@@ -1,25 +1,14 @@
 #pragma once
 
+#include "model/CAudio_Channels.h"
 #include "model/CAudio_InData.h"
 #include "model/CSerializable.h"
 
-#include <array>
-
 // The four inputs A..D, channel numbers 0..3.
-class CAudio_InRoute : public CSerializable {
+class CAudio_InRoute : public CSerializable, public CAudio_Channels<CAudio_InData, 4> {
 public:
-    static constexpr int kCount = 4;
-
     CAudio_InRoute();
 
-    int GetCount() const { return kCount; }
-    // Index 0..3; another index is a programming error.
-    CAudio_InData& GetAt(int i);
-    const CAudio_InData& GetAt(int i) const;
-
-    void CopyFrom(const CAudio_InRoute& src);
-    void Serialize(CArchive& ar) override;
-
-private:
-    std::array<CAudio_InData, kCount> m_aChannels;
+    void CopyFrom(const CAudio_InRoute& src) { CopyChannels(src); }
+    void Serialize(CArchive& ar) override { SerializeChannels(ar); }
 };

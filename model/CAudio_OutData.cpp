@@ -28,10 +28,7 @@ void CAudio_OutData::CopyFrom(const CAudio_OutData& src) {
 }
 
 void CAudio_OutData::Serialize(CArchive& ar) {
-    if (ar.IsStoring())
-        ar.WriteString(ChannelNameText(m_szName));
-    else
-        m_szName = MakeChannelName(ar.ReadString("output name"));
+    TransferChannelName(ar, m_szName, "output name");
     ar.Transfer(m_nReserved1, "output reserved field 1");
     ar.Transfer(m_byBlockName, "output name block number");
     ar.Transfer(m_byOn, "output on flag");

@@ -1,8 +1,5 @@
 #include "model/CAudio_OutRoute.h"
 
-#include <algorithm>
-#include <cassert>
-
 namespace {
 
 // Curve colours of outputs 1..8.
@@ -13,29 +10,4 @@ constexpr int kFirstOutputChannel = 4;
 
 } // namespace
 
-CAudio_OutRoute::CAudio_OutRoute() {
-    for (int i = 0; i < kCount; ++i) {
-        m_aChannels[i].SetColor(kOutputColors[i]);
-        m_aChannels[i].SetChannel(static_cast<std::uint8_t>(i + kFirstOutputChannel));
-    }
-}
-
-CAudio_OutData& CAudio_OutRoute::GetAt(int i) {
-    assert(i >= 0 && i < kCount);
-    return m_aChannels[std::clamp(i, 0, kCount - 1)];
-}
-
-const CAudio_OutData& CAudio_OutRoute::GetAt(int i) const {
-    assert(i >= 0 && i < kCount);
-    return m_aChannels[std::clamp(i, 0, kCount - 1)];
-}
-
-void CAudio_OutRoute::CopyFrom(const CAudio_OutRoute& src) {
-    for (int i = 0; i < kCount; ++i)
-        m_aChannels[i].CopyFrom(src.m_aChannels[i]);
-}
-
-void CAudio_OutRoute::Serialize(CArchive& ar) {
-    for (auto& channel : m_aChannels)
-        channel.Serialize(ar);
-}
+CAudio_OutRoute::CAudio_OutRoute() : CAudio_Channels(kOutputColors, kFirstOutputChannel) {}

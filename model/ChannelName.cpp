@@ -1,5 +1,7 @@
 #include "model/ChannelName.h"
 
+#include "model/CArchive.h"
+
 #include <algorithm>
 
 ChannelName MakeChannelName(std::string_view s) {
@@ -11,4 +13,11 @@ ChannelName MakeChannelName(std::string_view s) {
 std::string ChannelNameText(const ChannelName& name) {
     const auto end = std::find(name.begin(), name.end(), '\0');
     return std::string(name.begin(), end);
+}
+
+void TransferChannelName(CArchive& ar, ChannelName& name, const char* what) {
+    if (ar.IsStoring())
+        ar.WriteString(ChannelNameText(name));
+    else
+        name = MakeChannelName(ar.ReadString(what));
 }

@@ -38,9 +38,26 @@ CFrameBuilder& CFrameBuilder::Zeros(std::size_t count) {
     return *this;
 }
 
+CFrameBuilder& CFrameBuilder::Text(std::span<const char> chars) {
+    for (char c : chars)
+        Byte(static_cast<std::uint8_t>(c));
+    return *this;
+}
+
 Frame CFrameBuilder::Finish() {
     assert(m_Frame.size() == frame::kHeaderSize + m_nPayload);
     m_Frame.push_back(m_byChecksum);
     m_Frame.push_back(frame::kEnd);
     return std::move(m_Frame);
+}
+
+Frame CFrameBuilder::Finish(int& frameLen) {
+    Frame f = Finish();
+    frameLen = static_cast<int>(f.size());
+    return f;
+}
+
+Frame CFrameBuilder::Finish(int& frameLen, std::uint8_t& checksum) {
+    checksum = m_byChecksum;
+    return Finish(frameLen);
 }

@@ -48,8 +48,12 @@ public:
     CFrameBuilder& Byte(std::uint8_t value);
     CFrameBuilder& Word(std::uint16_t value); // little-endian
     CFrameBuilder& Zeros(std::size_t count);
+    CFrameBuilder& Text(std::span<const char> chars); // each char as one byte
     // Closes the frame. The payload must have exactly the declared length.
     Frame Finish();
+    // As Finish, and notes the frame's length (and checksum) where the sender keeps them.
+    Frame Finish(int& frameLen);
+    Frame Finish(int& frameLen, std::uint8_t& checksum);
 
 private:
     Frame m_Frame;

@@ -314,6 +314,15 @@ LONG CSerial::WaitFor(short events, int timeoutMs) {
     }
 }
 
+LONG CSerial::WaitForTransfer(short events, int timeoutMs, const char* failTrace) {
+    const LONG wait = WaitFor(events, timeoutMs);
+    if (wait == ERROR_TIMEOUT)
+        return m_lLastError = ERROR_TIMEOUT;
+    if (wait != ERROR_SUCCESS)
+        return Fail(wait, failTrace);
+    return ERROR_SUCCESS;
+}
+
 LONG CSerial::Write(const void* data, std::size_t size, std::uint32_t* written,
                     std::uint32_t timeoutMs) {
     if (written)
@@ -338,15 +347,10 @@ LONG CSerial::Write(const void* data, std::size_t size, std::uint32_t* written,
                           ErrnoText(errno));
             break;
         }
-        const LONG wait = WaitFor(POLLOUT, RemainingMs(deadline, timeoutMs));
-        if (wait == ERROR_TIMEOUT) {
-            m_lLastError = result = ERROR_TIMEOUT;
+        result = WaitForTransfer(POLLOUT, RemainingMs(deadline, timeoutMs),
+                                 "CSerial::Write - Unable to wait until data has been sent");
+        if (result != ERROR_SUCCESS)
             break;
-        }
-        if (wait != ERROR_SUCCESS) {
-            result = Fail(wait, "CSerial::Write - Unable to wait until data has been sent");
-            break;
-        }
     }
     if (written)
         *written = static_cast<std::uint32_t>(total);
@@ -381,15 +385,10 @@ LONG CSerial::Read(void* data, std::size_t size, std::uint32_t* read, std::uint3
         }
         if (m_eReadTimeout == EReadTimeoutNonblocking)
             break;
-        const LONG wait = WaitFor(POLLIN, RemainingMs(deadline, timeoutMs));
-        if (wait == ERROR_TIMEOUT) {
-            m_lLastError = result = ERROR_TIMEOUT;
+        result = WaitForTransfer(POLLIN, RemainingMs(deadline, timeoutMs),
+                                 "CSerial::Read - Unable to wait until data has been read");
+        if (result != ERROR_SUCCESS)
             break;
-        }
-        if (wait != ERROR_SUCCESS) {
-            result = Fail(wait, "CSerial::Read - Unable to wait until data has been read");
-            break;
-        }
     }
     // Bytes taken from the port are reported even on failure: they cannot be put back.
     if (read)

@@ -79,6 +79,8 @@ protected:
 private:
     LONG ApplyDefaultConfig();
     LONG WaitFor(short events, int timeoutMs);
+    // WaitFor, with a timeout or failure recorded as the transfer's last error.
+    LONG WaitForTransfer(short events, int timeoutMs, const char* failTrace);
 
     int m_hFile = -1;
     LONG m_lLastError = ERROR_SUCCESS;
