@@ -1,7 +1,7 @@
 #include "app/CAboutDlg.h"
 
-#include "controls/ISkinSource.h"
-#include "controls/SkinBitmaps.h"
+#include "platform/ISkinSource.h"
+#include "platform/SkinBitmaps.h"
 
 namespace {
 constexpr int kIconSize = 48;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CDlgWindow.h"
-#include "app/CSkinStore.h"
+#include "platform/CDlgWindow.h"
+#include "platform/CSkinStore.h"
 #include "comm/CCommand.h"
 #include "comm/ICommandOwner.h"
 #include "model/CAudio_Data.h"

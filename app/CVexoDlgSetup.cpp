@@ -1,5 +1,5 @@
 // Creation, skins, places and start-up visibility of the main window's controls.
-#include "app/CDluMap.h"
+#include "platform/CDluMap.h"
 #include "app/CVexoDlg.h"
 #include "app/ControlIds.h"
 #include "controls/CPlaceholderButton.h"
@@ -8,7 +8,7 @@
 #include "controls/CPlaceholderProgress.h"
 #include "controls/CPlaceholderSpin.h"
 #include "controls/CPlaceholderStyleButton.h"
-#include "controls/SkinBitmaps.h"
+#include "platform/SkinBitmaps.h"
 #include "model/FieldFormat.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "controls/CPlaceholderButton.h"
 
-#include "controls/ISkinSource.h"
+#include "platform/ISkinSource.h"
 
 #include <QPainter>
 

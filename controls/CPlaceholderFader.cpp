@@ -1,7 +1,7 @@
 #include "controls/CPlaceholderFader.h"
 
-#include "controls/ISkinSource.h"
-#include "controls/SkinBitmaps.h"
+#include "platform/ISkinSource.h"
+#include "platform/SkinBitmaps.h"
 
 #include <QImage>
 #include <QPainter>

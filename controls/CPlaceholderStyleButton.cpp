@@ -1,6 +1,6 @@
 #include "controls/CPlaceholderStyleButton.h"
 
-#include "controls/ISkinSource.h"
+#include "platform/ISkinSource.h"
 
 #include <QEnterEvent>
 #include <QPainter>

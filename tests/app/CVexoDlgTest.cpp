@@ -1,14 +1,14 @@
 #include "QtTestApp.h"
 
 #include "app/CAboutDlg.h"
-#include "app/CUiPlatform.h"
+#include "platform/CUiPlatform.h"
 #include "app/CVexoDlg.h"
 #include "app/ControlIds.h"
 #include "comm/Serial/SerialEvents.h"
 #include "controls/CPlaceholderButton.h"
 #include "controls/CPlaceholderFader.h"
 #include "controls/CPlaceholderLamp.h"
-#include "controls/SkinBitmaps.h"
+#include "platform/SkinBitmaps.h"
 #include "model/Alert.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "app/CIconArt.h"
+#include "platform/CIconArt.h"
 
-#include "app/CArtKit.h"
+#include "platform/CArtKit.h"
 
 #include <QPainter>
 #include <QPainterPath>

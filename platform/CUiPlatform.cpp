@@ -1,4 +1,4 @@
-#include "app/CUiPlatform.h"
+#include "platform/CUiPlatform.h"
 
 #include <QDialog>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CControlMap.h"
+#include "platform/CControlMap.h"
 
 #include <QBasicTimer>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "app/CControlMap.h"
+#include "platform/CControlMap.h"
 
 #include <QWidget>
 

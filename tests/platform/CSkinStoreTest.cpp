@@ -1,8 +1,8 @@
 #include "QtTestApp.h"
 
-#include "app/CSkinStore.h"
-#include "app/CStyleButtonArt.h"
-#include "controls/SkinBitmaps.h"
+#include "platform/CSkinStore.h"
+#include "platform/CStyleButtonArt.h"
+#include "platform/SkinBitmaps.h"
 
 #include <gtest/gtest.h>
 

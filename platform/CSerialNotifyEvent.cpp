@@ -1,4 +1,4 @@
-#include "app/CSerialNotifyEvent.h"
+#include "platform/CSerialNotifyEvent.h"
 
 CSerialNotifyEvent::CSerialNotifyEvent(std::uint32_t wParam, std::intptr_t lParam)
     : QEvent(EventType()), m_wParam(wParam), m_lParam(lParam) {}

@@ -1,6 +1,6 @@
-#include "app/COutputPageArt.h"
+#include "platform/COutputPageArt.h"
 
-#include "app/CArtKit.h"
+#include "platform/CArtKit.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ISkinSource.h"
+#include "platform/ISkinSource.h"
 
 class QPainter;
 

@@ -1,6 +1,6 @@
-#include "app/CEqPageArt.h"
+#include "platform/CEqPageArt.h"
 
-#include "app/CArtKit.h"
+#include "platform/CArtKit.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "app/CDlgWindow.h"
+#include "platform/CDlgWindow.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

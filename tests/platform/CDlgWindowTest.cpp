@@ -1,6 +1,6 @@
 #include "QtTestApp.h"
 
-#include "app/CDlgWindow.h"
+#include "platform/CDlgWindow.h"
 
 #include <gtest/gtest.h>
 

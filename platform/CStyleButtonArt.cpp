@@ -1,4 +1,4 @@
-#include "app/CStyleButtonArt.h"
+#include "platform/CStyleButtonArt.h"
 
 #include <QPainter>
 

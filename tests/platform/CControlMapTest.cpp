@@ -1,6 +1,6 @@
 #include "QtTestApp.h"
 
-#include "app/CControlMap.h"
+#include "platform/CControlMap.h"
 
 #include <gtest/gtest.h>
 

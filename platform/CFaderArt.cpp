@@ -1,6 +1,6 @@
-#include "app/CFaderArt.h"
+#include "platform/CFaderArt.h"
 
-#include "controls/SkinBitmaps.h"
+#include "platform/SkinBitmaps.h"
 
 #include <array>
 

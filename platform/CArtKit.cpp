@@ -1,4 +1,4 @@
-#include "app/CArtKit.h"
+#include "platform/CArtKit.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,11 +1,11 @@
-#include "app/CSkinStore.h"
+#include "platform/CSkinStore.h"
 
-#include "app/CButtonArt.h"
-#include "app/CFaderArt.h"
-#include "app/CIconArt.h"
-#include "app/CPageArt.h"
-#include "app/CStyleButtonArt.h"
-#include "controls/SkinBitmaps.h"
+#include "platform/CButtonArt.h"
+#include "platform/CFaderArt.h"
+#include "platform/CIconArt.h"
+#include "platform/CPageArt.h"
+#include "platform/CStyleButtonArt.h"
+#include "platform/SkinBitmaps.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
-#include "app/CButtonArt.h"
+#include "platform/CButtonArt.h"
 
-#include "app/CArtKit.h"
-#include "controls/SkinBitmaps.h"
+#include "platform/CArtKit.h"
+#include "platform/SkinBitmaps.h"
 
 #include <QPainter>
 #include <QPainterPath>

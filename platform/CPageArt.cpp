@@ -1,10 +1,10 @@
-#include "app/CPageArt.h"
+#include "platform/CPageArt.h"
 
-#include "app/CArtKit.h"
-#include "app/CEqPageArt.h"
-#include "app/CInputPageArt.h"
-#include "app/COutputPageArt.h"
-#include "controls/SkinBitmaps.h"
+#include "platform/CArtKit.h"
+#include "platform/CEqPageArt.h"
+#include "platform/CInputPageArt.h"
+#include "platform/COutputPageArt.h"
+#include "platform/SkinBitmaps.h"
 
 #include <QLinearGradient>
 #include <QPainter>

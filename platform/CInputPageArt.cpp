@@ -1,6 +1,6 @@
-#include "app/CInputPageArt.h"
+#include "platform/CInputPageArt.h"
 
-#include "app/CArtKit.h"
+#include "platform/CArtKit.h"
 
 #include <QPainter>
 
