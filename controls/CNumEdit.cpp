@@ -1,0 +1,94 @@
+#include "controls/CNumEdit.h"
+
+#include "controls/ControlId.h"
+#include "model/FieldFormat.h"
+#include "model/TypedValue.h"
+#include "platform/CUiPlatform.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
+
+CNumEdit::CNumEdit(QWidget* parent) : QLineEdit(parent) {
+    setAlignment(Qt::AlignCenter);
+    setFrame(false);
+    setStyleSheet(QStringLiteral("QLineEdit { background: #0c0e11; color: #7df2a0; "
+                                 "border: 1px solid #3a404a; border-radius: 2px; "
+                                 "font-family: 'DejaVu Sans Mono'; font-size: 12px; }"
+                                 "QLineEdit:focus { border-color: #f0a830; }"
+                                 "QLineEdit:disabled { color: #4a5260; }"));
+    // Only the operator's own typing counts as a modification, never SetPos.
+    connect(this, &QLineEdit::textEdited, this, [this] { m_bModified = 1; });
+}
+
+void CNumEdit::SetKind(int kind) {
+    m_nKind = kind;
+    UpdateText();
+}
+
+void CNumEdit::SetRange(int min, int max) {
+    m_nMin = min;
+    m_nMax = max;
+}
+
+void CNumEdit::SetPos(int p) {
+    if (p > m_nMax || p < m_nMin) {
+        CUiPlatform::MessageBox(window(), QStringLiteral("Pos Error"));
+        return;
+    }
+    m_nPos = p;
+    UpdateText();
+}
+
+int CNumEdit::GetPos() {
+    if (m_bModified) {
+        if (const auto p = ParseTypedText(m_nKind, text().toStdString(), m_nMin, m_nMax, m_dStep))
+            m_nPos = *p;
+        m_bModified = 0;
+    }
+    return m_nPos;
+}
+
+void CNumEdit::UpdateText() {
+    if (m_nKind == kFormatOwnerText)
+        return;
+    setText(QString::fromStdString(FormatPosition(m_nKind, m_nPos, m_nMin, m_nMax, m_dStep)));
+}
+
+void CNumEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // A context menu borrows the focus for a moment; the operator has not left the field.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    OnKillFocus();
+}
+
+void CNumEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Escape) {
+        // Enter and Esc commit by leaving the field, exactly once: when the window has already
+        // taken the focus there is nothing left to do.
+        if (hasFocus() && parentWidget())
+            parentWidget()->setFocus(Qt::OtherFocusReason);
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CNumEdit::OnKillFocus() {
+    const TypedCommit commit =
+        CommitTypedText(m_nKind, text().toStdString(), m_bModified != 0, m_nPos, m_nMin, m_nMax,
+                        m_dStep);
+    QPointer<CNumEdit> self(this);
+    if (commit.outOfRange) {
+        CUiPlatform::MessageBox(window(), QStringLiteral("Out of Range"));
+        if (!self)
+            return;
+    }
+    if (!commit.apply)
+        return;
+    m_nPos = commit.pos;
+    UpdateText();
+    emit Command(ControlId::Of(*this), 0);
+}
