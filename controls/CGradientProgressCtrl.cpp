@@ -45,8 +45,8 @@ void CGradientProgressCtrl::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), palette().color(QPalette::Button));
         return;
     }
-    const auto fill = ProgressRamp::Bands(RgbFromColorRef(m_crStart), RgbFromColorRef(m_crEnd),
-                                          extent, *limit);
+    const auto fill =
+        ProgressRamp::Bands(RgbFromColorRef(m_crStart), RgbFromColorRef(m_crEnd), extent, *limit);
     const auto span = [this](int from, int to) {
         return m_bVertical ? QRect(0, from, width() + 1, to - from)
                            : QRect(from, 0, to - from, height() + 1);

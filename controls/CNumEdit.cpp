@@ -77,9 +77,8 @@ void CNumEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void CNumEdit::OnKillFocus() {
-    const TypedCommit commit =
-        CommitTypedText(m_nKind, text().toStdString(), m_bModified != 0, m_nPos, m_nMin, m_nMax,
-                        m_dStep);
+    const TypedCommit commit = CommitTypedText(m_nKind, text().toStdString(), m_bModified != 0,
+                                               m_nPos, m_nMin, m_nMax, m_dStep);
     QPointer<CNumEdit> self(this);
     if (commit.outOfRange) {
         CUiPlatform::MessageBox(window(), QStringLiteral("Out of Range"));

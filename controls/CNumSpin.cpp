@@ -5,6 +5,7 @@
 #include "controls/math/SpinAcceleration.h"
 #include "platform/CUiPlatform.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,7 +18,11 @@ CNumSpin::CNumSpin(QWidget* parent) : QWidget(parent) {
 }
 
 void CNumSpin::SetBuddy(CNumEdit* buddy) {
+    if (m_pBuddy)
+        m_pBuddy->removeEventFilter(this);
     m_pBuddy = buddy;
+    if (m_pBuddy)
+        m_pBuddy->installEventFilter(this);
 }
 
 CNumEdit* CNumSpin::GetBuddy() const {
@@ -80,13 +85,44 @@ void CNumSpin::Notify() {
     emit Command(ControlId::Of(*this), 0);
 }
 
+void CNumSpin::Hold() {
+    m_NotifyTimer.start(m_nRepeatMs, this);
+    m_bHeld = 1;
+}
+
+void CNumSpin::Let() {
+    m_bHeld = 0;
+    m_NotifyTimer.stop();
+    if (m_bChanged) {
+        m_bChanged = 0;
+        Notify();
+    }
+}
+
+bool CNumSpin::eventFilter(QObject* watched, QEvent* event) {
+    // The type first: the buddy also sends events while it is being destroyed.
+    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
+        watched != m_pBuddy.data() || !isEnabled())
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        if (!m_bHeld)
+            Hold();
+        OnDeltaPos(key->key() == Qt::Key_Up ? 1 : -1);
+    } else if (!key->isAutoRepeat() && m_bHeld && m_nHeldDirection == 0) {
+        Let();
+    }
+    return true;
+}
+
 void CNumSpin::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
     }
-    m_NotifyTimer.start(m_nRepeatMs, this);
-    m_bHeld = 1;
+    Hold();
     // The arrows: the upper half raises the position, the lower half lowers it.
     m_nHeldDirection = event->position().y() < height() / 2.0 ? 1 : -1;
     m_HeldFor.start();
@@ -100,15 +136,10 @@ void CNumSpin::mouseReleaseEvent(QMouseEvent* event) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    m_bHeld = 0;
-    m_NotifyTimer.stop();
     m_AutoRepeatTimer.stop();
     m_nHeldDirection = 0;
     update();
-    if (m_bChanged) {
-        m_bChanged = 0;
-        Notify();
-    }
+    Let();
 }
 
 void CNumSpin::AutoRepeat() {
@@ -137,8 +168,9 @@ void CNumSpin::paintEvent(QPaintEvent*) {
     const qreal mid = r.center().y();
     // The held arrow looks pressed in.
     if (m_nHeldDirection != 0) {
-        const QRectF half = m_nHeldDirection > 0 ? QRectF(r.left(), r.top(), r.width(), mid - r.top())
-                                                 : QRectF(r.left(), mid, r.width(), r.bottom() - mid);
+        const QRectF half = m_nHeldDirection > 0
+                                ? QRectF(r.left(), r.top(), r.width(), mid - r.top())
+                                : QRectF(r.left(), mid, r.width(), r.bottom() - mid);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x1c, 0x1f, 0x24));
         p.drawRoundedRect(half.adjusted(1, 1, -1, -1), 1.5, 1.5);

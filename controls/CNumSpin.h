@@ -8,7 +8,8 @@
 class CNumEdit;
 
 // The up-down button beside a numeric field: steps the field's position within its range and
-// tells the parent at most once per 400 ms while held, and once more on release.
+// tells the parent at most once per 400 ms while held (mouse or arrow key), and once more on
+// release.
 class CNumSpin : public QWidget {
     Q_OBJECT
 
@@ -44,6 +45,8 @@ signals:
     void Command(int id, int code);
 
 protected:
+    // Up and Down in the buddy field step like the arrows, and tell the owner like them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -52,6 +55,8 @@ protected:
 private:
     void Notify();
     void AutoRepeat();
+    void Hold();
+    void Let();
 
     QPointer<CNumEdit> m_pBuddy;
     int m_nPos = 0;

@@ -28,8 +28,8 @@ void CTransparentStatic::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(palette().color(foregroundRole()));
     if (f.wordEllipsis) {
-        const Qt::TextElideMode mode = f.pathEllipsis && !f.endEllipsis ? Qt::ElideMiddle
-                                                                        : Qt::ElideRight;
+        const Qt::TextElideMode mode =
+            f.pathEllipsis && !f.endEllipsis ? Qt::ElideMiddle : Qt::ElideRight;
         caption = p.fontMetrics().elidedText(caption, mode, width());
     }
     p.drawText(rect(), flags, caption);

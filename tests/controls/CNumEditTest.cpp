@@ -75,16 +75,16 @@ TEST_F(NumFieldTest, PositionsShowInTheirKindsUnit) {
         int pos;
         const char* text;
     } rows[] = {
-        {0, 0, 2555, 0, 476, "9.996"},    {0, 0, 2555, 0, 477, "10.080"},
-        {0, 0, 2555, 0, 596, "20.492"},   {0, 0, 2555, 0, 2555, "999.992"},
+        {0, 0, 2555, 0, 476, "9.996"},     {0, 0, 2555, 0, 477, "10.080"},
+        {0, 0, 2555, 0, 596, "20.492"},    {0, 0, 2555, 0, 2555, "999.992"},
         {1, 0, 2555, 0, 2555, "1136.460"}, {2, 0, 2555, 0, 2555, "346.397"},
-        {3, 0, 80, 0.5, 40, "0.0"},       {3, 0, 80, 0.5, 0, "-20.0"},
-        {3, 0, 240, 0.1, 240, "12.0"},    {4, 0, 240, 0, 0, "OFF"},
-        {4, 0, 240, 0, 240, "OFF"},       {4, 0, 240, 0, 136, "1000.0"},
-        {8, 0, 240, 0, 0, "OFF"},         {8, 0, 240, 0, 240, "20159.0"},
-        {9, 0, 240, 0, 240, "OFF"},       {9, 0, 240, 0, 0, "19.7"},
-        {5, 0, 106, 0, 6, "0.9"},         {5, 0, 106, 0, 7, "1"},
-        {5, 0, 106, 0, 106, "100"},       {7, 0, 59, 0, 0, "0.05"},
+        {3, 0, 80, 0.5, 40, "0.0"},        {3, 0, 80, 0.5, 0, "-20.0"},
+        {3, 0, 240, 0.1, 240, "12.0"},     {4, 0, 240, 0, 0, "OFF"},
+        {4, 0, 240, 0, 240, "OFF"},        {4, 0, 240, 0, 136, "1000.0"},
+        {8, 0, 240, 0, 0, "OFF"},          {8, 0, 240, 0, 240, "20159.0"},
+        {9, 0, 240, 0, 240, "OFF"},        {9, 0, 240, 0, 0, "19.7"},
+        {5, 0, 106, 0, 6, "0.9"},          {5, 0, 106, 0, 7, "1"},
+        {5, 0, 106, 0, 106, "100"},        {7, 0, 59, 0, 0, "0.05"},
         {7, 0, 59, 0, 59, "3.00"},
     };
     for (const auto& row : rows) {
@@ -244,11 +244,29 @@ TEST_F(NumFieldTest, AClickOnTheSpinNotifiesOnceAtRelease) {
     EXPECT_TRUE(m_SpinReads.empty());
 }
 
+TEST_F(NumFieldTest, ArrowKeysInTheFieldStepLikeTheSpin) {
+    Configure(7, 0, 59, 0, 10);
+    m_pEdit->setFocus();
+    QTest::keyClick(m_pEdit, Qt::Key_Up);
+    QTest::keyClick(m_pEdit, Qt::Key_Up);
+    QTest::keyClick(m_pEdit, Qt::Key_Down);
+    EXPECT_EQ(m_SpinReads, (std::vector<int>{11, 12, 11}));
+    EXPECT_EQ(m_pEdit->text(), QStringLiteral("0.60"));
+    EXPECT_FALSE(m_pSpin->IsNotifyTimerRunning());
+    // At the end of the range a key changes nothing and tells nobody.
+    m_pSpin->SetPos(59);
+    m_SpinReads.clear();
+    QTest::keyClick(m_pEdit, Qt::Key_Up);
+    EXPECT_TRUE(m_SpinReads.empty());
+    EXPECT_TRUE(m_pEdit->hasFocus());
+}
+
 TEST_F(NumFieldTest, HoldingTheSpinNotifiesEvery400msThroughTheRealTimer) {
     Configure(0, 0, 2555, 0, 0);
     std::vector<qint64> at;
     QElapsedTimer clock;
-    QObject::connect(m_pSpin, &CNumSpin::Command, &m_Window, [&] { at.push_back(clock.elapsed()); });
+    QObject::connect(m_pSpin, &CNumSpin::Command, &m_Window,
+                     [&] { at.push_back(clock.elapsed()); });
     const QPoint up(8, 3);
     clock.start();
     QTest::mousePress(m_pSpin, Qt::LeftButton, {}, up);

@@ -22,7 +22,7 @@ constexpr int kEnd = CXScrollBar::SB_ENDSCROLL;
 
 struct Note {
     int code;
-    int pos; // what the notification carries
+    int pos;     // what the notification carries
     int readPos; // what the owner reads with GetPos in its handler
     friend bool operator==(const Note&, const Note&) = default;
 };
@@ -230,17 +230,30 @@ TEST_F(FaderTest, TheOwnerMayDestroyTheFaderInAnyNotification) {
     } cases[] = {
         {"press on the thumb", [](FaderTest&) {},
          [](FaderTest& t) { t.Press(OnThumb(t.Fader().GetThumbTop())); }},
-        {"release on a cap", [](FaderTest& t) { t.Press({13, 5}); },
-         [](FaderTest& t) { t.Release({13, 5}); }},
-        {"release on the thumb", [](FaderTest& t) { t.Press({13, 80}); },
-         [](FaderTest& t) { t.Release({13, 80}); }},
+        {"release on a cap",
+         [](FaderTest& t) {
+             t.Press({13, 5});
+         },
+         [](FaderTest& t) {
+             t.Release({13, 5});
+         }},
+        {"release on the thumb",
+         [](FaderTest& t) {
+             t.Press({13, 80});
+         },
+         [](FaderTest& t) {
+             t.Release({13, 80});
+         }},
         {"drag timer",
          [](FaderTest& t) {
              t.Press(OnThumb(t.Fader().GetThumbTop()));
              t.Move({13, 70});
          },
          [](FaderTest& t) { t.Fader().OnTimer(CXScrollBar::kTimerTrack); }},
-        {"cap repeat timer", [](FaderTest& t) { t.Press({13, 114}); },
+        {"cap repeat timer",
+         [](FaderTest& t) {
+             t.Press({13, 114});
+         },
          [](FaderTest& t) { t.Fader().OnTimer(CXScrollBar::kTimerRepeat); }},
     };
     for (const auto& c : cases) {

@@ -23,8 +23,8 @@ public:
     explicit PageBackdrop(const CSkinStore& skins) : m_Skins(skins) {}
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.drawPixmap(0, 0, m_Skins.Bitmap(skin::kOutputPage, devicePixelRatioF()),
-                     40, 470, width(), height());
+        p.drawPixmap(0, 0, m_Skins.Bitmap(skin::kOutputPage, devicePixelRatioF()), 40, 470, width(),
+                     height());
     }
 
 private:

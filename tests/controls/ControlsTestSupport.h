@@ -16,8 +16,9 @@
 class MessageBoxRecorder {
 public:
     MessageBoxRecorder() {
+        // Whatever else the handler is given (icon, detail) is not what these tests check.
         CUiPlatform::SetMessageBoxHandler(
-            [this](QWidget*, const QString& text, QMessageBox::Icon) { m_texts.push_back(text); });
+            [this](QWidget*, const QString& text, auto&&...) { m_texts.push_back(text); });
     }
     ~MessageBoxRecorder() { CUiPlatform::SetMessageBoxHandler({}); }
     MessageBoxRecorder(const MessageBoxRecorder&) = delete;

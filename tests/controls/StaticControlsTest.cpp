@@ -46,7 +46,7 @@ TEST_F(StaticControlsTest, LampLightsTheSegmentsOfItsLevel) {
     lamp.show();
     lamp.InitSegments();
     const QRgb background = qRgb(76, 85, 118);
-    const QRgb colours[] = {qRgb(0, 255, 0), qRgb(0, 255, 0), qRgb(0, 255, 0),
+    const QRgb colours[] = {qRgb(0, 255, 0), qRgb(0, 255, 0),   qRgb(0, 255, 0),
                             qRgb(0, 255, 0), qRgb(255, 255, 0), qRgb(255, 0, 0)};
     const struct {
         int level;

@@ -13,9 +13,15 @@ TEST(FaderGeometryTest, PositionsPlaceTheThumb) {
     const struct {
         int pos;
         int top;
-    } rows[] = {{0, 13}, {1, 13}, {2, 14}, {120, 54}, {239, 94}, {240, 94},
+    } rows[] = {{0, 13},
+                {1, 13},
+                {2, 14},
+                {120, 54},
+                {239, 94},
+                {240, 94},
                 // Beyond the range and below 0 the thumb stays on the track.
-                {500, 94}, {-7, 13}};
+                {500, 94},
+                {-7, 13}};
     for (const auto& row : rows)
         EXPECT_EQ(kFader.PositionToThumbTop(row.pos, kRange), row.top) << row.pos;
 }

@@ -11,8 +11,8 @@ TEST(ProgressRampTest, EmptyOutsideTheRange) {
     const struct {
         int pos, lower, upper;
         bool empty;
-    } rows[] = {{0, 0, 42, true},   {-1, 0, 42, true}, {43, 0, 42, true}, {1, 1, 250, true},
-                {1, 0, 42, false},  {42, 0, 42, false}, {2, 1, 250, false}};
+    } rows[] = {{0, 0, 42, true},  {-1, 0, 42, true},  {43, 0, 42, true}, {1, 1, 250, true},
+                {1, 0, 42, false}, {42, 0, 42, false}, {2, 1, 250, false}};
     for (const auto& row : rows)
         EXPECT_EQ(!ProgressRamp::Limit(row.pos, row.lower, row.upper, 88).has_value(), row.empty)
             << row.pos << " in " << row.lower << ".." << row.upper;

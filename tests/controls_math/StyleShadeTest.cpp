@@ -1,5 +1,5 @@
-#include "controls/math/StaticTextFlags.h"
 #include "controls/math/StyleShade.h"
+#include "controls/math/StaticTextFlags.h"
 
 #include <gtest/gtest.h>
 
