@@ -207,6 +207,7 @@ LONG CSerial::Close() {
     m_hFile = -1;
     m_strDevice.clear();
     m_dwEventMask = 0;
+    m_bHungUp = false;
     return Succeed();
 }
 

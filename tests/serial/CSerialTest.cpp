@@ -331,7 +331,7 @@ TEST_F(CSerialTest, AfterAHangUpTransfersFailWithOneTraceLine) {
     EXPECT_EQ(m_trace.Lines().size(), linesBefore + 1);
     EXPECT_NE(m_port.GetLastErrorText().find("hung up"), std::string::npos);
     EXPECT_EQ(m_port.Close(), ERROR_SUCCESS);
-    EXPECT_FALSE(m_port.IsHungUp() && m_port.IsOpen());
+    EXPECT_FALSE(m_port.IsHungUp());
 }
 
 } // namespace
