@@ -39,6 +39,8 @@ TEST_F(CopyDlgTest, ItsControlsAreFoundByIdAndItsButtonsEndTheModalRun) {
                 EXPECT_NE(live.GetDlgItemAs<QComboBox>(id), nullptr) << id;
             EXPECT_EQ(live.GetItemText(CDlgDialog::IDOK), QStringLiteral("OK"));
             EXPECT_EQ(live.GetItemText(CDlgDialog::IDCANCEL), QStringLiteral("Cancel"));
+            // A picture for looking at.
+            EXPECT_TRUE(live.grab().save(QStringLiteral(DSP_BINARY_DIR "/dialog_copy.png")));
             auto* button = live.GetDlgItemAs<QPushButton>(c.button);
             if (button == nullptr)
                 return -1;
