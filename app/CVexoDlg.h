@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class CArchive;
 class CPlaceholderButton;
 class CPlaceholderFader;
 class CPlaceholderLamp;
@@ -68,6 +69,15 @@ public:
     void ShowOutputEq();
     void RefreshMuteButtons();
     void RefreshRouteButtons();
+    // Loads the shown page again after the model changed behind the window's back.
+    void ReloadPage();
+
+    // Program files in the MusicFile folder under the start-up directory.
+    void OpenProgramFile();
+    void SaveProgramFile();
+    bool OpenBankFile(); // true when the bank was read
+    void SaveBankFile();
+    void Serialize(CArchive& ar);
     // The fixed channel configuration: inputs A and B, outputs 1 to 4.
     int GetChannelConfig() const { return 0; }
 
@@ -142,6 +152,7 @@ private:
     void DisconnectAfterFailure();
     void SetConnectionIndicator(bool on);
     void SetProgressPos(int pos);
+    bool RunFileDialog(bool bOpen, std::filesystem::path& buffer, const QString& filter);
     void SetAllLampsDark();
     void LoadEqColumn(int k, const CFilter& band, bool bOutputSide);
     void ToggleCurveStage(int id);

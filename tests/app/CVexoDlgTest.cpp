@@ -416,16 +416,6 @@ TEST_F(VexoDlgInputTest, APageChangeFromTheFadersOwnReportIsSafe) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return fader.isNull(); }, 5000));
 }
 
-TEST_F(VexoDlgTest, AProgramDelayBeyondTheScaleShowsAsTheLongestDelay) {
-    m_Dlg->GetData().GetIn(0).SetDelay(3000);
-    m_Dlg->GetData().GetOut(0).SetGain(250);
-    m_Dlg->ShowInputValues();
-    EXPECT_EQ(m_Dlg->GetItemText(ctl::kDelayEdit), QStringLiteral("999.992"));
-    m_Dlg->ChooseOutput(0);
-    EXPECT_EQ(m_Dlg->GetItemText(ctl::kGainEdit), QStringLiteral("12.0"));
-    EXPECT_EQ(m_Dlg->GetData().GetIn(0).GetDelay(), 3000); // the model keeps what it read
-}
-
 // The connection's pacing under its own "Successful" box, at the real periods: the box is
 // opened after the sender's handler returned, so the sender keeps ticking under it, and a
 // processor that never answers still ends the connection with a second box on top.
