@@ -70,8 +70,10 @@ void CVexoDlg::OnInitDialog() {
     pal.setColor(QPalette::Window, CArtKit::BaseLow());
     setPalette(pal);
     setAutoFillBackground(true);
-    // Enter and Esc take the focus here, so a field being typed in commits.
-    setFocusPolicy(Qt::ClickFocus);
+    // Enter, Esc and a click on the background give the window the focus (so a field being
+    // typed in commits), always explicitly: with a click policy Qt would also hand it the
+    // focus for a click on any display control inside it.
+    setFocusPolicy(Qt::NoFocus);
     qApp->installEventFilter(this);
 
     std::error_code ec;
@@ -190,17 +192,26 @@ bool CVexoDlg::event(QEvent* event) {
 bool CVexoDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return CDlgWindow::eventFilter(watched, event);
-    const auto* target = qobject_cast<QWidget*>(watched);
+    auto* target = qobject_cast<QWidget*>(watched);
     if (target == nullptr || target->window() != this)
         return false;
-    switch (static_cast<QKeyEvent*>(event)->key()) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
-        // The field being typed in loses the focus and commits; the key then goes on as usual
-        // and never reaches any close or default-button handling.
+        // The field being typed in loses the focus and so commits, once. The key then goes
+        // on to the window, which now has the focus, and never reaches the field (which would
+        // commit a second time) nor any close or default-button handling.
         setFocus(Qt::OtherFocusReason);
-        return false;
+        if (target == this)
+            return false;
+        {
+            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(),
+                           key->isAutoRepeat(), static_cast<ushort>(key->count()));
+            QCoreApplication::sendEvent(this, &copy);
+        }
+        return true;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         // No keyboard navigation between controls.
@@ -214,7 +225,10 @@ bool CVexoDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CVexoDlg::mousePressEvent(QMouseEvent* event) {
-    setFocus(Qt::MouseFocusReason);
+    // Only the background takes the focus; a press that a display control (text, lamp,
+    // graph) let through to us leaves the field being typed in alone.
+    if (childAt(event->position().toPoint()) == nullptr)
+        setFocus(Qt::MouseFocusReason);
     CDlgWindow::mousePressEvent(event);
 }
 
@@ -290,11 +304,16 @@ void CVexoDlg::OnTimer(int id) {
         const bool tracked = head->m_bTracked;
         const bool last = head->m_bLast;
         if (tracked)
-            GetDlgItemAs<CPlaceholderProgress>(ctl::kProgress)->SetPos(head->m_nProgressStep);
+            SetProgressPos(head->m_nProgressStep);
         m_Command.SendHead();
         if (tracked && last) {
-            CUiPlatform::MessageBox(this, QStringLiteral("Successful"));
-            GetDlgItemAs<CPlaceholderStyleButton>(ctl::kConnection)->SetTextColor(kIndicatorOn);
+            // Posted, so this timer keeps pacing the queue while the box is open. A
+            // connection that failed meanwhile keeps its indicator off.
+            CUiPlatform::PostMessageBox(this, QStringLiteral("Successful"), QMessageBox::NoIcon,
+                                        QString(), [this] {
+                                            if (m_bConnected != 0)
+                                                SetConnectionIndicator(true);
+                                        });
         }
         return;
     }
@@ -308,12 +327,26 @@ void CVexoDlg::DisconnectAfterFailure() {
     m_bConnected = 0;
     m_Command.ClearQueue();
     m_Command.ClosePort();
-    CUiPlatform::MessageBox(this, QStringLiteral("Unable to Open COM-Port"));
-    GetDlgItemAs<CPlaceholderStyleButton>(ctl::kConnection)->SetTextColor(kIndicatorOff);
-    m_Command.SetReady(true);
-    m_bTransfer = 0;
-    GetDlgItemAs<CPlaceholderProgress>(ctl::kProgress)->SetPos(0);
-    SetAllLampsDark();
+    // Posted: the timers keep running under the box; the rest follows once it is closed.
+    CUiPlatform::PostMessageBox(this, QStringLiteral("Unable to Open COM-Port"),
+                                QMessageBox::NoIcon, QString(), [this] {
+                                    SetConnectionIndicator(false);
+                                    m_Command.SetReady(true);
+                                    m_bTransfer = 0;
+                                    SetProgressPos(0);
+                                    SetAllLampsDark();
+                                });
+}
+
+void CVexoDlg::SetConnectionIndicator(bool on) {
+    WithItem<CPlaceholderStyleButton>(ctl::kConnection, [on](CPlaceholderStyleButton& b) {
+        b.SetTextColor(on ? kIndicatorOn : kIndicatorOff);
+    });
+}
+
+void CVexoDlg::SetProgressPos(int pos) {
+    WithItem<CPlaceholderProgress>(ctl::kProgress,
+                                   [pos](CPlaceholderProgress& p) { p.SetPos(pos); });
 }
 
 void CVexoDlg::SetAllLampsDark() {
@@ -335,6 +368,15 @@ void CVexoDlg::OnOpenPortFailed(long error, const std::string& detail) {
     std::cerr << "open port failed (" << error << "): " << detail << '\n';
     CUiPlatform::MessageBox(this, QStringLiteral("Unable to open COM-port"), QMessageBox::Critical,
                             QString::fromStdString(detail));
+}
+
+void CVexoDlg::OnCommand(int, int) {
+    // The numeric fields' handlers belong to the editing of each page; until they exist a
+    // committed field changes nothing.
+}
+
+void CVexoDlg::OnVScroll(int, int, QWidget&) {
+    // The fader's gain handler belongs to the output editing.
 }
 
 void CVexoDlg::OnFilterDragged(int) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/CDlgWindow.h"
+#include "platform/CLaterDeleter.h"
+#include "platform/IControlOwner.h"
 #include "platform/CSkinStore.h"
 #include "comm/CCommand.h"
 #include "comm/ICommandOwner.h"
@@ -23,7 +25,10 @@ class QMenu;
 
 // The console's one window: owns the live program, the command object with its port, the
 // response graph and every control, and routes each edit through the send gate to the queue.
-class CVexoDlg : public CDlgWindow, public ICommandOwner, public IGraphOwner {
+class CVexoDlg : public CDlgWindow,
+                 public IControlOwner,
+                 public ICommandOwner,
+                 public IGraphOwner {
     Q_OBJECT
 
 public:
@@ -84,6 +89,9 @@ public:
     // The serial notification, on the window thread.
     virtual void OnSerialNotify(std::uint32_t wParam, std::intptr_t lParam);
 
+    // IControlOwner
+    void OnCommand(int id, int code) override;
+    void OnVScroll(int code, int pos, QWidget& bar) override;
     // ICommandOwner
     void PostSerialNotification(std::uint32_t wParam, std::intptr_t lParam) override;
     void OnLastProgramRead() override;
@@ -142,6 +150,8 @@ private:
     void SetButtonSelected(int id, bool selected);
     void MovePageButton(const QRect& place);
     void DisconnectAfterFailure();
+    void SetConnectionIndicator(bool on);
+    void SetProgressPos(int pos);
     bool RunFileDialog(bool bOpen, std::filesystem::path& buffer, const QString& filter);
     void SetAllLampsDark();
     void LoadEqColumn(int k, const CFilter& band, bool bOutputSide);
@@ -180,7 +190,8 @@ private:
     std::array<CPlaceholderLamp*, CAudio_Data::kMeterCount> m_Meter{};
     CFStatic m_Graph;
     std::string m_strProgramNameEdit;
-    std::unique_ptr<CPlaceholderFader> m_pFader;
+    // Deleted later: the page change that removes it may come from its own notification.
+    std::unique_ptr<CPlaceholderFader, CLaterDeleter> m_pFader;
     QIcon m_hIcon;
     Shown m_Shown;
 };

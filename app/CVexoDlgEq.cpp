@@ -48,8 +48,9 @@ void CVexoDlg::LoadEqColumn(int k, const CFilter& band, bool bOutputSide) {
     const bool lit = off || band.GetBypass() != 0;
     if (lit)
         SetItemText(gainEdit, QStringLiteral("0.0"));
-    GetDlgItemAs<CPlaceholderStyleButton>(ctl::kBandBypass[col])
-        ->SetTextColor(lit ? kBypassLit : kBypassUnlit);
+    WithItem<CPlaceholderStyleButton>(ctl::kBandBypass[col], [lit](auto& b) {
+        b.SetTextColor(lit ? kBypassLit : kBypassUnlit);
+    });
 }
 
 void CVexoDlg::ShowInputEq() {

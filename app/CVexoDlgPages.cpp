@@ -6,6 +6,7 @@
 #include "controls/CPlaceholderSpin.h"
 #include "controls/CPlaceholderStyleButton.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 
@@ -214,7 +215,7 @@ void CVexoDlg::ShowOutputPage() {
     ShowItem(ctl::kRouteInC, false);
     ShowItem(ctl::kRouteInD, false);
     // The fader lives only while this page is shown, in the place its placeholder marks.
-    m_pFader = std::make_unique<CPlaceholderFader>(m_Skins, this);
+    m_pFader.reset(new CPlaceholderFader(m_Skins, this));
     m_pFader->setObjectName(QStringLiteral("fader"));
     m_pFader->setAccessibleName(QStringLiteral("Gain fader"));
     m_pFader->SetRange(0, kGainPositions);
@@ -251,8 +252,8 @@ void CVexoDlg::ShowInputValues() {
     m_Shown.on = m_pCurIn->GetOn();
     m_Shown.mode = m_pCurIn->GetMode();
     m_Shown.polarity = m_pCurIn->GetPolarity();
-    m_Shown.delay = m_pCurIn->GetDelay();
-    assert(m_Shown.delay <= kMaxDelay);
+    // A program file can hold any delay: the field shows the longest delay it has.
+    m_Shown.delay = std::clamp(m_pCurIn->GetDelay(), 0, kMaxDelay);
     SetButtonSelected(ctl::kInputOn, m_Shown.on != 0);
     SetButtonSelected(ctl::kModeA, m_Shown.mode == 0);
     SetButtonSelected(ctl::kModeB, m_Shown.mode != 0);
@@ -357,7 +358,7 @@ void CVexoDlg::ToggleCurveStage(int id) {
     default:
         return;
     }
-    GetDlgItemAs<CPlaceholderStyleButton>(id)->SetDown(flag != 0);
+    WithItem<CPlaceholderStyleButton>(id, [flag](auto& b) { b.SetDown(flag != 0); });
     if (flag != 0)
         m_Data.SetCurveNone(0);
     else if (!m_Data.GetCurveInEQ() && !m_Data.GetCurveGain() && !m_Data.GetCurveOutEQ() &&
@@ -369,8 +370,9 @@ void CVexoDlg::ToggleCurveStage(int id) {
 void CVexoDlg::ToggleOutputCurve(int n) {
     CAudio_OutData& out = m_Data.GetOut(n);
     out.SetCurveVisible(out.GetCurveVisible() != 0 ? 0 : 1);
-    GetDlgItemAs<CPlaceholderStyleButton>(ctl::kCurveFirst + n)
-        ->SetDown(out.GetCurveVisible() != 0);
+    WithItem<CPlaceholderStyleButton>(ctl::kCurveFirst + n, [&out](auto& b) {
+        b.SetDown(out.GetCurveVisible() != 0);
+    });
     m_Graph.Redraw();
 }
 

@@ -477,11 +477,12 @@ void CVexoDlg::CreateStatusColumn() {
 }
 
 void CVexoDlg::SetupControls() {
-    auto& progress = *GetDlgItemAs<CPlaceholderProgress>(ctl::kProgress);
-    progress.SetRange(0, kTransferSteps);
-    progress.SetStartColor(QColor(255, 0, 0));
-    progress.SetEndColor(QColor(0, 0, 255));
-    progress.SetPos(0);
+    WithItem<CPlaceholderProgress>(ctl::kProgress, [](CPlaceholderProgress& progress) {
+        progress.SetRange(0, kTransferSteps);
+        progress.SetStartColor(QColor(255, 0, 0));
+        progress.SetEndColor(QColor(0, 0, 255));
+        progress.SetPos(0);
+    });
 
     for (int k = 0; k < 6; ++k)
         ShowItem(ctl::kBandIndicatorFirst + k, false);
@@ -489,16 +490,19 @@ void CVexoDlg::SetupControls() {
         ShowItem(id, false);
 
     for (int k = 0; k < kOutputCount; ++k) {
-        auto* curve = GetDlgItemAs<CPlaceholderStyleButton>(ctl::kCurveFirst + k);
-        curve->SetColoredMode(true);
-        curve->SetDownColor(FromColorRef(m_Data.GetOut(k).GetColor()));
-        curve->SetDown(true);
+        const QColor colour = FromColorRef(m_Data.GetOut(k).GetColor());
+        WithItem<CPlaceholderStyleButton>(ctl::kCurveFirst + k, [&colour](auto& curve) {
+            curve.SetColoredMode(true);
+            curve.SetDownColor(colour);
+            curve.SetDown(true);
+        });
     }
     for (const int id :
          {ctl::kStageInEq, ctl::kStageOutEq, ctl::kStageOutGain, ctl::kStageOutXover}) {
-        auto* stage = GetDlgItemAs<CPlaceholderStyleButton>(id);
-        stage->SetColoredMode(true);
-        stage->SetDown(true);
+        WithItem<CPlaceholderStyleButton>(id, [](auto& stage) {
+            stage.SetColoredMode(true);
+            stage.SetDown(true);
+        });
     }
 
     // Every page's own controls start hidden; the page shown decides.

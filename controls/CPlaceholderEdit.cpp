@@ -1,6 +1,7 @@
 #include "controls/CPlaceholderEdit.h"
 
 #include "model/FieldFormat.h"
+#include "platform/CNotify.h"
 
 CPlaceholderEdit::CPlaceholderEdit(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignCenter);
@@ -22,4 +23,9 @@ void CPlaceholderEdit::ShowPosition(int p) {
     if (m_nType == kFormatOwnerText)
         return;
     setText(QString::fromStdString(FormatPosition(m_nType, p, m_nMin, m_nMax, m_dStep)));
+}
+
+void CPlaceholderEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    CNotify::Command(*this);
 }

@@ -1,11 +1,14 @@
 #include "controls/CPlaceholderFader.h"
 
+#include "platform/CNotify.h"
 #include "platform/ISkinSource.h"
 #include "platform/SkinBitmaps.h"
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdlib>
 
 CPlaceholderFader::CPlaceholderFader(const ISkinSource& skins, QWidget* parent)
@@ -63,4 +66,17 @@ void CPlaceholderFader::paintEvent(QPaintEvent*) {
     }
     p.setPen(QColor(76, 85, 118));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void CPlaceholderFader::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    const int h = skin::kFaderThumbHeight;
+    const int travel = std::max(1, height() - 3 * h);
+    const int pos = std::clamp((event->position().toPoint().y() - h) * m_nRange / travel, 0,
+                               m_nRange);
+    // The window may take this fader down while it handles the report.
+    if (!CNotify::VScroll(*this, kThumbPosition, pos))
+        return;
+    m_nPos = pos;
+    update();
 }

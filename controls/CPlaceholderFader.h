@@ -6,7 +6,8 @@
 class ISkinSource;
 
 // Stand-in for the gain fader: track, caps and thumb from the skin store, the thumb placed from
-// the position (0 at the top). Mouse handling comes with the real fader.
+// the position (0 at the top). A press reports the position it stands for to the window;
+// dragging, stepping and the fader's timers come with the real fader.
 class CPlaceholderFader : public QWidget {
     Q_OBJECT
 
@@ -18,8 +19,12 @@ public:
     int GetPos() const { return m_nPos; }
     void SetThumbColor(const QColor& c) { m_crThumb = c; }
 
+    // Scroll code of a press: the thumb was put at a position.
+    static constexpr int kThumbPosition = 4;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     int ThumbTop() const;

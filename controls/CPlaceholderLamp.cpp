@@ -2,7 +2,10 @@
 
 #include <QPainter>
 
-CPlaceholderLamp::CPlaceholderLamp(QWidget* parent) : QWidget(parent) {}
+CPlaceholderLamp::CPlaceholderLamp(QWidget* parent) : QWidget(parent) {
+    // Display only: a click here leaves the focus where it is.
+    setFocusPolicy(Qt::NoFocus);
+}
 
 void CPlaceholderLamp::SetLevel(int level) {
     for (int k = 0; k < kSegments; ++k)

@@ -3,7 +3,10 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-CPlaceholderProgress::CPlaceholderProgress(QWidget* parent) : QWidget(parent) {}
+CPlaceholderProgress::CPlaceholderProgress(QWidget* parent) : QWidget(parent) {
+    // Display only: a click here leaves the focus where it is.
+    setFocusPolicy(Qt::NoFocus);
+}
 
 void CPlaceholderProgress::SetRange(int lower, int upper) {
     m_nLower = lower;

@@ -7,6 +7,7 @@
 #include "model/Alert.h"
 #include "model/CArchive.h"
 #include "model/CAudio_Data.h"
+#include "model/FieldFormat.h"
 #include "model/ProgramBank.h"
 #include "model/ProgramFile.h"
 
@@ -28,7 +29,42 @@ void Check(bool condition) {
         std::abort();
 }
 
+// What the window shows of a program: the text of every numeric field, in the ranges the
+// window gives its fields, for whatever the file held.
+void Show(const CAudio_Data& program) {
+    const auto text = [](int type, int p, int max, double step = 0.0) {
+        return FormatPosition(type, p, 0, max, step).size();
+    };
+    std::size_t chars = 0;
+    const auto bands = [&](const auto& channel) {
+        for (int b = 0; b < channel.GetBandCount(); ++b) {
+            const CFilter& band = channel.GetBand(b);
+            chars += text(kFormatEqFreq, band.GetFreqIndex(), 240);
+            chars += text(kFormatSigned, band.GetGainCode(), 400, 0.1);
+            chars += text(kFormatQ, band.GetQCode(), 59);
+        }
+    };
+    for (int i = 0; i < program.GetInCount(); ++i) {
+        const CAudio_InData& in = program.GetIn(i);
+        for (const int unit : {kFormatDelayMs, kFormatDelayFeet, kFormatDelayMetres})
+            chars += text(unit, in.GetDelay(), 2555);
+        bands(in);
+    }
+    for (int o = 0; o < program.GetOutCount(); ++o) {
+        const CAudio_OutData& out = program.GetOut(o);
+        chars += text(kFormatSigned, out.GetGain(), 240, 0.1);
+        chars += text(kFormatDelayMs, out.GetDelay(), 2555);
+        chars += text(kFormatSigned, out.GetLimThreshold(), 80, 0.5);
+        chars += text(kFormatAttack, out.GetLimAttack(), 106);
+        chars += text(kFormatHighPassFreq, out.GetHighPass().GetFreqIndex(), 240);
+        chars += text(kFormatLowPassFreq, out.GetLowPass().GetFreqIndex(), 240);
+        bands(out);
+    }
+    Check(chars > 0);
+}
+
 void Exercise(CAudio_Data& program) {
+    Show(program);
     for (int i = 0; i < program.GetInCount(); ++i)
         program.GetIn(i).GetEQ().SetRect(kPlot);
     for (int o = 0; o < program.GetOutCount(); ++o)

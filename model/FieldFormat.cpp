@@ -2,8 +2,9 @@
 
 #include "model/ValueScales.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 
 namespace {
 
@@ -16,44 +17,58 @@ constexpr int kAttackFineOffset = 3;
 constexpr double kAttackFineStep = 0.1;
 constexpr double kQStep = 0.05;
 
-template <class T> std::string Print(const char* format, T value) {
-    std::array<char, 64> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), format, value);
-    return buffer.data();
+// Fixed-point text with '.' whatever the process locale (Qt sets it from the environment, and
+// the C library's printf would then write "2,583" under a German one).
+std::string Fixed(double value, int decimals) {
+    std::array<char, 400> buffer{}; // room for any double in fixed notation
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                         std::chars_format::fixed, decimals);
+    if (ec != std::errc())
+        return {};
+    return std::string(buffer.data(), end);
+}
+
+std::string Integer(int value) {
+    std::array<char, 16> buffer{};
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return ec == std::errc() ? std::string(buffer.data(), end) : std::string();
 }
 
 } // namespace
 
 std::string FormatPosition(int type, int p, int min, int max, double step) {
+    // A field never shows a position outside its range (a program file can hold any value).
+    if (min <= max)
+        p = std::clamp(p, min, max);
     switch (type) {
     case kFormatDelayMs:
-        return Print("%0.3f", DelayToMs(p));
+        return Fixed(DelayToMs(p), 3);
     case kFormatDelayFeet:
-        return Print("%0.3f", MsToFeet(DelayToMs(p)));
+        return Fixed(MsToFeet(DelayToMs(p)), 3);
     case kFormatDelayMetres:
-        return Print("%0.3f", MsToMetres(DelayToMs(p)));
+        return Fixed(MsToMetres(DelayToMs(p)), 3);
     case kFormatSigned:
-        return Print("%0.1f", (p - max / 2) * step);
+        return Fixed((p - max / 2) * step, 1);
     case kFormatEqFreq:
         if (p == min || p == max)
             return kOffText;
-        return Print("%0.1f", FreqTable(p));
+        return Fixed(FreqTable(std::clamp(p, kFreqIndexMin, kFreqIndexMax)), 1);
     case kFormatAttack:
         if (p > kAttackFineEnd)
-            return Print("%d", p - kAttackFineEnd);
-        return Print("%0.1f", (p + kAttackFineOffset) * kAttackFineStep);
+            return Integer(p - kAttackFineEnd);
+        return Fixed((p + kAttackFineOffset) * kAttackFineStep, 1);
     case kFormatQ:
-        return Print("%0.2f", (p + 1) * kQStep);
+        return Fixed((p + 1) * kQStep, 2);
     case kFormatHighPassFreq:
         if (p == min)
             return kOffText;
         if (p == max)
             return kHighPassTopText;
-        return Print("%0.1f", FreqTable(p));
+        return Fixed(FreqTable(std::clamp(p, kFreqIndexMin, kFreqIndexMax)), 1);
     case kFormatLowPassFreq:
         if (p == max)
             return kOffText;
-        return Print("%0.1f", FreqTable(p));
+        return Fixed(FreqTable(std::clamp(p, kFreqIndexMin, kFreqIndexMax)), 1);
     default:
         return {};
     }

@@ -15,5 +15,6 @@ constexpr int kFormatHighPassFreq = 8; // "OFF" at the minimum
 constexpr int kFormatLowPassFreq = 9;  // "OFF" at the maximum
 
 // The text of position p in a field of the given type and range (step only for type 3).
-// Type 6 and unknown types give an empty text.
+// A position outside min..max shows as the nearer end. Type 6 and unknown types give an empty
+// text. Numbers always use '.', whatever the locale.
 std::string FormatPosition(int type, int p, int min, int max, double step);

@@ -1,5 +1,8 @@
 #include "platform/CControlMap.h"
 
+#include "platform/CLaterDeleter.h"
+#include "platform/CNotify.h"
+
 #include <QWidget>
 
 #include <algorithm>
@@ -9,6 +12,7 @@ void CControlMap::Register(int id, QWidget& control, const QString& caption) {
     QString name = caption;
     name.remove(QLatin1Char('&'));
     control.setAccessibleName(name.isEmpty() ? control.objectName() : name);
+    CNotify::SetId(control, id);
     m_byId[id] = &control;
 }
 
@@ -20,8 +24,10 @@ void CControlMap::Destroy(int id) {
     m_byId.erase(it);
     const auto owned = std::find_if(m_owned.begin(), m_owned.end(),
                                     [control](const auto& p) { return p.get() == control; });
-    if (owned != m_owned.end())
+    if (owned != m_owned.end()) {
+        CLaterDeleter()(owned->release());
         m_owned.erase(owned);
+    }
 }
 
 void CControlMap::Clear() {

@@ -25,9 +25,11 @@ public:
         return ref;
     }
     void Register(int id, QWidget& control, const QString& caption);
-    // Destroys a control created here (the fader comes and goes with its page).
+    // Takes a control out of service: it is found no more and notifies nobody. One created
+    // here is deleted once the event loop gets control again, so this is safe from inside the
+    // control's own notification.
     void Destroy(int id);
-    // Destroys every control created here.
+    // Destroys every control created here, at once (the window is going).
     void Clear();
 
     // The one lookup by ID; null for an ID without a control.

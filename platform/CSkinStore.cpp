@@ -9,6 +9,7 @@
 
 #include <QPainter>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -17,9 +18,8 @@ constexpr int kKindBitmap = 0;
 constexpr int kKindStyle = 1;
 constexpr int kIconSize = 64;
 
-int RatioKey(qreal dpr) {
-    return static_cast<int>(std::lround(dpr * 100.0));
-}
+// Bitmap numbers are below this; the natural sizes are kept in a table of this length.
+constexpr int kBitmapNumbers = 256;
 
 QPixmap NewPixmap(QSize size, qreal dpr) {
     QPixmap pm(QSize(static_cast<int>(std::ceil(size.width() * dpr)),
@@ -32,24 +32,53 @@ QPixmap NewPixmap(QSize size, qreal dpr) {
 } // namespace
 
 QSize CSkinStore::NaturalSize(int id) {
-    if (id == skin::kInputPage || id == skin::kOutputPage || id == skin::kEqPage)
-        return {skin::kPageWidth, skin::kPageHeight};
-    if (id == skin::kAppIcon)
-        return {kIconSize, kIconSize};
-    const QImage fader = CFaderArt::Image(id);
-    if (!fader.isNull())
-        return fader.size();
-    return CButtonArt::NaturalSize(id);
+    static const std::array<QSize, kBitmapNumbers> kSizes = [] {
+        std::array<QSize, kBitmapNumbers> sizes{};
+        for (int n = 0; n < kBitmapNumbers; ++n) {
+            QSize& size = sizes[static_cast<std::size_t>(n)];
+            if (n == skin::kInputPage || n == skin::kOutputPage || n == skin::kEqPage)
+                size = QSize(skin::kPageWidth, skin::kPageHeight);
+            else if (n == skin::kAppIcon)
+                size = QSize(kIconSize, kIconSize);
+            else if (const QImage fader = CFaderArt::Image(n); !fader.isNull())
+                size = fader.size();
+            else
+                size = CButtonArt::NaturalSize(n);
+        }
+        return sizes;
+    }();
+    if (id < 0 || id >= kBitmapNumbers)
+        return {};
+    return kSizes[static_cast<std::size_t>(id)];
 }
+
+CSkinStore::Key CSkinStore::MakeKey(int kind, int id, QSize size, qreal dpr) {
+    // 1 bit kind, 15 bits number, 16 bits each for width, height and ratio; the callers
+    // have refused sizes and ratios that do not fit.
+    const auto field = [](int v) { return static_cast<Key>(static_cast<std::uint16_t>(v)); };
+    const int ratio = static_cast<int>(std::lround(dpr * 100.0));
+    return (static_cast<Key>(kind) << 63) | (field(id & 0x7FFF) << 48) |
+           (field(size.width()) << 32) | (field(size.height()) << 16) | field(ratio);
+}
+
+namespace {
+
+bool Fits(QSize size, qreal dpr) {
+    constexpr int kMax = 0xFFFF;
+    return !size.isEmpty() && size.width() <= kMax && size.height() <= kMax && dpr > 0 &&
+           dpr * 100.0 <= kMax;
+}
+
+} // namespace
 
 QPixmap CSkinStore::Bitmap(int id, qreal dpr) const {
     return Face(id, NaturalSize(id), dpr);
 }
 
 QPixmap CSkinStore::Face(int id, QSize size, qreal dpr) const {
-    if (NaturalSize(id).isEmpty() || size.isEmpty() || dpr <= 0)
+    if (!Fits(size, dpr) || NaturalSize(id).isEmpty())
         return {};
-    const Key key{kKindBitmap, id, size.width(), size.height(), RatioKey(dpr)};
+    const Key key = MakeKey(kKindBitmap, id, size, dpr);
     if (const auto it = m_cache.find(key); it != m_cache.end())
         return it->second;
     QPixmap pm = Render(id, size, dpr);
@@ -58,9 +87,9 @@ QPixmap CSkinStore::Face(int id, QSize size, qreal dpr) const {
 }
 
 QPixmap CSkinStore::StyleFace(StyleState state, QSize size, qreal dpr) const {
-    if (size.isEmpty() || dpr <= 0)
+    if (!Fits(size, dpr))
         return {};
-    const Key key{kKindStyle, state, size.width(), size.height(), RatioKey(dpr)};
+    const Key key = MakeKey(kKindStyle, state, size, dpr);
     if (const auto it = m_cache.find(key); it != m_cache.end())
         return it->second;
     QPixmap pm = NewPixmap(size, dpr);

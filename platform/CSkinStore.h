@@ -2,8 +2,8 @@
 
 #include "platform/ISkinSource.h"
 
-#include <map>
-#include <tuple>
+#include <cstdint>
+#include <unordered_map>
 
 // The one place that hands out the console's bitmaps by resource number. Everything is painted
 // on first use for the asked device pixel ratio and kept, so repaints only copy pixmaps.
@@ -13,16 +13,19 @@ public:
     QPixmap Face(int id, QSize size, qreal dpr) const override;
     QPixmap StyleFace(StyleState state, QSize size, qreal dpr) const override;
 
-    // Natural size of bitmap `id` in logical pixels; empty for an unknown number.
+    // Natural size of bitmap `id` in logical pixels; empty for an unknown number. Worked out
+    // once for all numbers: a lookup paints nothing.
     static QSize NaturalSize(int id);
     // Number of pixmaps painted so far (each is painted once per size and pixel ratio).
     std::size_t CachedCount() const { return m_cache.size(); }
 
 private:
-    // kind (bitmap face or style face), number or state, logical size, ratio in 1/100.
-    using Key = std::tuple<int, int, int, int, int>;
+    // kind (bitmap face or style face), number or state, logical size and ratio in 1/100,
+    // packed into one word so that a cached lookup is one hash probe.
+    using Key = std::uint64_t;
+    static Key MakeKey(int kind, int id, QSize size, qreal dpr);
 
     QPixmap Render(int id, QSize size, qreal dpr) const;
 
-    mutable std::map<Key, QPixmap> m_cache;
+    mutable std::unordered_map<Key, QPixmap> m_cache;
 };

@@ -1,7 +1,9 @@
 #include "platform/CUiPlatform.h"
 
 #include <QDialog>
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QPointer>
 #include <QWidget>
 
 CUiPlatform::Handlers& CUiPlatform::Current() {
@@ -12,13 +14,30 @@ CUiPlatform::Handlers& CUiPlatform::Current() {
 void CUiPlatform::MessageBox(QWidget* owner, const QString& text, QMessageBox::Icon icon,
                              const QString& detail) {
     if (Current().messageBox) {
-        Current().messageBox(owner, text, icon);
+        Current().messageBox(owner, text, icon, detail);
         return;
     }
     QMessageBox box(icon, owner ? owner->windowTitle() : QString(), text, QMessageBox::Ok, owner);
     if (!detail.isEmpty())
         box.setDetailedText(detail);
     box.exec();
+}
+
+void CUiPlatform::PostMessageBox(QWidget* owner, const QString& text, QMessageBox::Icon icon,
+                                 const QString& detail, std::function<void()> then) {
+    QObject* context = owner != nullptr ? static_cast<QObject*>(owner) : QCoreApplication::instance();
+    const QPointer<QWidget> guard(owner);
+    const bool owned = owner != nullptr;
+    QMetaObject::invokeMethod(
+        context,
+        [guard, owned, text, icon, detail, then = std::move(then)] {
+            if (owned && guard.isNull())
+                return;
+            MessageBox(guard.data(), text, icon, detail);
+            if (then && (!owned || !guard.isNull()))
+                then();
+        },
+        Qt::QueuedConnection);
 }
 
 int CUiPlatform::DoModal(QDialog& dialog) {

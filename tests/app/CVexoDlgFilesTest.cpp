@@ -1,6 +1,7 @@
 #include "QtTestApp.h"
 
 #include "app/CVexoDlg.h"
+#include "app/ControlIds.h"
 #include "controls/CPlaceholderSpin.h"
 #include "model/ProgramBank.h"
 #include "model/ProgramFile.h"
@@ -35,7 +36,9 @@ protected:
         CUiPlatform::SetOpenFileHandler(answer);
         CUiPlatform::SetSaveFileHandler(answer);
         CUiPlatform::SetMessageBoxHandler(
-            [this](QWidget*, const QString& text, QMessageBox::Icon) { m_Messages << text; });
+            [this](QWidget*, const QString& text, QMessageBox::Icon, const QString&) {
+                m_Messages << text;
+            });
         m_Dlg = std::make_unique<CVexoDlg>();
     }
     void TearDown() override {
@@ -113,6 +116,25 @@ TEST_F(VexoDlgFilesTest, OpenKeepsThePageAndShowsTheFilesValues) {
     Answer({});
     d.OpenProgramFile();
     EXPECT_EQ(m_Starts.back(), QString::fromStdString(file.string()));
+}
+
+TEST_F(VexoDlgFilesTest, AFileWithValuesBeyondTheFieldsLoadsAndShowsThemAtTheirEnds) {
+    CAudio_Data program;
+    program.GetIn(0).SetDelay(3000);
+    program.GetOut(0).SetGain(250);
+    const fs::path file = m_Dir / "long.dia";
+    ASSERT_TRUE(SaveProgramFile(file, program));
+
+    CVexoDlg& d = *m_Dlg;
+    Answer(file);
+    d.OpenProgramFile();
+    ASSERT_EQ(d.m_bFileLoaded, 1);
+    EXPECT_EQ(d.GetItemText(ctl::kDelayEdit), QStringLiteral("999.992"));
+    d.ChooseOutput(0);
+    EXPECT_EQ(d.GetItemText(ctl::kGainEdit), QStringLiteral("12.0"));
+    // The model keeps what the file held.
+    EXPECT_EQ(d.GetData().GetIn(0).GetDelay(), 3000);
+    EXPECT_TRUE(m_Messages.isEmpty());
 }
 
 TEST_F(VexoDlgFilesTest, DamagedOrMissingFilesReportAndChangeNothing) {

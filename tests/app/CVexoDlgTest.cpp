@@ -8,6 +8,7 @@
 #include "controls/CPlaceholderButton.h"
 #include "controls/CPlaceholderFader.h"
 #include "controls/CPlaceholderLamp.h"
+#include "controls/CPlaceholderStyleButton.h"
 #include "platform/SkinBitmaps.h"
 #include "model/Alert.h"
 
@@ -16,9 +17,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -32,7 +37,9 @@ class Recorder {
 public:
     Recorder() {
         CUiPlatform::SetMessageBoxHandler(
-            [this](QWidget*, const QString& text, QMessageBox::Icon) { m_Messages << text; });
+            [this](QWidget*, const QString& text, QMessageBox::Icon, const QString&) {
+                m_Messages << text;
+            });
         CUiPlatform::SetModalHandler([this](QDialog& dlg) {
             m_Dialogs << dlg.windowTitle();
             return static_cast<int>(QDialog::Accepted);
@@ -325,6 +332,148 @@ TEST_F(VexoDlgTest, RendersEachPage) {
     CAboutDlg about(m_Dlg->GetSkins(), m_Dlg.get());
     EXPECT_EQ(about.windowTitle(), QStringLiteral("关于 Dsp"));
     EXPECT_TRUE(about.grab().save(QStringLiteral(DSP_BINARY_DIR "/app_about.png")));
+}
+
+// Counts what the controls report, and can take the output page down from the fader's report.
+class CountingDlg : public CVexoDlg {
+public:
+    void OnCommand(int id, int code) override {
+        m_Commands.push_back(id);
+        CVexoDlg::OnCommand(id, code);
+    }
+    void OnVScroll(int code, int pos, QWidget& bar) override {
+        ++m_nScrolls;
+        if (m_bLeaveOnScroll)
+            ChooseInput(0);
+        CVexoDlg::OnVScroll(code, pos, bar);
+    }
+    std::vector<int> m_Commands;
+    int m_nScrolls = 0;
+    bool m_bLeaveOnScroll = false;
+};
+
+class VexoDlgInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QtTestApp();
+        m_Dlg.show();
+        m_Dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_Dlg));
+        m_pDelay = m_Dlg.GetDlgItemAs<QLineEdit>(ctl::kDelayEdit);
+        ASSERT_NE(m_pDelay, nullptr);
+    }
+    void Type() {
+        m_pDelay->setFocus();
+        ASSERT_TRUE(m_pDelay->hasFocus());
+        QTest::keyClicks(m_pDelay, QStringLiteral("15"));
+        m_Dlg.m_Commands.clear();
+    }
+
+    Recorder m_Recorder;
+    CountingDlg m_Dlg;
+    QLineEdit* m_pDelay = nullptr;
+};
+
+TEST_F(VexoDlgInputTest, OneEnterOrEscCommitsTheFieldOnce) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        Type();
+        QTest::keyClick(m_pDelay, key);
+        EXPECT_EQ(m_Dlg.m_Commands, std::vector<int>{ctl::kDelayEdit}) << key;
+        EXPECT_FALSE(m_pDelay->hasFocus()) << key;
+        EXPECT_TRUE(m_Dlg.isVisible()) << key;
+    }
+}
+
+TEST_F(VexoDlgInputTest, ClicksOnDisplayControlsLeaveTheFieldAloneAndTheBackgroundCommits) {
+    for (const int id : {ctl::kGraph, ctl::kLampFirst, ctl::kDeviceIdValue, ctl::kProgramId,
+                         ctl::kProgress}) {
+        Type();
+        QWidget* shown = m_Dlg.GetDlgItem(id);
+        ASSERT_NE(shown, nullptr) << id;
+        EXPECT_EQ(shown->focusPolicy(), Qt::NoFocus) << id;
+        QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(3, 3));
+        EXPECT_TRUE(m_pDelay->hasFocus()) << id;
+        EXPECT_TRUE(m_Dlg.m_Commands.empty()) << id;
+    }
+    Type();
+    const QPoint background(m_Dlg.width() - 3, m_Dlg.height() - 3);
+    ASSERT_EQ(m_Dlg.childAt(background), nullptr);
+    QTest::mouseClick(&m_Dlg, Qt::LeftButton, {}, background);
+    EXPECT_FALSE(m_pDelay->hasFocus());
+    EXPECT_EQ(m_Dlg.m_Commands, std::vector<int>{ctl::kDelayEdit});
+}
+
+TEST_F(VexoDlgInputTest, APageChangeFromTheFadersOwnReportIsSafe) {
+    m_Dlg.ChooseOutput(0);
+    QPointer<QWidget> fader = m_Dlg.GetFader();
+    ASSERT_FALSE(fader.isNull());
+    m_Dlg.m_bLeaveOnScroll = true;
+    QTest::mouseClick(fader.data(), Qt::LeftButton, {}, QPoint(5, 60));
+    EXPECT_EQ(m_Dlg.m_nScrolls, 1);
+    EXPECT_EQ(m_Dlg.m_bInputPage, 1);
+    EXPECT_EQ(m_Dlg.GetFader(), nullptr);
+    // Gone once the event loop had control again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fader.isNull(); }, 5000));
+}
+
+// The connection's pacing under its own "Successful" box, at the real periods: the box is
+// opened after the sender's handler returned, so the sender keeps ticking under it, and a
+// processor that never answers still ends the connection with a second box on top.
+TEST(VexoDlgTimerTest, TheSenderKeepsPacingUnderItsOwnBoxUntilTheRetryLimit) {
+    QtTestApp();
+    CVexoDlg dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    CCommand& command = dlg.GetCommand();
+    dlg.m_bConnected = 1;
+    dlg.m_bTransfer = 1;
+    command.QueueFrame(dlg.GetData().BuildMeterRequest(), true, true, 41);
+
+    QStringList opened;
+    QElapsedTimer clock;
+    clock.start();
+    int retriesWhenFirstSeen = -1;
+    bool firstUnderSecond = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        if (!opened.contains(box->text())) {
+            opened << box->text();
+            if (opened.size() == 1 && command.GetHead() != nullptr)
+                retriesWhenFirstSeen = command.GetHead()->m_nRetries;
+            if (opened.size() == 2)
+                for (QWidget* tl : QApplication::topLevelWidgets())
+                    if (auto* b = qobject_cast<QMessageBox*>(tl); b != nullptr && b != box &&
+                                                                  b->isVisible())
+                        firstUnderSecond = b->text() == opened.front();
+        }
+        // Closed only once the connection has ended: the top one first. A sender stuck under
+        // its box would never get there: give up rather than hang.
+        if (opened.size() == 2 || clock.elapsed() > 8000)
+            box->close();
+    });
+    watch.start();
+    CUiPlatform::SetMessageBoxHandler({});
+    dlg.SetTimer(CVexoDlg::kTimerMeters, CVexoDlg::kMetersPeriodMs);
+    dlg.SetTimer(CVexoDlg::kTimerSender, CVexoDlg::kSenderPeriodMs);
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return opened.size() == 2 && QApplication::activeModalWidget() == nullptr; },
+        10000));
+    EXPECT_EQ(opened, QStringList({QStringLiteral("Successful"),
+                                   QStringLiteral("Unable to Open COM-Port")}));
+    EXPECT_EQ(retriesWhenFirstSeen, 0);
+    EXPECT_TRUE(firstUnderSecond);
+    EXPECT_EQ(dlg.m_bConnected, 0);
+    EXPECT_EQ(dlg.m_bTransfer, 0);
+    EXPECT_TRUE(command.IsQueueEmpty());
+    // The connection failed while "Successful" was up: its indicator stays off.
+    auto* connection = dlg.GetDlgItemAs<CPlaceholderStyleButton>(ctl::kConnection);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(connection->GetTextColor(), QColor(0, 0, 0));
 }
 
 } // namespace
