@@ -34,7 +34,7 @@ if(TARGET dspconsole)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()
 install(FILES ${DSP_PACKAGING_DIR}/70-dspconsole-serial.rules
-        DESTINATION ${CMAKE_INSTALL_PREFIX}/lib/udev/rules.d)
+        DESTINATION lib/udev/rules.d)
 install(FILES ${DSP_PACKAGING_DIR}/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
@@ -44,10 +44,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${DSP_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "control console for a digital loudspeaker processor")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Desktop console for a loudspeaker processor with four inputs and eight outputs\n\
-on an RS-232 or USB serial line. It finds the processors on the line by device ID,\n\
-edits their equalisers, crossovers, gains, delays and limiters live while a\n\
-response graph follows, and keeps programs in the processor and in files.\n\
+    "Desktop console for a loudspeaker processor with four inputs and eight\n\
+outputs on an RS-232 or USB serial line. It finds the processors on the line\n\
+by device ID, edits their equalisers, crossovers, gains, delays and limiters\n\
+live while a response graph follows, and keeps programs in the processor and\n\
+in files.\n\
 .\n\
 The package also holds dspsim, a processor simulator on a pseudo-terminal,\n\
 and a udev rule that keeps ModemManager away from USB serial adapters.")
