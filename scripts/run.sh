@@ -1,24 +1,67 @@
 #!/usr/bin/env bash
-# Builds the console and the processor simulator, starts a simulator serving device IDs 1 and 5
-# on a pseudo-terminal, and opens the console. The simulator stops when the console closes.
+# Builds what changed, starts a simulator serving device IDs 1 and 5 on a pseudo-terminal and
+# opens the console against it. Exits with the console's status; the simulator stops with it.
+#
+# Without a display the console runs once on a virtual X display, saves console.png in the
+# current directory and closes, so nothing invisible is left running.
+#
+#   DSP_BUILD_DIR   build folder (default: build in the repository)
+#   DSPSIM_IDS      device IDs the simulator serves (default 1,5)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+caller_dir=$PWD
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=${DSP_BUILD_DIR:-$repo/build}
+bash "$repo/scripts/install-deps.sh"
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)" --target dspsim console
+# Configure once; afterwards ninja reruns CMake by itself when a CMakeLists changed.
+if [ ! -f "$build/build.ninja" ]; then
+  launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
+fi
+cmake --build "$build" -j "$(nproc)" --target dspsim dspconsole
 
 state_dir="${XDG_STATE_HOME:-$HOME/.local/state}/dsp-console"
 mkdir -p "$state_dir"
-build/dspsim --ids "${DSPSIM_IDS:-1,5}" --state "$state_dir/dspsim-state.bin" &
+sim_out=$(mktemp)
+"$build/dspsim" --ids "${DSPSIM_IDS:-1,5}" --state "$state_dir/dspsim-state.bin" >"$sim_out" 2>&1 &
 sim_pid=$!
-trap 'kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null || true' EXIT
-sleep 0.5
+stop_sim() {
+  kill "$sim_pid" 2>/dev/null || true
+  wait "$sim_pid" 2>/dev/null || true
+  rm -f "$sim_out"
+}
+trap stop_sim EXIT
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display is set: the console runs on a virtual X display (Xvfb) and cannot be seen."
-  echo "Run this from a desktop session (or with DISPLAY set) to use it."
-  xvfb-run -a build/console "$@"
+# Wait (bounded) until the simulator serves its line, so the console's port list shows it.
+for _ in $(seq 50); do
+  grep -q "serving" "$sim_out" && break
+  kill -0 "$sim_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if grep -q "serving" "$sim_out"; then
+  sed -n 's/^/  /p' "$sim_out" | head -n 1
 else
-  build/console "$@"
+  echo "run.sh: the simulator did not start; the console opens without it:" >&2
+  sed 's/^/  /' "$sim_out" >&2
 fi
+
+status=0
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  shot="$caller_dir/console.png"
+  rm -f "$shot"
+  echo "No display: the console runs once on a virtual X display (Xvfb), saves a picture and closes."
+  # The console closes itself after the picture; the timeout only guards against a hang.
+  DSP_CONSOLE_SCREENSHOT="$shot" timeout --kill-after=5 60 \
+    xvfb-run -a -s "-screen 0 1024x768x24" "$build/dspconsole" "$@" || status=$?
+  if [ "$status" -eq 0 ] && [ -s "$shot" ]; then
+    echo "Screenshot: $shot"
+  else
+    echo "run.sh: the console did not save a screenshot (status $status)." >&2
+    [ "$status" -ne 0 ] || status=1
+  fi
+  echo "To use the console, run this from a desktop session, or over SSH with X forwarding (ssh -X)."
+else
+  "$build/dspconsole" "$@" || status=$?
+fi
+exit "$status"

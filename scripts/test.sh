@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a normal build, then the same tests under ASan and UBSan,
-# then a short bounded run of each fuzz target.
+# Builds and runs every test: a normal build, the Debian package (lintian, installed into a
+# clean Debian 12 root), the same tests under ASan and UBSan, and a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -11,6 +11,7 @@ export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+bash scripts/package-check.sh build
 
 # Qt and fontconfig keep caches alive until exit; leaks are checked on the Qt-free tests only.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDSP_SANITIZE=ON -DDSP_BUILD_BENCH=OFF

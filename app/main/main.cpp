@@ -1,31 +1,51 @@
 #include "app/CVexoApp.h"
+#include "app/main/DisplayProbe.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 
-bool HasDisplay() {
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value != nullptr && *value != '\0';
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+constexpr int kNoDisplay = 2;
+
+// Qt's own "-platform NAME" replaces the display server; the probe then has nothing to say.
+bool PlatformGiven(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (!HasDisplay()) {
-        std::fputs("console: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
-                   "Start it from a desktop session, or on a virtual display with "
-                   "xvfb-run -a console.\n",
-                   stderr);
-        return 2;
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("dspconsole " DSP_VERSION);
+        return EXIT_SUCCESS;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::puts("Usage: dspconsole [--version | --help]\n"
+                  "Opens the control console for the loudspeaker processor; see dspconsole(1).");
+        return EXIT_SUCCESS;
+    }
+    const std::string problem = PlatformGiven(argc, argv) ? std::string() : DisplayProbe::Problem();
+    if (!problem.empty()) {
+        std::fprintf(stderr,
+                     "dspconsole: %s\n"
+                     "Start it from a desktop session, or on a virtual display with "
+                     "xvfb-run -a dspconsole.\n",
+                     problem.c_str());
+        return kNoDisplay;
     }
     QApplication qtApp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("dspconsole"));
+    QApplication::setApplicationVersion(QStringLiteral(DSP_VERSION));
+    // Lets a Wayland compositor match the window to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("dspconsole"));
     CVexoApp app;
     app.InitInstance(); // false: the window has closed, the process ends
     return EXIT_SUCCESS;
