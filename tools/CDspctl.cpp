@@ -122,6 +122,14 @@ int CDspctl::Run(int argc, char** argv) {
     eqImport->add_option("text", text, "file of filter lines, - for standard input")->required();
     eqImport->callback([&] { action = [&] { return CFileCommands::EqImport(file, channel, text); }; });
 
+    if (argc > 1 && argv[1][0] != '-') {
+        try {
+            app.get_subcommand(argv[1]);
+        } catch (const CLI::OptionNotFound&) {
+            std::cerr << "dspctl: unknown subcommand \"" << argv[1] << "\"; see dspctl --help\n";
+            return kExitUsage;
+        }
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

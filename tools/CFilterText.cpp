@@ -5,6 +5,8 @@
 #include "tools/TextUtil.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <optional>
@@ -47,6 +49,18 @@ CFilter& Band(CAudio_Data& program, int channel, int b) {
 int BandCount(const CAudio_Data& program, int channel) {
     return channel < kInputs ? program.GetIn(channel).GetBandCount()
                              : program.GetOut(channel - kInputs).GetBandCount();
+}
+
+// Whether a value read differs from where it landed (beyond rounding of the scale itself).
+bool Moved(double from, double to) {
+    return std::fabs(from - to) > 1e-6;
+}
+
+// The value as it was written, without padding or rounding.
+std::string AsGiven(double value) {
+    std::array<char, 32> buffer{};
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return ec == std::errc() ? std::string(buffer.data(), end) : TextUtil::Fixed(value, 2);
 }
 
 std::string FreqText(double hz) {
@@ -216,20 +230,20 @@ int CFilterText::Import(const std::string& text, CAudio_Data& program, int chann
 
         Setting s{*type, FreqToIndex(*f->fc), kGainCodeZeroDb, 0, kShelf12dB, f->on};
         const double table = FreqTable(s.freq);
-        if (FreqText(table) != FreqText(*f->fc))
-            warnings.push_back(name + ": Fc " + FreqText(*f->fc) + " Hz moved to " +
+        if (Moved(*f->fc, table))
+            warnings.push_back(name + ": Fc " + AsGiven(*f->fc) + " Hz moved to " +
                                FreqText(table) + " Hz");
         if (f->on && (s.freq == kFreqIndexMin || s.freq == kFreqIndexMax))
             warnings.push_back(name + ": Fc at the end of the table turns the band off");
         const double gain = f->gain.value_or(0.0);
         s.gain = std::clamp(static_cast<int>(std::lround((gain + 20.0) * 10.0)), 0, kGainIndexMax);
-        if (TextUtil::Fixed(GainIndexToDb(s.gain), 1) != TextUtil::Fixed(gain, 1))
-            warnings.push_back(name + ": Gain " + TextUtil::Fixed(gain, 1) + " dB moved to " +
+        if (Moved(gain, GainIndexToDb(s.gain)))
+            warnings.push_back(name + ": Gain " + AsGiven(gain) + " dB moved to " +
                                TextUtil::Fixed(GainIndexToDb(s.gain), 1) + " dB");
         if (f->q) {
             s.q = std::clamp(static_cast<int>(std::lround(*f->q * 20.0 - 1.0)), 0, kQIndexMax);
-            if (TextUtil::Fixed(QIndexToQ(s.q), 2) != TextUtil::Fixed(*f->q, 2))
-                warnings.push_back(name + ": Q " + TextUtil::Fixed(*f->q, 2) + " moved to " +
+            if (Moved(*f->q, QIndexToQ(s.q)))
+                warnings.push_back(name + ": Q " + AsGiven(*f->q) + " moved to " +
                                    TextUtil::Fixed(QIndexToQ(s.q), 2));
         } else {
             s.q = Band(program, channel, static_cast<int>(settings.size())).GetQCode();

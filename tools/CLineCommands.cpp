@@ -164,7 +164,7 @@ int CLineCommands::Read(const Target& target, const std::string& output) {
         return rc;
     KeepReceivedNames(link->Command().GetScratch(), link->Live());
     if (const FileResult saved = SaveProgramFile(output, link->Live()); !saved)
-        return Fail("read", saved.error);
+        return Fail("read", TextUtil::InFile(output, saved.error));
     std::cerr << "dspctl read: " << Where(target) << " saved to " << output << '\n';
     return kExitOk;
 }
@@ -172,7 +172,7 @@ int CLineCommands::Read(const Target& target, const std::string& output) {
 int CLineCommands::Write(const Target& target, const std::string& input) {
     CAudio_Data program;
     if (const FileResult loaded = LoadProgramFile(input, program); !loaded)
-        return Fail("write", loaded.error);
+        return Fail("write", TextUtil::InFile(input, loaded.error));
     auto link = OpenLink("write", target.port, target.id);
     if (!link)
         return kExitRefused;
@@ -196,7 +196,7 @@ int CLineCommands::Backup(const Target& target, const std::string& output) {
     if (!link->BankComplete())
         return Fail("backup", Where(target) + " did not send every stored program; nothing written");
     if (const FileResult saved = SaveBankFile(output, ProgramBank()); !saved)
-        return Fail("backup", saved.error);
+        return Fail("backup", TextUtil::InFile(output, saved.error));
     std::cerr << "dspctl backup: 30 programs of " << Where(target) << " saved to " << output
               << '\n';
     return kExitOk;
@@ -205,7 +205,7 @@ int CLineCommands::Backup(const Target& target, const std::string& output) {
 int CLineCommands::Restore(const Target& target, const std::string& input) {
     auto bank = std::make_unique<ProgramBankArray>();
     if (const FileResult loaded = LoadBankFile(input, *bank); !loaded)
-        return Fail("restore", loaded.error);
+        return Fail("restore", TextUtil::InFile(input, loaded.error));
     auto link = OpenLink("restore", target.port, target.id);
     if (!link)
         return kExitRefused;
@@ -218,7 +218,7 @@ int CLineCommands::Store(const Target& target, int slot, const std::string& inpu
                          const std::string& name) {
     auto program = std::make_unique<CAudio_Data>();
     if (const FileResult loaded = LoadProgramFile(input, *program); !loaded)
-        return Fail("store", loaded.error);
+        return Fail("store", TextUtil::InFile(input, loaded.error));
     const std::string programName = name.empty() ? program->GetName() : name;
     std::string error;
     if (!ProgramNameOk(programName, error)) {
@@ -248,7 +248,7 @@ int CLineCommands::Recall(const Target& target, int slot, const std::string& out
     link->Live().SetName(link->SlotNames().at(static_cast<std::size_t>(slot - 1)));
     if (!output.empty()) {
         if (const FileResult saved = SaveProgramFile(output, link->Live()); !saved)
-            return Fail("recall", saved.error);
+            return Fail("recall", TextUtil::InFile(output, saved.error));
         std::cerr << "dspctl recall: slot " << slot << " of " << Where(target) << " saved to "
                   << output << '\n';
     }

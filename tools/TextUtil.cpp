@@ -68,3 +68,7 @@ std::string TextUtil::NameAsUtf8(std::string_view bytes) {
     }
     return out;
 }
+
+std::string TextUtil::InFile(const std::string& file, const std::string& error) {
+    return error.find(file) != std::string::npos ? error : file + ": " + error;
+}

@@ -12,4 +12,6 @@ public:
     static std::optional<double> ParseNumber(std::string_view text);
     // Name bytes as UTF-8: kept when they are valid UTF-8, else read as Latin-1.
     static std::string NameAsUtf8(std::string_view bytes);
+    // A file error that names the file.
+    static std::string InFile(const std::string& file, const std::string& error);
 };
