@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class CArchive;
 class CPlaceholderButton;
 class CPlaceholderFader;
 class CPlaceholderLamp;
@@ -63,6 +64,15 @@ public:
     void ShowOutputEq();
     void RefreshMuteButtons();
     void RefreshRouteButtons();
+    // Loads the shown page again after the model changed behind the window's back.
+    void ReloadPage();
+
+    // Program files in the MusicFile folder under the start-up directory.
+    void OpenProgramFile();
+    void SaveProgramFile();
+    bool OpenBankFile(); // true when the bank was read
+    void SaveBankFile();
+    void Serialize(CArchive& ar);
     // The fixed channel configuration: inputs A and B, outputs 1 to 4.
     int GetChannelConfig() const { return 0; }
 
@@ -132,6 +142,7 @@ private:
     void SetButtonSelected(int id, bool selected);
     void MovePageButton(const QRect& place);
     void DisconnectAfterFailure();
+    bool RunFileDialog(bool bOpen, std::filesystem::path& buffer, const QString& filter);
     void SetAllLampsDark();
     void LoadEqColumn(int k, const CFilter& band, bool bOutputSide);
     void ToggleCurveStage(int id);

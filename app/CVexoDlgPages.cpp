@@ -306,6 +306,20 @@ void CVexoDlg::ShowOutputValues() {
     RefreshRouteButtons();
 }
 
+void CVexoDlg::ReloadPage() {
+    if (m_bEqPage != 0) {
+        if (m_bInputPage != 0)
+            ShowInputEq();
+        else
+            ShowOutputEq();
+    } else if (m_bInputPage != 0) {
+        ShowInputValues();
+    } else {
+        ShowOutputValues();
+    }
+    m_Graph.Redraw();
+}
+
 void CVexoDlg::RefreshMuteButtons() {
     for (int i = 0; i < m_Data.GetInCount(); ++i)
         SetButtonSelected(ctl::kMuteFirst + i, m_Data.GetIn(i).GetOn() != 0);

@@ -103,7 +103,9 @@ void SimProcessor::Dispatch(const SimFrame& request, Clock::time_point now, Outp
     } else {
         const std::uint8_t idBefore = unit->Id();
         reply = unit->Handle(request, now);
-        if (reply && (reply->code == proto::kCodeAccepted || reply->code == proto::kCodeChangeId)) {
+        const bool recalled = request.code == proto::kCodeReadLive && request.slot != 0;
+        if (reply && (reply->code == proto::kCodeAccepted || reply->code == proto::kCodeChangeId ||
+                      recalled)) {
             out.memoryChanged = true;
             out.idsChanged = out.idsChanged || unit->Id() != idBefore;
         }

@@ -24,6 +24,7 @@ bool SimUnit::WouldAccept(const SimFrame& request) const {
 std::optional<SimFrame> SimUnit::Handle(const SimFrame& request, Clock::time_point now) {
     switch (request.code) {
     case proto::kCodeReadLive:
+        Recall(request);
         return ReadRecord(request, proto::kCodeRecord);
     case proto::kCodeStored:
         if (request.channel == proto::kNameChannel) {
@@ -71,6 +72,19 @@ std::optional<SimFrame> SimUnit::ReadRecord(const SimFrame& request, std::uint8_
     reply.channel = request.channel;
     reply.payload.assign(record.begin(), record.end());
     return reply;
+}
+
+void SimUnit::Recall(const SimFrame& request) {
+    if (request.slot == 0) {
+        return;
+    }
+    const ProgramMemory* program = m_memory.Program(request.slot);
+    if (program == nullptr || program->Record(request.channel).empty()) {
+        return;
+    }
+    // A live read of a stored slot recalls it: the unit runs what it reports, channel by channel.
+    m_memory.live.RestoreRecord(request.channel, program->Record(request.channel));
+    m_memory.live.SetName(program->GetName());
 }
 
 std::optional<SimFrame> SimUnit::ReadName(const SimFrame& request) const {

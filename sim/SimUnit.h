@@ -34,6 +34,7 @@ public:
 private:
     std::optional<SimFrame> ReadRecord(const SimFrame& request, std::uint8_t code) const;
     std::optional<SimFrame> ReadName(const SimFrame& request) const;
+    void Recall(const SimFrame& request);
     SimFrame Meters(Clock::time_point now);
     SimFrame InterfaceNames() const;
     static bool Apply(UnitMemory& memory, const SimFrame& request);

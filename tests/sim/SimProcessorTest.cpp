@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using dspsim::FaultOptions;
@@ -91,6 +92,29 @@ TEST(SimProcessorTest, AnswersAnyWellFormedFrameOnlyWithWellFormedFrames) {
         ASSERT_NE(ids[0], ids[1]);
     }
     EXPECT_GT(replies, 1000u);
+}
+
+TEST(SimProcessorTest, LiveReadOfAStoredSlotMakesItTheRunningProgram) {
+    SimProcessor sim({UnitMemory(1)}, {}, 1);
+    const auto fresh = UnitMemory(1).live.Record(4);
+    Bytes outRecord(fresh.begin(), fresh.end());
+    outRecord[1] = 77; // a value no fresh unit has
+    const Bytes name = {'B', 'a', 'n', 'd', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    ASSERT_TRUE(sim.Receive(Wire({'X', 1, 5, 4, 0, outRecord}), kT0).memoryChanged);
+    ASSERT_TRUE(sim.Receive(Wire({'X', 1, 5, 0x55, 0, name}), kT0).memoryChanged);
+    ASSERT_NE(sim.Memories()[0].live.Record(4)[1], 77);
+
+    const auto out = sim.Receive(Wire({'Q', 1, 5, 4, 0, {}}), kT0);
+    EXPECT_TRUE(out.memoryChanged);
+    const UnitMemory after = sim.Memories()[0];
+    EXPECT_TRUE(std::ranges::equal(after.live.Record(4), after.stored[4].Record(4)));
+    EXPECT_EQ(after.live.Record(4)[1], 77);
+    EXPECT_TRUE(std::ranges::equal(after.live.GetName(), name));
+    // Other channels follow only when they are read.
+    EXPECT_TRUE(std::ranges::equal(after.live.Record(5), UnitMemory(1).live.Record(5)));
+
+    // A live read of slot 0 reports and changes nothing.
+    EXPECT_FALSE(sim.Receive(Wire({'Q', 1, 0, 4, 0, {}}), kT0).memoryChanged);
 }
 
 } // namespace
