@@ -21,11 +21,16 @@ PaceResult CPacer::Tick(CCommand& command) {
     }
     ++head->m_nRetries;
     command.SendHead(); // sends nothing while the reply is awaited
-    if (head->m_nRetries > kMaxRetries) {
-        command.ClearQueue();
-        command.ClosePort();
-        command.SetReady(true);
-        result.gaveUp = true;
-    }
+    if (head->m_nRetries > kMaxRetries)
+        return GiveUp(command);
+    return result;
+}
+
+PaceResult CPacer::GiveUp(CCommand& command) {
+    command.ClearQueue();
+    command.ClosePort();
+    command.SetReady(true);
+    PaceResult result;
+    result.gaveUp = true;
     return result;
 }

@@ -22,4 +22,7 @@ public:
     // One tick. On giving up the queue is emptied, the port closed and sending re-armed; the
     // caller then clears its connection state and tells the operator.
     static PaceResult Tick(CCommand& command);
+    // The retry limit's path taken at once (the line is gone): queue emptied, port closed,
+    // sending re-armed; the result says gaveUp.
+    static PaceResult GiveUp(CCommand& command);
 };

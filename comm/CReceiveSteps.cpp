@@ -27,6 +27,7 @@ ReceiveResult CReceiveSteps::Handle(CCommand& command, std::uint32_t event, CAud
     ReceiveResult result;
     if ((event & EV_RXCHAR) != 0)
         command.OnReceive();
+    result.lineLost = (event & EV_ERR) != 0 && ((event >> kSerialErrorShift) & CE_IOE) != 0;
     if (command.IsNameReceived()) {
         const int slot = command.GetReceivedSlot();
         slotNames.at(static_cast<std::size_t>(slot - 1)) = command.GetReceivedName();

@@ -12,6 +12,7 @@ struct ReceiveResult {
     int nameSlot = 0;          // a stored program's name was taken into the slot names (1..30)
     bool showDeviceId = false; // slot 1's name came: the last name of a connection
     bool liveTakenOver = false; // the last channel of a live read arrived and is now live
+    bool lineLost = false;      // the device went away (hang-up, adapter pulled)
 };
 
 // The serial notification handler up to its display steps: the read, the slot names and the

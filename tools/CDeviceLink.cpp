@@ -67,7 +67,14 @@ bool CDeviceLink::Drained() const {
 }
 
 void CDeviceLink::OnNotification(std::uint32_t event) {
-    CReceiveSteps::Handle(m_Command, event, m_Live, m_SlotNames, false);
+    const ReceiveResult r = CReceiveSteps::Handle(m_Command, event, m_Live, m_SlotNames, false);
+    if (r.lineLost && m_Command.IsOpen()) {
+        // Six more ticks of failing writes would only delay the same end.
+        CPacer::GiveUp(m_Command);
+        m_bLineLost = true;
+        m_Loop.Quit(kGaveUp);
+        return;
+    }
     if (!m_Command.IsOpen())
         return;
     if (m_bSearching ? CDeviceSearch::IsDone(m_Command) : Drained())
@@ -124,7 +131,11 @@ CDeviceLink::Outcome CDeviceLink::RunMeters(const std::function<void(const CAudi
         return Outcome::PortFailed;
     // The loop only ends on the retry limit or Ctrl+C: a drained queue is no reason to stop.
     m_Loop.SetNotificationHandler([this](std::uint32_t event) {
-        CReceiveSteps::Handle(m_Command, event, m_Live, m_SlotNames, false);
+        if (CReceiveSteps::Handle(m_Command, event, m_Live, m_SlotNames, false).lineLost) {
+            CPacer::GiveUp(m_Command);
+            m_bLineLost = true;
+            m_Loop.Quit(kGaveUp);
+        }
     });
     const int meters = m_Loop.StartTimer(CMeterPoll::kPeriodMs, [&] {
         CMeterPoll::Tick(m_Command, m_Live);

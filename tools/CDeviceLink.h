@@ -47,6 +47,8 @@ public:
     // True once all 30 stored programs arrived.
     bool BankComplete() const { return m_bBankComplete; }
     const std::string& OpenError() const { return m_strOpenError; }
+    // True when the transfer ended because the device went away rather than fell silent.
+    bool LineLost() const { return m_bLineLost; }
 
     // ICommandOwner
     void PostSerialNotification(std::uint32_t wParam, std::intptr_t lParam) override;
@@ -67,5 +69,6 @@ private:
     bool m_bIdConfirmed = false;
     bool m_bBankComplete = false;
     bool m_bSearching = false;
+    bool m_bLineLost = false;
     std::string m_strOpenError;
 };

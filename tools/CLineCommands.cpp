@@ -57,6 +57,9 @@ int Transfer(const std::string& command, const CLineCommands::Target& target, CD
         std::cerr << "dspctl " << command << ": interrupted; port closed, nothing written\n";
         return kExitInterrupted;
     case CDeviceLink::Outcome::GaveUp:
+        if (link.LineLost())
+            return Fail(command, "the line to " + Where(target) +
+                                     " went away (Unable to Open COM-Port); nothing written");
         return Fail(command, "no answer from " + Where(target) +
                                  " (Unable to Open COM-Port); nothing written");
     case CDeviceLink::Outcome::PortFailed:

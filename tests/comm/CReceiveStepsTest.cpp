@@ -100,4 +100,16 @@ TEST_F(ReceiveStepsTest, CurrentProgramKeepsTheLiveName) {
     EXPECT_EQ(m_Live.GetName(), "Recalled");
 }
 
+TEST_F(ReceiveStepsTest, OnlyAVanishedDeviceCountsAsLineLost) {
+    const std::vector<std::pair<std::uint32_t, bool>> cases = {
+        {EV_ERR | (CE_IOE << kSerialErrorShift), true},
+        {EV_ERR | (CE_FRAME << kSerialErrorShift), false},
+        {EV_RXCHAR, false},
+        {CE_IOE << kSerialErrorShift, false}, // flags without the error event
+    };
+    for (const auto& [event, lost] : cases)
+        EXPECT_EQ(CReceiveSteps::Handle(m_Command, event, m_Live, m_Names, false).lineLost, lost)
+            << std::hex << event;
+}
+
 } // namespace

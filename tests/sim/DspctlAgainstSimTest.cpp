@@ -192,6 +192,15 @@ TEST_F(DspctlAgainstSimTest, GiveUpWritesNoFileAndKeepsAnOldOne) {
     EXPECT_EQ(Show(old), before);
 }
 
+TEST_F(DspctlAgainstSimTest, LineThatGoesAwayEndsAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(Start({"--hangup-after", "10"}));
+    const std::string out = File("cut.dia");
+    const RunResult r = OnLine("read", 1, {"-o", out}, kRealPeriods);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("went away"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 TEST_F(DspctlAgainstSimTest, InterruptClosesThePortCleanly) {
     ASSERT_NO_FATAL_FAILURE(Start({}));
     const std::string out = File("never.dia");
