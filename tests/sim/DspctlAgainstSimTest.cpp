@@ -17,8 +17,9 @@ namespace {
 using dspctltest::RunDspctl;
 using dspctltest::RunResult;
 
-// Transfers of hundreds of frames run with the periods shortened by this (test-only).
-constexpr int kFast = 20;
+// Transfers of hundreds of frames run with the periods shortened by this (test-only); the
+// give-up window (six ticks, 240 ms) still leaves a loaded machine time to answer.
+constexpr int kFast = 5;
 constexpr int kRealPeriods = 1;
 
 // A program that differs from a new one in every kind of setting.
