@@ -9,7 +9,7 @@ class CCommand;
 struct SearchTickResult {
     bool progress = false; // a probe went out: the progress bar shows progressStep (its ID)
     int progressStep = 0;
-    bool ended = false;    // the probe of the last ID was given up: the search is over
+    bool ended = false; // the probe of the last ID was given up: the search is over
 };
 
 // The device search: one probe per ID, a 30 ms tick, four ticks for an answer. The caller opens

@@ -4,12 +4,12 @@ class CCommand;
 
 // What one pacing tick did, for the caller to show.
 struct PaceResult {
-    bool sent = false;        // a frame was written (or its write attempted)
-    bool shortWrite = false;  // the port took fewer bytes than the frame
-    bool progress = false;    // a tracked frame went out: move the progress bar to progressStep
+    bool sent = false;       // a frame was written (or its write attempted)
+    bool shortWrite = false; // the port took fewer bytes than the frame
+    bool progress = false;   // a tracked frame went out: move the progress bar to progressStep
     int progressStep = 0;
-    bool lastSent = false;    // the frame marked last went out: the transfer is complete
-    bool gaveUp = false;      // the head waited too long: queue emptied, port closed
+    bool lastSent = false; // the frame marked last went out: the transfer is complete
+    bool gaveUp = false;   // the head waited too long: queue emptied, port closed
 };
 
 // The 200 ms pacing timer of a connection (timer 2): one frame in flight, progress per tracked

@@ -9,8 +9,8 @@ class CCommand;
 
 // What the model steps of a serial notification did, for the caller's display steps.
 struct ReceiveResult {
-    int nameSlot = 0;          // a stored program's name was taken into the slot names (1..30)
-    bool showDeviceId = false; // slot 1's name came: the last name of a connection
+    int nameSlot = 0;           // a stored program's name was taken into the slot names (1..30)
+    bool showDeviceId = false;  // slot 1's name came: the last name of a connection
     bool liveTakenOver = false; // the last channel of a live read arrived and is now live
     bool lineLost = false;      // the device went away (hang-up, adapter pulled)
 };

@@ -16,7 +16,7 @@ class CCommand;
 // progress position given to the next tracked frame, advanced by one per tracked frame.
 class CTransferSequence {
 public:
-    static constexpr int kChannels = 12;        // inputs 0..3, outputs 4..11
+    static constexpr int kChannels = 12;         // inputs 0..3, outputs 4..11
     static constexpr int kConnectionFrames = 43; // tracked frames of an opening transfer
     using SlotNames = std::array<std::string, kProgramSlots>;
 

@@ -17,7 +17,8 @@ constexpr int kMinSlot = 1;
 constexpr int kMaxSlot = 30;
 
 void AddTarget(CLI::App* sub, CLineCommands::Target& t) {
-    sub->add_option("--port,-p", t.port, "serial port: a path such as /dev/ttyUSB0, or a listed name")
+    sub->add_option("--port,-p", t.port,
+                    "serial port: a path such as /dev/ttyUSB0, or a listed name")
         ->required();
     sub->add_option("--id,-i", t.id, "device ID of the processor (1..250)")
         ->required()
@@ -55,7 +56,8 @@ int CDspctl::Run(int argc, char** argv) {
     read->add_option("-o,--output", file, "program file to write (.dia)")->required();
     read->callback([&] { action = [&] { return CLineCommands::Read(target, file); }; });
 
-    auto* write = app.add_subcommand("write", "send a .dia file to the processor as its live settings");
+    auto* write =
+        app.add_subcommand("write", "send a .dia file to the processor as its live settings");
     AddTarget(write, target);
     write->add_option("file", file, "program file (.dia)")->required()->check(CLI::ExistingFile);
     write->callback([&] { action = [&] { return CLineCommands::Write(target, file); }; });
@@ -72,25 +74,34 @@ int CDspctl::Run(int argc, char** argv) {
 
     auto* store = app.add_subcommand("store", "store a .dia file into one program slot");
     AddTarget(store, target);
-    store->add_option("--slot,-s", slot, "program slot (1..30)")->required()->check(CLI::Range(kMinSlot, kMaxSlot));
+    store->add_option("--slot,-s", slot, "program slot (1..30)")
+        ->required()
+        ->check(CLI::Range(kMinSlot, kMaxSlot));
     store->add_option("--name,-n", name, "program name, 1 to 12 characters (default: the file's)");
     store->add_option("file", file, "program file (.dia)")->required()->check(CLI::ExistingFile);
-    store->callback([&] { action = [&] { return CLineCommands::Store(target, slot, file, name); }; });
+    store->callback(
+        [&] { action = [&] { return CLineCommands::Store(target, slot, file, name); }; });
 
     auto* recall = app.add_subcommand("recall", "recall one program slot as the live settings");
     AddTarget(recall, target);
-    recall->add_option("--slot,-s", slot, "program slot (1..30)")->required()->check(CLI::Range(kMinSlot, kMaxSlot));
+    recall->add_option("--slot,-s", slot, "program slot (1..30)")
+        ->required()
+        ->check(CLI::Range(kMinSlot, kMaxSlot));
     recall->add_option("-o,--output", file, "also write the recalled program to this .dia file");
     recall->callback([&] { action = [&] { return CLineCommands::Recall(target, slot, file); }; });
 
     auto* del = app.add_subcommand("delete", "delete the name of one stored program");
     AddTarget(del, target);
-    del->add_option("--slot,-s", slot, "program slot (1..30)")->required()->check(CLI::Range(kMinSlot, kMaxSlot));
+    del->add_option("--slot,-s", slot, "program slot (1..30)")
+        ->required()
+        ->check(CLI::Range(kMinSlot, kMaxSlot));
     del->callback([&] { action = [&] { return CLineCommands::Delete(target, slot); }; });
 
     auto* setId = app.add_subcommand("set-id", "give the processor a new device ID");
     AddTarget(setId, target);
-    setId->add_option("new", newId, "the new device ID (1..250)")->required()->check(CLI::Range(kMinId, kMaxId));
+    setId->add_option("new", newId, "the new device ID (1..250)")
+        ->required()
+        ->check(CLI::Range(kMinId, kMaxId));
     setId->callback([&] { action = [&] { return CLineCommands::SetId(target, newId); }; });
 
     auto* meters = app.add_subcommand("meters", "show the 12 level meters until Ctrl+C");
@@ -120,7 +131,8 @@ int CDspctl::Run(int argc, char** argv) {
     eqImport->add_option("file", file, "program file (.dia), rewritten")->required();
     eqImport->add_option("--channel,-c", channel, channelHelp)->required();
     eqImport->add_option("text", text, "file of filter lines, - for standard input")->required();
-    eqImport->callback([&] { action = [&] { return CFileCommands::EqImport(file, channel, text); }; });
+    eqImport->callback(
+        [&] { action = [&] { return CFileCommands::EqImport(file, channel, text); }; });
 
     if (argc > 1 && argv[1][0] != '-') {
         try {

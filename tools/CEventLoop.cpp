@@ -132,8 +132,8 @@ void CEventLoop::FireDueTimers() {
         if (t.due <= now)
             due.push_back(t.id);
     for (const int id : due) {
-        const auto it =
-            std::find_if(m_timers.begin(), m_timers.end(), [id](const Timer& t) { return t.id == id; });
+        const auto it = std::find_if(m_timers.begin(), m_timers.end(),
+                                     [id](const Timer& t) { return t.id == id; });
         if (it == m_timers.end())
             continue;
         // Keep the phase; a late loop does not fire a burst to catch up.

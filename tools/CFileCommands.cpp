@@ -3,8 +3,8 @@
 #include "model/ProgramFile.h"
 #include "tools/CFilterText.h"
 #include "tools/CSettingsText.h"
+#include "tools/CTextUtil.h"
 #include "tools/ExitCodes.h"
-#include "tools/TextUtil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -32,7 +32,7 @@ int LoadSettings(const std::string& command, const std::string& file,
     if (ext == ".dia") {
         auto program = std::make_unique<CAudio_Data>();
         if (const FileResult r = LoadProgramFile(file, *program); !r) {
-            std::cerr << "dspctl " << command << ": " << TextUtil::InFile(file, r.error) << '\n';
+            std::cerr << "dspctl " << command << ": " << CTextUtil::InFile(file, r.error) << '\n';
             return kExitRefused;
         }
         lines = CSettingsText::Describe(*program);
@@ -41,7 +41,7 @@ int LoadSettings(const std::string& command, const std::string& file,
     if (ext == ".dat") {
         auto bank = std::make_unique<ProgramBankArray>();
         if (const FileResult r = LoadBankFile(file, *bank); !r) {
-            std::cerr << "dspctl " << command << ": " << TextUtil::InFile(file, r.error) << '\n';
+            std::cerr << "dspctl " << command << ": " << CTextUtil::InFile(file, r.error) << '\n';
             return kExitRefused;
         }
         for (std::size_t k = 0; k < bank->size(); ++k) {
@@ -61,7 +61,7 @@ int LoadProgram(const std::string& command, const std::string& file, CAudio_Data
         return kExitUsage;
     }
     if (const FileResult r = LoadProgramFile(file, program); !r) {
-        std::cerr << "dspctl " << command << ": " << TextUtil::InFile(file, r.error) << '\n';
+        std::cerr << "dspctl " << command << ": " << CTextUtil::InFile(file, r.error) << '\n';
         return kExitRefused;
     }
     return kExitOk;
@@ -161,7 +161,7 @@ int CFileCommands::EqImport(const std::string& file, const std::string& channelT
         return kExitRefused;
     }
     if (const FileResult saved = SaveProgramFile(file, *program); !saved) {
-        std::cerr << "dspctl eq import: " << TextUtil::InFile(file, saved.error) << '\n';
+        std::cerr << "dspctl eq import: " << CTextUtil::InFile(file, saved.error) << '\n';
         return kExitRefused;
     }
     std::cerr << "dspctl eq import: " << taken << " bands of " << channelText << " written to "

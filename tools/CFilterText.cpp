@@ -2,12 +2,12 @@
 
 #include "model/CAudio_Data.h"
 #include "model/ValueScales.h"
-#include "tools/TextUtil.h"
+#include "tools/CTextUtil.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -60,11 +60,11 @@ bool Moved(double from, double to) {
 std::string AsGiven(double value) {
     std::array<char, 32> buffer{};
     const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return ec == std::errc() ? std::string(buffer.data(), end) : TextUtil::Fixed(value, 2);
+    return ec == std::errc() ? std::string(buffer.data(), end) : CTextUtil::Fixed(value, 2);
 }
 
 std::string FreqText(double hz) {
-    return TextUtil::Fixed(hz, hz < kHundredHz ? 1 : 0);
+    return CTextUtil::Fixed(hz, hz < kHundredHz ? 1 : 0);
 }
 
 // One filter line, as read.
@@ -96,7 +96,7 @@ std::optional<FilterLine> ParseLine(const std::string& line, std::string& error)
             return std::nullopt;
         }
     }
-    const auto n = TextUtil::ParseNumber(number);
+    const auto n = CTextUtil::ParseNumber(number);
     if (!n || *n < 1 || *n != std::floor(*n)) {
         error = "bad filter number \"" + number + "\"";
         return std::nullopt;
@@ -128,7 +128,7 @@ std::optional<FilterLine> ParseLine(const std::string& line, std::string& error)
                 f.unknown = rest[i];
             continue;
         }
-        const auto value = i + 1 < rest.size() ? TextUtil::ParseNumber(rest[i + 1]) : std::nullopt;
+        const auto value = i + 1 < rest.size() ? CTextUtil::ParseNumber(rest[i + 1]) : std::nullopt;
         if (!value) {
             error = rest[i] + " needs a number";
             return std::nullopt;
@@ -176,8 +176,8 @@ std::string CFilterText::Export(const CAudio_Data& program, int channel) {
         else
             text += " PK";
         text += " Fc " + FreqText(FreqTable(band.GetFreqIndex())) + " Hz";
-        text += " Gain " + TextUtil::Fixed(GainIndexToDb(band.GetGainCode()), 1) + " dB";
-        text += " Q " + TextUtil::Fixed(QIndexToQ(band.GetQCode()), 2) + "\n";
+        text += " Gain " + CTextUtil::Fixed(GainIndexToDb(band.GetGainCode()), 1) + " dB";
+        text += " Q " + CTextUtil::Fixed(QIndexToQ(band.GetQCode()), 2) + "\n";
     });
     return text;
 }
@@ -239,17 +239,17 @@ int CFilterText::Import(const std::string& text, CAudio_Data& program, int chann
         s.gain = std::clamp(static_cast<int>(std::lround((gain + 20.0) * 10.0)), 0, kGainIndexMax);
         if (Moved(gain, GainIndexToDb(s.gain)))
             warnings.push_back(name + ": Gain " + AsGiven(gain) + " dB moved to " +
-                               TextUtil::Fixed(GainIndexToDb(s.gain), 1) + " dB");
+                               CTextUtil::Fixed(GainIndexToDb(s.gain), 1) + " dB");
         if (f->q) {
             s.q = std::clamp(static_cast<int>(std::lround(*f->q * 20.0 - 1.0)), 0, kQIndexMax);
             if (Moved(*f->q, QIndexToQ(s.q)))
                 warnings.push_back(name + ": Q " + AsGiven(*f->q) + " moved to " +
-                                   TextUtil::Fixed(QIndexToQ(s.q), 2));
+                                   CTextUtil::Fixed(QIndexToQ(s.q), 2));
         } else {
             s.q = Band(program, channel, static_cast<int>(settings.size())).GetQCode();
             if (*type == kPeak)
                 warnings.push_back(name + ": no Q; the band keeps Q " +
-                                   TextUtil::Fixed(QIndexToQ(s.q), 2));
+                                   CTextUtil::Fixed(QIndexToQ(s.q), 2));
         }
         if (f->shelfSlope)
             s.slope = *f->shelfSlope;

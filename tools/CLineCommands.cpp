@@ -7,8 +7,8 @@
 #include "model/ProgramFile.h"
 #include "tools/CDeviceLink.h"
 #include "tools/CProgressReporter.h"
+#include "tools/CTextUtil.h"
 #include "tools/ExitCodes.h"
-#include "tools/TextUtil.h"
 
 #include <iostream>
 #include <memory>
@@ -29,8 +29,7 @@ std::string Where(const CLineCommands::Target& t) {
 }
 
 // Opens the port for one command; nothing on failure (the reason is printed).
-std::unique_ptr<CDeviceLink> OpenLink(const std::string& command, const std::string& port,
-                                      int id) {
+std::unique_ptr<CDeviceLink> OpenLink(const std::string& command, const std::string& port, int id) {
     auto link = std::make_unique<CDeviceLink>();
     std::string error;
     if (!link->Open(CLineCommands::ResolvePort(port), error)) {
@@ -114,15 +113,15 @@ int CLineCommands::Ports(bool json) {
             out.push_back({{"path", e.m_strDisplayName},
                            {"device", e.m_strDevicePath},
                            {"name", e.m_strPortName},
-                           {"description", TextUtil::NameAsUtf8(e.m_strDescription)},
+                           {"description", CTextUtil::NameAsUtf8(e.m_strDescription)},
                            {"usb", e.m_bUsb}});
         std::cout << out.dump(2) << '\n';
         return kExitOk;
     }
     for (const CPortEntry& e : list)
         std::cout << e.m_strDisplayName << '\t' << e.m_strPortName << '\t'
-                  << (e.m_bUsb ? "usb" : "-") << '\t'
-                  << TextUtil::NameAsUtf8(e.m_strDescription) << '\n';
+                  << (e.m_bUsb ? "usb" : "-") << '\t' << CTextUtil::NameAsUtf8(e.m_strDescription)
+                  << '\n';
     if (list.empty())
         std::cerr << "dspctl ports: no serial port found\n";
     return kExitOk;
@@ -140,8 +139,9 @@ int CLineCommands::Search(const std::string& port, int from, int to) {
     CDeviceLink::Outcome outcome;
     {
         CProgressReporter progress("search", stderr);
-        outcome = link->RunSearch(static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to),
-                                  [&](int step, int top) { progress.Update(step, top); }, found);
+        outcome = link->RunSearch(
+            static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to),
+            [&](int step, int top) { progress.Update(step, top); }, found);
     }
     link->Close();
     if (outcome == CDeviceLink::Outcome::Interrupted) {
@@ -167,7 +167,7 @@ int CLineCommands::Read(const Target& target, const std::string& output) {
         return rc;
     KeepReceivedNames(link->Command().GetScratch(), link->Live());
     if (const FileResult saved = SaveProgramFile(output, link->Live()); !saved)
-        return Fail("read", TextUtil::InFile(output, saved.error));
+        return Fail("read", CTextUtil::InFile(output, saved.error));
     std::cerr << "dspctl read: " << Where(target) << " saved to " << output << '\n';
     return kExitOk;
 }
@@ -175,7 +175,7 @@ int CLineCommands::Read(const Target& target, const std::string& output) {
 int CLineCommands::Write(const Target& target, const std::string& input) {
     CAudio_Data program;
     if (const FileResult loaded = LoadProgramFile(input, program); !loaded)
-        return Fail("write", TextUtil::InFile(input, loaded.error));
+        return Fail("write", CTextUtil::InFile(input, loaded.error));
     auto link = OpenLink("write", target.port, target.id);
     if (!link)
         return kExitRefused;
@@ -197,9 +197,10 @@ int CLineCommands::Backup(const Target& target, const std::string& output) {
     if (const int rc = Transfer("backup", target, *link, step - 1); rc != kExitOk)
         return rc;
     if (!link->BankComplete())
-        return Fail("backup", Where(target) + " did not send every stored program; nothing written");
+        return Fail("backup",
+                    Where(target) + " did not send every stored program; nothing written");
     if (const FileResult saved = SaveBankFile(output, ProgramBank()); !saved)
-        return Fail("backup", TextUtil::InFile(output, saved.error));
+        return Fail("backup", CTextUtil::InFile(output, saved.error));
     std::cerr << "dspctl backup: 30 programs of " << Where(target) << " saved to " << output
               << '\n';
     return kExitOk;
@@ -208,7 +209,7 @@ int CLineCommands::Backup(const Target& target, const std::string& output) {
 int CLineCommands::Restore(const Target& target, const std::string& input) {
     auto bank = std::make_unique<ProgramBankArray>();
     if (const FileResult loaded = LoadBankFile(input, *bank); !loaded)
-        return Fail("restore", TextUtil::InFile(input, loaded.error));
+        return Fail("restore", CTextUtil::InFile(input, loaded.error));
     auto link = OpenLink("restore", target.port, target.id);
     if (!link)
         return kExitRefused;
@@ -221,11 +222,12 @@ int CLineCommands::Store(const Target& target, int slot, const std::string& inpu
                          const std::string& name) {
     auto program = std::make_unique<CAudio_Data>();
     if (const FileResult loaded = LoadProgramFile(input, *program); !loaded)
-        return Fail("store", TextUtil::InFile(input, loaded.error));
+        return Fail("store", CTextUtil::InFile(input, loaded.error));
     const std::string programName = name.empty() ? program->GetName() : name;
     std::string error;
     if (!ProgramNameOk(programName, error)) {
-        std::cerr << "dspctl store: " << error << " (the program name must have 1 to 12 characters)\n";
+        std::cerr << "dspctl store: " << error
+                  << " (the program name must have 1 to 12 characters)\n";
         return kExitUsage;
     }
     auto link = OpenLink("store", target.port, target.id);
@@ -251,7 +253,7 @@ int CLineCommands::Recall(const Target& target, int slot, const std::string& out
     link->Live().SetName(link->SlotNames().at(static_cast<std::size_t>(slot - 1)));
     if (!output.empty()) {
         if (const FileResult saved = SaveProgramFile(output, link->Live()); !saved)
-            return Fail("recall", TextUtil::InFile(output, saved.error));
+            return Fail("recall", CTextUtil::InFile(output, saved.error));
         std::cerr << "dspctl recall: slot " << slot << " of " << Where(target) << " saved to "
                   << output << '\n';
     }
@@ -288,8 +290,8 @@ int CLineCommands::Meters(const Target& target) {
     const auto outcome = link->RunMeters([&](const CAudio_Data& live) {
         std::string line;
         for (int i = 0; i < CAudio_Data::kMeterCount; ++i) {
-            const std::string label = i < 4 ? std::string(1, static_cast<char>('A' + i))
-                                            : std::to_string(i - 3);
+            const std::string label =
+                i < 4 ? std::string(1, static_cast<char>('A' + i)) : std::to_string(i - 3);
             line += (i ? " " : "") + label + ":" + std::to_string(live.GetMeter(i));
         }
         if (line == last)

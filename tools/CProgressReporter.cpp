@@ -21,8 +21,9 @@ void CProgressReporter::Update(int step, int top) {
     step = std::clamp(step, 0, top);
     if (m_bTerminal) {
         const int filled = step * kBarWidth / top;
-        std::fprintf(m_pOut, "\r%s [%s%s] %d/%d", m_strWhat.c_str(), std::string(filled, '#').c_str(),
-                     std::string(kBarWidth - filled, '.').c_str(), step, top);
+        std::fprintf(m_pOut, "\r%s [%s%s] %d/%d", m_strWhat.c_str(),
+                     std::string(filled, '#').c_str(), std::string(kBarWidth - filled, '.').c_str(),
+                     step, top);
         std::fflush(m_pOut);
         m_bDrawn = true;
         return;

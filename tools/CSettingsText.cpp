@@ -2,15 +2,15 @@
 
 #include "model/FieldFormat.h"
 #include "model/ValueScales.h"
-#include "tools/TextUtil.h"
+#include "tools/CTextUtil.h"
 
 #include <array>
 #include <nlohmann/json.hpp>
 
 namespace {
 
-constexpr std::array<const char*, 5> kTypeText = {"Parameter", "Lo_Shelf", "Hi_Shelf",
-                                                  "High-pass", "Low-pass"};
+constexpr std::array<const char*, 5> kTypeText = {"Parameter", "Lo_Shelf", "Hi_Shelf", "High-pass",
+                                                  "Low-pass"};
 constexpr std::array<const char*, 3> kFamilyText = {"Lin-Ril", "Bessel", "ButterW"};
 constexpr std::array<const char*, 4> kCrossoverSlopeText = {"12dB", "18dB", "24dB", "48dB"};
 constexpr std::array<const char*, 2> kShelfSlopeText = {"6", "12"};
@@ -29,7 +29,7 @@ template <std::size_t N> std::string Pick(const std::array<const char*, N>& text
 }
 
 std::string Quoted(const std::string& name) {
-    return "\"" + TextUtil::NameAsUtf8(name) + "\"";
+    return "\"" + CTextUtil::NameAsUtf8(name) + "\"";
 }
 
 std::string OnText(int on) {
@@ -68,8 +68,8 @@ std::string BandText(const CFilter& band) {
 }
 
 std::vector<int> BandCodes(const CFilter& band) {
-    return {band.GetType(), band.GetFreqIndex(), band.GetGainCode(), band.GetQCode(),
-            band.GetSlope(), band.GetBypass()};
+    return {band.GetType(),  band.GetFreqIndex(), band.GetGainCode(),
+            band.GetQCode(), band.GetSlope(),     band.GetBypass()};
 }
 
 std::string CrossoverText(const CFilter& filter, int format) {
@@ -92,8 +92,9 @@ std::string CSettingsText::ReleaseText(int attack, int release) {
     const std::string prefix = std::to_string(factor) + "X (";
     if (attack >= kAttackWholeFrom)
         return prefix + std::to_string(factor * (attack - (kAttackWholeFrom - 1))) + "ms)";
-    const double ms = TextUtil::ParseNumber(FormatPosition(kFormatAttack, attack, 0, 0, 0)).value_or(0);
-    return prefix + TextUtil::Fixed(factor * ms, 1) + "ms)";
+    const double ms =
+        CTextUtil::ParseNumber(FormatPosition(kFormatAttack, attack, 0, 0, 0)).value_or(0);
+    return prefix + CTextUtil::Fixed(factor * ms, 1) + "ms)";
 }
 
 std::vector<SettingLine> CSettingsText::Describe(const CAudio_Data& program,

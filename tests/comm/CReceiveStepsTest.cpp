@@ -69,8 +69,8 @@ TEST_F(ReceiveStepsTest, LastChannelTakesEveryValueButNamesOver) {
 
     Feed(Reply('S', 0, 0x55, NameBytes("Live one", 12)));
     for (int ch = 0; ch < 11; ++ch)
-        EXPECT_FALSE(Feed(Reply('S', 0, static_cast<std::uint8_t>(ch), RecordOf(device, ch)))
-                         .liveTakenOver);
+        EXPECT_FALSE(
+            Feed(Reply('S', 0, static_cast<std::uint8_t>(ch), RecordOf(device, ch))).liveTakenOver);
     EXPECT_TRUE(Feed(Reply('S', 0, 11, RecordOf(device, 11))).liveTakenOver);
 
     EXPECT_EQ(m_Live.GetName(), "Live one");

@@ -94,8 +94,8 @@ TEST_F(TransferSequenceTest, SendingLiveMutesInputsFirstAndRestoresThemByRecord)
     EXPECT_EQ(e[0].code, 'X');
     EXPECT_EQ(e[0].channel, 0x55);
     EXPECT_FALSE(e[0].tracked);
-    constexpr std::size_t kOnInSettings = 7;    // first payload byte
-    constexpr std::size_t kOnInRecord = 7 + 8;  // after the 8 name bytes
+    constexpr std::size_t kOnInSettings = 7;   // first payload byte
+    constexpr std::size_t kOnInRecord = 7 + 8; // after the 8 name bytes
     for (int in = 0; in < 4; ++in) {
         EXPECT_EQ(e[1 + in].code, 'R');
         EXPECT_EQ(e[1 + in].channel, in);

@@ -34,7 +34,8 @@ public:
         if (m_pid == 0) {
             ::setenv("DSPSIM_REGISTRY_DIR", registry.c_str(), 1);
             if (periodDivisor > 1)
-                ::setenv("DSPCTL_TEST_ONLY_PERIOD_DIVISOR", std::to_string(periodDivisor).c_str(), 1);
+                ::setenv("DSPCTL_TEST_ONLY_PERIOD_DIVISOR", std::to_string(periodDivisor).c_str(),
+                         1);
             else
                 ::unsetenv("DSPCTL_TEST_ONLY_PERIOD_DIVISOR");
             ::dup2(out[1], STDOUT_FILENO);

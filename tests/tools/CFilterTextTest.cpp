@@ -19,9 +19,9 @@ bool HasWarning(const std::vector<std::string>& warnings, const std::string& par
 }
 
 TEST(FilterTextTest, ChannelNames) {
-    const std::vector<std::pair<std::string, int>> cases = {
-        {"in1", 0}, {"inD", 3}, {"IN2", 1}, {"out1", 4}, {"out8", 11},
-        {"out9", -1}, {"in5", -1}, {"x", -1}, {"", -1}};
+    const std::vector<std::pair<std::string, int>> cases = {{"in1", 0},  {"inD", 3},   {"IN2", 1},
+                                                            {"out1", 4}, {"out8", 11}, {"out9", -1},
+                                                            {"in5", -1}, {"x", -1},    {"", -1}};
     for (const auto& [text, channel] : cases)
         EXPECT_EQ(CFilterText::ParseChannel(text), channel) << text;
 }
@@ -76,12 +76,16 @@ TEST(FilterTextTest, ValuesMoveToTheNearestCodesWithAWarningEach) {
     };
     const std::vector<Case> cases = {
         {"Filter 1: ON PK Fc 1000 Hz Gain -3.0 dB Q 1.41", 136, 170, 27, "Q 1.41 moved to 1.40"},
-        {"Filter 1: ON PK Fc 1003 Hz Gain -3.0 dB Q 1.40", 136, 170, 27, "Fc 1003 Hz moved to 1000 Hz"},
+        {"Filter 1: ON PK Fc 1003 Hz Gain -3.0 dB Q 1.40", 136, 170, 27,
+         "Fc 1003 Hz moved to 1000 Hz"},
         {"Filter 1: ON PK Fc 1000 Hz Gain -3 dB Q 1.4", 136, 170, 27, ""},
         {"Filter 1: ON PK Fc 35.1 Hz Gain 0.1 dB Q 0.05", 20, 201, 0, ""},
-        {"Filter 1: ON PK Fc 1000 Hz Gain -3.04 dB Q 1.40", 136, 170, 27, "Gain -3.04 dB moved to -3.0 dB"},
-        {"Filter 1: ON PK Fc 1000 Hz Gain -3.06 dB Q 1.40", 136, 169, 27, "Gain -3.06 dB moved to -3.1 dB"},
-        {"Filter 1: ON PK Fc 1000 Hz Gain 25 dB Q 1.40", 136, 400, 27, "Gain 25 dB moved to 20.0 dB"},
+        {"Filter 1: ON PK Fc 1000 Hz Gain -3.04 dB Q 1.40", 136, 170, 27,
+         "Gain -3.04 dB moved to -3.0 dB"},
+        {"Filter 1: ON PK Fc 1000 Hz Gain -3.06 dB Q 1.40", 136, 169, 27,
+         "Gain -3.06 dB moved to -3.1 dB"},
+        {"Filter 1: ON PK Fc 1000 Hz Gain 25 dB Q 1.40", 136, 400, 27,
+         "Gain 25 dB moved to 20.0 dB"},
         {"Filter 1: ON PK Fc 1000 Hz Gain 1 dB Q 9", 136, 210, 59, "Q 9 moved to 3.00"},
         {"Filter 1: ON PK Fc 25000 Hz Gain 1 dB Q 1", 240, 210, 19, "turns the band off"},
         {"Filter 1: ON PK Fc 1000 Hz Gain 1 dB", 136, 210, 5, "no Q"},
@@ -98,7 +102,8 @@ TEST(FilterTextTest, ValuesMoveToTheNearestCodesWithAWarningEach) {
         if (*c.warning == '\0')
             EXPECT_TRUE(warnings.empty()) << warnings.front();
         else
-            EXPECT_TRUE(HasWarning(warnings, c.warning)) << (warnings.empty() ? "none" : warnings.front());
+            EXPECT_TRUE(HasWarning(warnings, c.warning))
+                << (warnings.empty() ? "none" : warnings.front());
     }
 }
 
@@ -121,7 +126,8 @@ TEST(FilterTextTest, FiltersWithoutCounterpartAreSkippedAndLeftoverBandsGoFlat) 
     EXPECT_EQ(program.GetOut(0).GetBand(2).GetBypass(), 1) << "a band the text leaves out is flat";
 
     std::vector<std::string> inputWarnings;
-    EXPECT_EQ(CFilterText::Import("Filter 1: ON LS Fc 100 Hz Gain 2 dB", program, 0, inputWarnings), 0);
+    EXPECT_EQ(CFilterText::Import("Filter 1: ON LS Fc 100 Hz Gain 2 dB", program, 0, inputWarnings),
+              0);
     EXPECT_TRUE(HasWarning(inputWarnings, "input bands are peaking only"));
 }
 

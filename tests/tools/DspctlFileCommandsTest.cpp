@@ -43,8 +43,9 @@ TEST_F(DspctlFileCommandsTest, DiffNamesTheOneBandThatDiffers) {
 
     RunResult r = Run({"diff", fileA, fileB});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "Output 3\n  Band 4: Parameter OFF 0.0 dB Q 0.30 Bypass -> Parameter 1000.0 Hz "
-                     "3.0 dB Q 0.30\n");
+    EXPECT_EQ(r.out,
+              "Output 3\n  Band 4: Parameter OFF 0.0 dB Q 0.30 Bypass -> Parameter 1000.0 Hz "
+              "3.0 dB Q 0.30\n");
     r = Run({"diff", "--json", fileA, fileA});
     EXPECT_EQ(nlohmann::json::parse(r.out), nlohmann::json::array());
 }
@@ -82,10 +83,12 @@ TEST_F(DspctlFileCommandsTest, ErrorsSayWhatAndWhereWithTheirExitCodes) {
         {{"show", Path("missing.dia")}, 1, "missing.dia"},
         {{"show", Path("x.txt")}, 2, "not a program file"},
         {{"eq", "export", good, "--channel", "out9"}, 2, "unknown channel \"out9\""},
-        {{"eq", "import", good, "--channel", "out1", Path("empty.txt")}, 1,
+        {{"eq", "import", good, "--channel", "out1", Path("empty.txt")},
+         1,
          "no usable filter line"},
         {{"read", "--port", "/dev/null", "--id", "0", "-o", Path("r.dia")}, 2, "--id"},
-        {{"read", "--port", Path("no-such-port"), "--id", "1", "-o", Path("r.dia")}, 1,
+        {{"read", "--port", Path("no-such-port"), "--id", "1", "-o", Path("r.dia")},
+         1,
          "no-such-port"},
         {{"frobnicate"}, 2, "frobnicate"},
         {{}, 2, "subcommand"},

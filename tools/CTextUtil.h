@@ -5,7 +5,7 @@
 #include <string_view>
 
 // Numbers and names as dspctl prints and reads them: always with '.', whatever the locale.
-class TextUtil {
+class CTextUtil {
 public:
     static std::string Fixed(double value, int decimals);
     // The whole text must be a number.

@@ -1,10 +1,10 @@
-#include "tools/TextUtil.h"
+#include "tools/CTextUtil.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 
-std::string TextUtil::Fixed(double value, int decimals) {
+std::string CTextUtil::Fixed(double value, int decimals) {
     // Whatever rounds to zero prints without a sign.
     if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals))
         value = 0.0;
@@ -16,12 +16,13 @@ std::string TextUtil::Fixed(double value, int decimals) {
     return std::string(buffer.data(), end);
 }
 
-std::optional<double> TextUtil::ParseNumber(std::string_view text) {
+std::optional<double> CTextUtil::ParseNumber(std::string_view text) {
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     double value = 0;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value))
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() ||
+        !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -53,7 +54,7 @@ bool IsValidUtf8(std::string_view s) {
 }
 } // namespace
 
-std::string TextUtil::NameAsUtf8(std::string_view bytes) {
+std::string CTextUtil::NameAsUtf8(std::string_view bytes) {
     if (IsValidUtf8(bytes))
         return std::string(bytes);
     std::string out;
@@ -69,6 +70,6 @@ std::string TextUtil::NameAsUtf8(std::string_view bytes) {
     return out;
 }
 
-std::string TextUtil::InFile(const std::string& file, const std::string& error) {
+std::string CTextUtil::InFile(const std::string& file, const std::string& error) {
     return error.find(file) != std::string::npos ? error : file + ": " + error;
 }
