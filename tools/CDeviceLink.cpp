@@ -5,6 +5,7 @@
 #include "comm/CPacer.h"
 #include "comm/CReceiveSteps.h"
 #include "model/ProgramBank.h"
+#include "tools/CTextUtil.h"
 
 namespace {
 constexpr int kDone = 0;
@@ -24,8 +25,10 @@ CDeviceLink::~CDeviceLink() {
 bool CDeviceLink::Open(const std::string& port, std::string& error) {
     m_strOpenError.clear();
     if (!m_Command.OpenPort(port, this)) {
-        error = m_strOpenError.empty() ? "cannot set the line up on " + port
-                                       : "cannot open " + port + ": " + m_strOpenError;
+        // The console's own text, then what the system said about this port.
+        error = "Unable to open COM-port: " +
+                (m_strOpenError.empty() ? port + ": the line could not be set up"
+                                        : CTextUtil::InFile(port, m_strOpenError));
         m_Command.ClosePort();
         return false;
     }
@@ -53,7 +56,7 @@ void CDeviceLink::OnDeviceIdConfirmed() {
 }
 
 void CDeviceLink::OnOpenPortFailed(long, const std::string& detail) {
-    m_strOpenError = detail.empty() ? "Unable to open COM-port" : detail;
+    m_strOpenError = detail;
 }
 
 void CDeviceLink::OnSearchAnswered() {
