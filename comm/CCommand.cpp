@@ -134,8 +134,8 @@ void CCommand::OnReceive() {
     std::uint32_t count = 0;
     // A notification still queued after the port closed finds nothing to read.
     if (m_pSerial->IsOpen())
-        m_pSerial->Read(m_aRead.data(), m_aRead.size(), &count, kReadTimeoutMs);
-    ProcessRead(m_aRead.data(), std::min<std::size_t>(count, m_aRead.size()));
+        m_pSerial->Read(m_pRead->data(), m_pRead->size(), &count, kReadTimeoutMs);
+    ProcessRead(m_pRead->data(), std::min<std::size_t>(count, m_pRead->size()));
 }
 
 void CCommand::FeedBytes(std::span<const std::uint8_t> bytes) {
@@ -187,12 +187,12 @@ void CCommand::HuntRead(const std::uint8_t* data, std::size_t count) {
         return;
 
     m_nCollected = count - start;
-    std::memcpy(m_aAssembly.data(), data + start, m_nCollected);
+    std::memcpy(m_pAssembly->data(), data + start, m_nCollected);
     if (m_nCollected < frame::kHeaderSize) {
         m_bHunting = false;
         return;
     }
-    m_nExpected = m_aAssembly[frame::kLengthPos] + frame::kOverhead;
+    m_nExpected = (*m_pAssembly)[frame::kLengthPos] + frame::kOverhead;
     if (m_nExpected > kBufferSize) {
         DiscardFrame();
         return;
@@ -209,15 +209,15 @@ void CCommand::CollectRead(const std::uint8_t* data, std::size_t count) {
         return;
     // Bytes past the buffer could only belong after the frame, and those are dropped anyway.
     const std::size_t taken = std::min(count, kBufferSize - m_nCollected);
-    std::memcpy(m_aAssembly.data() + m_nCollected, data, taken);
+    std::memcpy(m_pAssembly->data() + m_nCollected, data, taken);
     const bool hadHeader = m_nCollected >= frame::kHeaderSize;
     m_nCollected += taken;
     if (!hadHeader && m_nCollected >= frame::kHeaderSize) {
-        if (m_aAssembly[0] != frame::kStart) {
+        if ((*m_pAssembly)[0] != frame::kStart) {
             DiscardFrame();
             return;
         }
-        m_nExpected = m_aAssembly[frame::kLengthPos] + frame::kOverhead;
+        m_nExpected = (*m_pAssembly)[frame::kLengthPos] + frame::kOverhead;
         if (m_nExpected > kBufferSize) {
             DiscardFrame();
             return;
@@ -232,14 +232,14 @@ void CCommand::FrameAssembled() {
     m_bSyncFound = false;
     m_bFfSeen = false;
     const std::size_t length = m_nExpected;
-    if (m_aAssembly[length - 1] != frame::kEnd ||
-        frame::Checksum(std::span(m_aAssembly.data(), length)) != m_aAssembly[length - 2]) {
+    if ((*m_pAssembly)[length - 1] != frame::kEnd ||
+        frame::Checksum(std::span(m_pAssembly->data(), length)) != (*m_pAssembly)[length - 2]) {
         DiscardFrame();
         return;
     }
     // Work on a copy with the parser already reset: a handler reached from the dispatch may
     // run the message loop and with it another receive.
-    const auto received = m_aAssembly;
+    const Buffer received = *m_pAssembly;
     m_nCollected = 0;
     m_bHunting = true;
     Dispatch(received.data());

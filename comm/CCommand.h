@@ -91,6 +91,8 @@ public:
 
     // Parser state, for the window's diagnostics and the tests.
     bool IsHunting() const { return m_bHunting; }
+    // Bytes of the frame being assembled; never more than kBufferSize.
+    std::size_t GetCollectedSize() const { return m_nCollected; }
 
 private:
     void ProcessRead(const std::uint8_t* data, std::size_t count);
@@ -111,8 +113,11 @@ private:
     std::size_t m_nCollected = 0;
     std::size_t m_nExpected = 3;
     std::size_t m_nLastRead = 0;
-    std::array<std::uint8_t, kBufferSize> m_aAssembly{};
-    std::array<std::uint8_t, kBufferSize> m_aRead{};
+    // Each buffer is an allocation of its own, so that a write past one is caught by the
+    // address sanitizer instead of landing unseen in its neighbour.
+    using Buffer = std::array<std::uint8_t, kBufferSize>;
+    std::unique_ptr<Buffer> m_pAssembly = std::make_unique<Buffer>();
+    std::unique_ptr<Buffer> m_pRead = std::make_unique<Buffer>();
 
     // received state
     std::unique_ptr<CAudio_Data> m_pScratch;

@@ -1,6 +1,7 @@
 #include "comm/PortList.h"
 
 #include "comm/SimPortRegistry.h"
+#include "comm/Serial/PortLock.h"
 
 #include <algorithm>
 #include <cctype>
@@ -53,18 +54,76 @@ bool IsWithin(const fs::path& path, const fs::path& root) {
     return std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first == root.end();
 }
 
-std::optional<fs::path> FindUsbDevice(const fs::path& device, const fs::path& sysRoot) {
+struct UsbPlace {
+    fs::path device;    // the folder with idVendor
+    fs::path interface; // its child on the way to the tty, if any
+};
+
+std::optional<UsbPlace> FindUsbDevice(const fs::path& device, const fs::path& sysRoot) {
     std::error_code ec;
     fs::path dir = fs::canonical(device, ec);
     const fs::path root = fs::canonical(sysRoot, ec);
     if (dir.empty() || root.empty())
         return std::nullopt;
+    fs::path below;
     for (int depth = 0; depth <= kMaxUsbDepth && IsWithin(dir, root) && dir != root; ++depth) {
         if (fs::exists(dir / "idVendor", ec))
-            return dir;
+            return UsbPlace{dir, below};
+        below = dir;
         dir = dir.parent_path();
     }
     return std::nullopt;
+}
+
+std::uint16_t ReadHexId(const fs::path& file) {
+    const auto text = ReadAttribute(file);
+    if (!text || text->empty())
+        return 0;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text->c_str(), &end, 16);
+    return *end == '\0' && value <= 0xFFFF ? static_cast<std::uint16_t>(value) : 0;
+}
+
+int ReadInterfaceNumber(const fs::path& interfaceDir) {
+    if (interfaceDir.empty())
+        return -1;
+    const auto text = ReadAttribute(interfaceDir / "bInterfaceNumber");
+    if (!text || text->empty())
+        return -1;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text->c_str(), &end, 16);
+    return *end == '\0' && value <= 0xFF ? static_cast<int>(value) : -1;
+}
+
+// Adapters of the same model get their serial number, and ports of one adapter their
+// interface, in the description.
+void TellAlike(std::vector<CPortEntry>& list) {
+    std::vector<std::string> suffix(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const CPortEntry& a = list[i];
+        if (!a.m_bUsb || a.m_strDescription.empty())
+            continue;
+        bool serialDiffers = false;
+        bool serialShared = false;
+        for (std::size_t j = 0; j < list.size(); ++j) {
+            const CPortEntry& b = list[j];
+            if (j == i || !b.m_bUsb || b.m_strDescription != a.m_strDescription)
+                continue;
+            (b.m_strSerialNumber == a.m_strSerialNumber ? serialShared : serialDiffers) = true;
+        }
+        if (serialDiffers && !a.m_strSerialNumber.empty())
+            suffix[i] += "serial " + a.m_strSerialNumber;
+        if (serialShared && a.m_nInterface >= 0)
+            suffix[i] += (suffix[i].empty() ? "" : ", ") + std::string("interface ") +
+                         std::to_string(a.m_nInterface);
+    }
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (!suffix[i].empty())
+            list[i].m_strDescription += " (" + suffix[i] + ")";
+}
+
+bool MayOpen(const std::string& path) {
+    return faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0;
 }
 
 std::string UsbDescription(const fs::path& usbDevice) {
@@ -86,15 +145,6 @@ auto NaturalKey(const std::string& name) {
     return std::make_tuple(name.substr(0, digits), number.size(), number);
 }
 
-bool CanOpen(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return free;
-}
-
 void Tidy(CPortEntry& entry) {
     if (entry.m_strDisplayName.empty())
         entry.m_strDisplayName = entry.m_strPortName;
@@ -109,9 +159,47 @@ void Tidy(CPortEntry& entry) {
 
 } // namespace
 
-CPortList::CPortList(fs::path sysRoot, fs::path devRoot, std::optional<fs::path> registryDir)
+CPortList::CPortList(fs::path sysRoot, fs::path devRoot, std::optional<fs::path> registryDir,
+                     std::string lockDirectory)
     : m_sysRoot(std::move(sysRoot)), m_devRoot(std::move(devRoot)),
-      m_registryDir(std::move(registryDir)) {}
+      m_registryDir(std::move(registryDir)), m_strLockDirectory(std::move(lockDirectory)) {}
+
+// Opens and lets go at once; on a real port that may pulse the modem lines, which is why the
+// Connection dialog lists without probing.
+bool CPortList::CanOpen(const std::string& path) const {
+    if (!MayOpen(path))
+        return false;
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::string detail;
+    const bool free = ClaimPort(fd, path, m_strLockDirectory, detail) == 0;
+    ::close(fd);
+    return free;
+}
+
+// Every link under /dev/serial/by-id names the node it points to; the first by name wins.
+void CPortList::AddStableNames(std::vector<CPortEntry>& list) const {
+    const fs::path byId = m_devRoot / "serial" / "by-id";
+    std::error_code ec;
+    std::vector<fs::path> links;
+    for (fs::directory_iterator it(byId, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
+        links.push_back(it->path());
+    std::sort(links.begin(), links.end());
+    for (const fs::path& link : links) {
+        const fs::path node = fs::canonical(link, ec);
+        if (ec)
+            continue;
+        for (auto& entry : list) {
+            if (!entry.m_strStableName.empty())
+                continue;
+            std::error_code same;
+            if (fs::equivalent(node, entry.m_strDevicePath, same) && !same)
+                entry.m_strStableName = link.string();
+        }
+    }
+}
 
 bool CPortList::EnumeratePorts(std::vector<CPortEntry>& list, bool probe) {
     list.clear();
@@ -124,9 +212,14 @@ bool CPortList::EnumeratePorts(std::vector<CPortEntry>& list, bool probe) {
         CSimPortRegistry registry(m_registryDir.value_or(CSimPortRegistry::DefaultDirectory()));
         for (auto& entry : registry.ReadEntries())
             list.push_back(std::move(entry));
+        AddStableNames(list);
+        for (auto& entry : list)
+            entry.m_bMayOpen = MayOpen(entry.m_strDisplayName);
         if (probe)
-            std::erase_if(list,
-                          [](const CPortEntry& entry) { return !CanOpen(entry.m_strDisplayName); });
+            std::erase_if(list, [this](const CPortEntry& entry) {
+                return !CanOpen(entry.m_strDisplayName);
+            });
+        TellAlike(list);
         for (auto& entry : list)
             Tidy(entry);
         return true;
@@ -174,7 +267,11 @@ std::optional<CPortEntry> CPortList::ReadSysfsPort(const std::string& name) cons
     entry.m_strDisplayName = node.string();
     if (const auto usb = FindUsbDevice(device, m_sysRoot)) {
         entry.m_bUsb = true;
-        entry.m_strDescription = UsbDescription(*usb);
+        entry.m_strDescription = UsbDescription(usb->device);
+        entry.m_nVendorId = ReadHexId(usb->device / "idVendor");
+        entry.m_nProductId = ReadHexId(usb->device / "idProduct");
+        entry.m_strSerialNumber = ReadAttribute(usb->device / "serial").value_or("");
+        entry.m_nInterface = ReadInterfaceNumber(usb->interface);
     }
     return entry;
 }

@@ -47,6 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t count = std::min(want, input.size());
         command.FeedBytes(input.first(count));
         input = input.subspan(count);
+        // The assembly buffer holds 100 bytes whatever the line sends.
+        if (command.GetCollectedSize() > CCommand::kBufferSize)
+            __builtin_trap();
         if (command.IsQueueEmpty())
             command.QueueFrame(live.BuildMeterRequest());
         if (command.IsNameReceived())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CAudio_Data.h"
+#include "model/FileResult.h"
 #include "model/ProgramBank.h"
 
 #include <cstdint>
@@ -21,15 +22,12 @@ std::vector<std::uint8_t> WriteBankBytes(const ProgramBankArray& bank);
 void ReadProgramBytes(std::span<const std::uint8_t> bytes, CAudio_Data& program);
 void ReadBankBytes(std::span<const std::uint8_t> bytes, ProgramBankArray& bank);
 
-// Outcome of a file operation; `error` says what went wrong.
-struct FileResult {
-    bool ok = false;
-    std::string error;
-    explicit operator bool() const { return ok; }
-};
+// Largest file the loaders read: far beyond any program or bank (a bank is about 128 KB).
+inline constexpr std::size_t kMaxProgramFileBytes = 16u << 20;
 
-// Written to a temporary file beside the target and renamed over it, so a failed write never
-// destroys the previous file.
+// Saved durably (see WriteFileDurably): a failed or interrupted save never destroys the previous
+// file. Loading refuses anything but a regular file of at most kMaxProgramFileBytes, and a file
+// shorter than the layout; on any error the destination is left exactly as it was.
 FileResult SaveProgramFile(const std::filesystem::path& path, const CAudio_Data& program);
 FileResult SaveBankFile(const std::filesystem::path& path, const ProgramBankArray& bank);
 FileResult LoadProgramFile(const std::filesystem::path& path, CAudio_Data& program);

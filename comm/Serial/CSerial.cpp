@@ -1,5 +1,6 @@
 #include "comm/Serial/CSerial.h"
 
+#include "comm/Serial/PortAccess.h"
 #include "comm/Serial/SerialEvents.h"
 #include "comm/Serial/SerialTrace.h"
 
@@ -8,7 +9,6 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -85,22 +85,18 @@ std::string ErrnoText(int err) {
 
 std::string OpenFailureDetail(const std::string& device, int err) {
     std::string detail = device + ": " + ErrnoText(err);
-    if (err != EACCES && err != EPERM)
-        return detail;
-    struct stat st {};
-    if (::stat(device.c_str(), &st) != 0)
-        return detail;
-    std::array<char, 1024> buffer{};
-    group grp{};
-    group* found = nullptr;
-    if (getgrgid_r(st.st_gid, &grp, buffer.data(), buffer.size(), &found) == 0 && found)
-        detail += std::string("; the device belongs to group '") + found->gr_name +
-                  "', which this user may need to join";
+    if (err == EBUSY)
+        return device + ": in use by another program (opened for exclusive use)";
+    if (err == EACCES || err == EPERM) {
+        const std::string remedy = PortAccessRemedy(device);
+        if (!remedy.empty())
+            detail += "; " + remedy;
+    }
     return detail;
 }
 
-int RemainingMs(std::chrono::steady_clock::time_point deadline, std::uint32_t timeoutMs) {
-    if (timeoutMs == CSerial::kInfinite)
+int RemainingMs(std::chrono::steady_clock::time_point deadline, bool infinite) {
+    if (infinite)
         return -1;
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -144,26 +140,33 @@ LONG CSerial::Open(const std::string& device, std::uint32_t, std::uint32_t) {
         return Fail(ErrnoToSerialError(err), "CSerial::Open - Unable to open port",
                     OpenFailureDetail(device, err));
     }
-    // The lock refuses a second opener even where TIOCEXCL does not (root, same process).
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int err = errno;
-        ::close(fd);
-        const LONG error = err == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : ErrnoToSerialError(err);
-        return Fail(error, "CSerial::Open - Unable to open port",
-                    device + ": in use by another program");
-    }
     if (!isatty(fd)) {
         ::close(fd);
         return Fail(ERROR_INVALID_HANDLE, "CSerial::Open - Unable to setup the COM-port",
                     device + ": not a serial device");
     }
-    // Only now, so that a refused opener never clears the holder's exclusive flag.
-    ioctl(fd, TIOCEXCL);
+    // Refuses a port another program holds, even where the kernel lets root in.
+    std::string detail;
+    if (const LONG claim = ClaimPort(fd, device, m_strLockDirectory, detail);
+        claim != ERROR_SUCCESS) {
+        ::close(fd);
+        return Fail(claim, "CSerial::Open - Unable to open port", detail);
+    }
+    // Bytes from before this session (a late reply to a request of the last one) would be
+    // taken as the answer to the next request.
+    tcflush(fd, TCIOFLUSH);
+    // Only now, so that a refused opener never clears the holder's exclusive flag. Not on a
+    // pseudo-terminal: there the flag outlives us, and a console that was killed would lock
+    // every later one out of the simulator's line; the flock protects it instead.
+    if (!IsPseudoTerminal(fd))
+        ioctl(fd, TIOCEXCL);
 
     m_hFile = fd;
     m_strDevice = device;
     m_dwEventMask = kOpenEventMask;
     m_eReadTimeout = EReadTimeoutNonblocking;
+    m_bHungUp = false;
+    m_bHangUpTraced = false;
     ApplyDefaultConfig();
     return Succeed();
 }
@@ -197,12 +200,14 @@ LONG CSerial::Close() {
         SerialTrace("CSerial::Close - Method called when device is not open");
         return Succeed();
     }
-    // On a pseudo-terminal the exclusive flag outlives the descriptor.
-    ioctl(m_hFile, TIOCNXCL);
+    // Ours only (set at Open, never on a pseudo-terminal); another holder's is never cleared.
+    if (!IsPseudoTerminal(m_hFile))
+        ioctl(m_hFile, TIOCNXCL);
     ::close(m_hFile);
     m_hFile = -1;
     m_strDevice.clear();
     m_dwEventMask = 0;
+    m_bHungUp = false;
     return Succeed();
 }
 
@@ -297,14 +302,17 @@ LONG CSerial::SetupReadTimeouts(EReadTimeout readTimeout) {
 
 // ERROR_SUCCESS when the descriptor is ready (or has something to tell the next read or write),
 // ERROR_TIMEOUT when the time ran out, else the error of poll.
-LONG CSerial::WaitFor(short events, int timeoutMs) {
+LONG CSerial::WaitFor(short events, Deadline deadline, bool infinite) {
     pollfd pfd{m_hFile, events, 0};
     for (;;) {
-        const int ready = poll(&pfd, 1, timeoutMs);
+        const int ready = poll(&pfd, 1, RemainingMs(deadline, infinite));
         if (ready > 0) {
             // A hang-up without data would make the caller retry until its deadline.
-            if ((pfd.revents & events) == 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            if ((pfd.revents & events) == 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+                if (pfd.revents & POLLHUP)
+                    MarkHungUp();
                 return ERROR_IO_DEVICE;
+            }
             return ERROR_SUCCESS;
         }
         if (ready == 0)
@@ -314,13 +322,38 @@ LONG CSerial::WaitFor(short events, int timeoutMs) {
     }
 }
 
-LONG CSerial::WaitForTransfer(short events, int timeoutMs, const char* failTrace) {
-    const LONG wait = WaitFor(events, timeoutMs);
+LONG CSerial::WaitForTransfer(short events, Deadline deadline, bool infinite,
+                              const char* failTrace) {
+    const LONG wait = WaitFor(events, deadline, infinite);
     if (wait == ERROR_TIMEOUT)
         return m_lLastError = ERROR_TIMEOUT;
+    if (IsHungUp())
+        return FailHungUp(failTrace);
     if (wait != ERROR_SUCCESS)
         return Fail(wait, failTrace);
     return ERROR_SUCCESS;
+}
+
+// Once the line is gone every tick of the window would trace another failure: one is enough.
+LONG CSerial::FailHungUp(const char* trace) {
+    MarkHungUp();
+    if (m_bHangUpTraced) {
+        m_lLastError = ERROR_DEVICE_NOT_CONNECTED;
+        m_strLastErrorText = m_strDevice + ": the device hung up";
+        return ERROR_DEVICE_NOT_CONNECTED;
+    }
+    m_bHangUpTraced = true;
+    return Fail(ERROR_DEVICE_NOT_CONNECTED, trace, m_strDevice + ": the device hung up");
+}
+
+// A terminal that hung up reads as empty; only poll tells it from a quiet line.
+bool CSerial::SawHangUp() {
+    if (IsHungUp())
+        return true;
+    pollfd pfd{m_hFile, 0, 0};
+    if (poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLHUP))
+        MarkHungUp();
+    return IsHungUp();
 }
 
 LONG CSerial::Write(const void* data, std::size_t size, std::uint32_t* written,
@@ -329,7 +362,10 @@ LONG CSerial::Write(const void* data, std::size_t size, std::uint32_t* written,
         *written = 0;
     if (!IsOpen())
         return Fail(ERROR_INVALID_HANDLE, "CSerial::Write - Device is not opened");
+    if (IsHungUp())
+        return FailHungUp("CSerial::Write - Unable to write the data");
 
+    const bool infinite = timeoutMs == kInfinite;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     std::size_t total = 0;
@@ -343,11 +379,15 @@ LONG CSerial::Write(const void* data, std::size_t size, std::uint32_t* written,
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno != EAGAIN) {
-            result = Fail(ErrnoToSerialError(errno), "CSerial::Write - Unable to write the data",
-                          ErrnoText(errno));
+            const int err = errno;
+            if (err == EIO && SawHangUp())
+                result = FailHungUp("CSerial::Write - Unable to write the data");
+            else
+                result = Fail(ErrnoToSerialError(err), "CSerial::Write - Unable to write the data",
+                              ErrnoText(err));
             break;
         }
-        result = WaitForTransfer(POLLOUT, RemainingMs(deadline, timeoutMs),
+        result = WaitForTransfer(POLLOUT, deadline, infinite,
                                  "CSerial::Write - Unable to wait until data has been sent");
         if (result != ERROR_SUCCESS)
             break;
@@ -362,7 +402,10 @@ LONG CSerial::Read(void* data, std::size_t size, std::uint32_t* read, std::uint3
         *read = 0;
     if (!IsOpen())
         return Fail(ERROR_INVALID_HANDLE, "CSerial::Read - Device is not opened");
+    if (IsHungUp())
+        return FailHungUp("CSerial::Read - Unable to read the data");
 
+    const bool infinite = timeoutMs == kInfinite;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     auto* bytes = static_cast<std::uint8_t*>(data);
     std::size_t total = 0;
@@ -375,17 +418,23 @@ LONG CSerial::Read(void* data, std::size_t size, std::uint32_t* read, std::uint3
                 break;
             continue;
         }
-        if (n < 0 && errno == EINTR)
+        const int err = n < 0 ? errno : 0;
+        if (err == EINTR)
             continue;
-        // With VMIN and VTIME at 0 an empty terminal reads 0 bytes; a hang-up reads EIO.
-        if (n < 0 && errno != EAGAIN) {
-            result = Fail(ErrnoToSerialError(errno), "CSerial::Read - Unable to read the data",
-                          ErrnoText(errno));
+        // With VMIN and VTIME at 0 an empty terminal reads 0 bytes, and so does one that hung
+        // up; the other end of a pseudo-terminal gone reads EIO.
+        if ((n == 0 || err == EIO) && SawHangUp()) {
+            result = FailHungUp("CSerial::Read - Unable to read the data");
+            break;
+        }
+        if (n < 0 && err != EAGAIN) {
+            result = Fail(ErrnoToSerialError(err), "CSerial::Read - Unable to read the data",
+                          ErrnoText(err));
             break;
         }
         if (m_eReadTimeout == EReadTimeoutNonblocking)
             break;
-        result = WaitForTransfer(POLLIN, RemainingMs(deadline, timeoutMs),
+        result = WaitForTransfer(POLLIN, deadline, infinite,
                                  "CSerial::Read - Unable to wait until data has been read");
         if (result != ERROR_SUCCESS)
             break;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "comm/Serial/PortLock.h"
 #include "comm/Serial/SerialErrors.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -64,6 +66,11 @@ public:
                       std::uint32_t timeoutMs = kInfinite);
 
     bool IsOpen() const { return m_hFile >= 0; }
+    // The device went away (a pulled adapter, the other end of a pseudo-terminal closed). Reads
+    // and writes then fail with ERROR_DEVICE_NOT_CONNECTED, traced once, until Close.
+    bool IsHungUp() const { return m_bHungUp.load(); }
+    // Folder of the UUCP lock files honoured by Open; /var/lock unless set.
+    void SetLockDirectory(std::string directory) { m_strLockDirectory = std::move(directory); }
     LONG GetLastError() const { return m_lLastError; }
     // Why the last failure happened, in words (errno text, device path); empty after success.
     const std::string& GetLastErrorText() const { return m_strLastErrorText; }
@@ -75,12 +82,20 @@ protected:
     LONG Fail(LONG error, const char* trace, const std::string& detail = {});
     LONG Succeed();
     void SetLastError(LONG error) { m_lLastError = error; }
+    // Called where a hang-up is seen first (the listener or a transfer).
+    void MarkHungUp() { m_bHungUp = true; }
 
 private:
     LONG ApplyDefaultConfig();
-    LONG WaitFor(short events, int timeoutMs);
+    using Deadline = std::chrono::steady_clock::time_point;
+    // Waits until the descriptor is ready or the deadline (none when infinite) has passed;
+    // a signal does not restart the whole wait.
+    LONG WaitFor(short events, Deadline deadline, bool infinite);
     // WaitFor, with a timeout or failure recorded as the transfer's last error.
-    LONG WaitForTransfer(short events, int timeoutMs, const char* failTrace);
+    LONG WaitForTransfer(short events, Deadline deadline, bool infinite, const char* failTrace);
+    // The error of a transfer on a port that hung up: traced the first time only.
+    LONG FailHungUp(const char* trace);
+    bool SawHangUp();
 
     int m_hFile = -1;
     LONG m_lLastError = ERROR_SUCCESS;
@@ -88,4 +103,7 @@ private:
     std::string m_strDevice;
     std::atomic<std::uint32_t> m_dwEventMask{0};
     EReadTimeout m_eReadTimeout = EReadTimeoutNonblocking;
+    std::atomic<bool> m_bHungUp{false};
+    bool m_bHangUpTraced = false;
+    std::string m_strLockDirectory = kDefaultLockDirectory;
 };

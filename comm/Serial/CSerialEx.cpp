@@ -166,6 +166,8 @@ void CSerialEx::ThreadProc() {
         if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
             // Reported once; afterwards only Close can wake the thread.
             hungUp = true;
+            if (fds[1].revents & POLLHUP)
+                MarkHungUp();
             events |= EV_ERR;
             errors |= CE_IOE;
         }

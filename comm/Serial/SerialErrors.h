@@ -12,6 +12,7 @@ inline constexpr LONG ERROR_GEN_FAILURE = 31;
 inline constexpr LONG ERROR_SHARING_VIOLATION = 32;
 inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
 inline constexpr LONG ERROR_IO_DEVICE = 1117;
+inline constexpr LONG ERROR_DEVICE_NOT_CONNECTED = 1167;
 inline constexpr LONG ERROR_ALREADY_INITIALIZED = 1247;
 inline constexpr LONG ERROR_TIMEOUT = 1460;
 inline constexpr LONG E_INVALIDARG = static_cast<LONG>(0x80070057);

@@ -133,6 +133,10 @@ const ParserCase kParserCases[] = {
      kFound5},
     {"header_over_three_reads", {{0xFF, 0xA5, 's'}, {5, 0, 0}, {0, 1, 5, 0x72, 0xAA}}, kFound5},
     {"quiet_line_while_hunting_rearms", {{}}, {{}, true, 1}},
+    // Five bytes held, then a full read: the read is cut at the buffer's end.
+    {"read_past_the_assembly_buffer",
+     {{0xFF, 0xA5, 's', 5, 0, 0}, Cat({{0, 1, 5, 0x72, 0xAA}, Bytes(95, 0x33)})},
+     kFound5},
     {"quiet_line_while_collecting_waits",
      {{0xFF, 0xA5, 's', 5}, {}, {0, 0, 0, 1, 5, 0x72, 0xAA}},
      kFound5},
@@ -438,4 +442,31 @@ TEST_F(CommandOnLine, ReopenedPortStartsAFreshFrame) {
     Pump(Bytes(answer.begin(), answer.begin() + 3)); // too short to know the length
     Pump(Bytes(answer.begin() + 3, answer.end()));
     EXPECT_EQ(Result(), kFound5);
+}
+
+// A reply that arrives after the port was closed belongs to the last session: the next one
+// must not take it as the answer to its own request.
+TEST_F(CommandOnLine, LateReplyFromBeforeTheCloseIsNotTakenAfterReopen) {
+    m_Command.ClearQueue();
+    m_Command.QueueFrame(m_Data.BuildReadProgramName(30));
+    const Bytes request = SendAndCapture(static_cast<std::size_t>(m_Command.GetHead()->m_nLength));
+    ASSERT_TRUE(m_Command.ClosePort());
+    m_Line.Write(Cat({kFF, LineFrame('W', 1, 0, 0, 0, Bytes(12, 40))}));
+
+    ASSERT_TRUE(m_Command.OpenPort(m_Line.SlavePath(), &m_Owner));
+    m_Command.ClearQueue();
+    m_Command.ClearNameReceived();
+    m_Command.QueueFrame(m_Data.BuildReadProgramName(30));
+    EXPECT_EQ(SendAndCapture(static_cast<std::size_t>(m_Command.GetHead()->m_nLength)), request);
+    m_Command.OnReceive(); // as if a notification had come
+    EXPECT_EQ(m_Command.GetLastReadSize(), 0u);
+    ASSERT_EQ(m_Command.GetQueueSize(), 1u) << "the late meter reply took the name request";
+
+    Bytes name{'S', 't', 'a', 'g', 'e'};
+    name.resize(12, ' ');
+    Pump(Cat({kFF, LineFrame('S', 1, 30, 0x55, 0, name)}));
+    EXPECT_TRUE(m_Command.IsNameReceived());
+    EXPECT_EQ(m_Command.GetReceivedSlot(), 30);
+    EXPECT_EQ(m_Command.GetReceivedName(), "Stage");
+    EXPECT_TRUE(m_Command.IsQueueEmpty());
 }

@@ -1,6 +1,9 @@
 #include "comm/PortList.h"
+#include "comm/PortListChoice.h"
 #include "comm/Serial/CSerial.h"
 #include "comm/SimPortRegistry.h"
+
+#include "UnprivilegedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +24,10 @@ namespace fs = std::filesystem;
 
 void PrintTo(const CPortEntry& e, std::ostream* os) {
     *os << "{" << e.m_strDevicePath << ", " << e.m_strPortName << ", " << e.m_strDisplayName << ", "
-        << (e.m_bUsb ? "usb" : "-") << ", " << e.m_strDescription << "}";
+        << (e.m_bUsb ? "usb" : "-") << ", " << e.m_strDescription << ", " << e.m_strStableName
+        << ", " << std::hex << e.m_nVendorId << ":" << e.m_nProductId << std::dec << ", "
+        << e.m_strSerialNumber << ", if " << e.m_nInterface << ", "
+        << (e.m_bMayOpen ? "may open" : "no access") << "}";
 }
 
 namespace {
@@ -112,9 +118,19 @@ protected:
                "\npid=" + std::to_string(pid) + "\n";
     }
 
+    static CPortEntry MakeEntry(const std::string& path, const std::string& name, bool usb,
+                                const std::string& description) {
+        CPortEntry e;
+        e.m_strDevicePath = path;
+        e.m_strPortName = name;
+        e.m_strDisplayName = path;
+        e.m_bUsb = usb;
+        e.m_strDescription = description.empty() ? path : description;
+        e.m_nVendorId = usb ? 0x0403 : 0; // what AddUsbDevice gives every adapter
+        return e;
+    }
     CPortEntry Entry(const std::string& name, bool usb, const std::string& description) const {
-        const std::string node = (m_dev / name).string();
-        return {node, name, node, usb, description.empty() ? node : description};
+        return MakeEntry((m_dev / name).string(), name, usb, description);
     }
 
     fs::path m_root, m_sys, m_dev, m_registry;
@@ -167,9 +183,8 @@ TEST_F(PortListTest, ListsRealPortsThenLiveSimulators) {
         Entry("ttyS10", false, ""),
         Entry("ttyUSB0", true, "FTDI FT232R USB UART"),
         Entry("ttyUSB1", true, ""),
-        {m_otherPty.Path(), "dspsim-1", m_otherPty.Path(), false, "DSP simulator (IDs 2)"},
-        {m_pty.Path(), "dspsim-" + std::to_string(me), m_pty.Path(), false,
-         "DSP simulator (IDs 1,5)"},
+        MakeEntry(m_otherPty.Path(), "dspsim-1", false, "DSP simulator (IDs 2)"),
+        MakeEntry(m_pty.Path(), "dspsim-" + std::to_string(me), false, "DSP simulator (IDs 1,5)"),
     };
     CPortList ports(m_sys, m_dev, m_registry);
     std::vector<CPortEntry> list(3); // emptied first
@@ -288,6 +303,121 @@ TEST_F(PortListTest, RegistryFolderFollowsTheEnvironment) {
         else
             unsetenv(s.name);
     }
+}
+
+// Two adapters of one model, one adapter with two ports, a CDC device without a by-id link.
+TEST_F(PortListTest, UsbPortsCarryStableNamesIdsAndAreToldApart) {
+    const std::string hub = "pci0000:00/0000:00:14.0/usb1/";
+    struct Adapter {
+        const char* device;
+        const char* serial;
+        const char* product;
+        const char* productId;
+    };
+    const Adapter adapters[] = {{"1-1", "A1", "FT232R USB UART", "6001"},
+                                {"1-2", "B2", "FT232R USB UART", "6001"},
+                                {"1-3", "D3", "Dual RS232-HS", "6010"}};
+    for (const auto& a : adapters) {
+        AddUsbDevice(hub + a.device, "FTDI", a.product);
+        Write(m_sys / "devices" / (hub + a.device) / "idProduct", std::string(a.productId) + "\n");
+        Write(m_sys / "devices" / (hub + a.device) / "serial", std::string(a.serial) + "\n");
+    }
+    struct Port {
+        const char* tty;
+        const char* device;
+        int interface;
+        const char* byId; // empty: no link
+    };
+    const Port ports[] = {
+        {"ttyUSB0", "1-1", 0, "usb-FTDI_FT232R_USB_UART_A1-if00-port0"},
+        {"ttyUSB1", "1-2", 0, "usb-FTDI_FT232R_USB_UART_B2-if00-port0"},
+        {"ttyUSB2", "1-3", 0, "usb-FTDI_Dual_RS232-HS_D3-if00-port0"},
+        {"ttyUSB3", "1-3", 1, "usb-FTDI_Dual_RS232-HS_D3-if01-port0"},
+    };
+    fs::create_directories(m_dev / "serial" / "by-id");
+    for (const auto& p : ports) {
+        const std::string iface = std::string(p.device) + ":1." + std::to_string(p.interface);
+        AddTty(p.tty, hub + p.device + "/" + iface + "/" + p.tty);
+        Write(m_sys / "devices" / (hub + p.device) / iface / "bInterfaceNumber",
+              "0" + std::to_string(p.interface) + "\n");
+        fs::create_symlink(fs::path("../..") / p.tty, m_dev / "serial" / "by-id" / p.byId);
+    }
+    AddUsbDevice(hub + "1-4", "Arduino", "Uno");
+    AddTty("ttyACM0", hub + "1-4/1-4:1.0/tty/ttyACM0");
+
+    CPortList list(m_sys, m_dev, m_registry);
+    std::vector<CPortEntry> entries;
+    ASSERT_TRUE(list.EnumeratePorts(entries));
+    ASSERT_EQ(entries.size(), 5u);
+    struct Expected {
+        const char* description;
+        const char* byId;
+        std::uint16_t product;
+        const char* serial;
+        int interface;
+    };
+    const Expected expected[] = {
+        {"Arduino Uno", "", 0, "", -1},
+        {"FTDI FT232R USB UART (serial A1)", ports[0].byId, 0x6001, "A1", 0},
+        {"FTDI FT232R USB UART (serial B2)", ports[1].byId, 0x6001, "B2", 0},
+        {"FTDI Dual RS232-HS (interface 0)", ports[2].byId, 0x6010, "D3", 0},
+        {"FTDI Dual RS232-HS (interface 1)", ports[3].byId, 0x6010, "D3", 1},
+    };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(entries[i].m_strPortName);
+        const CPortEntry& e = entries[i];
+        EXPECT_TRUE(e.m_bUsb);
+        EXPECT_EQ(e.m_strDescription, expected[i].description);
+        const std::string stable =
+            *expected[i].byId ? (m_dev / "serial" / "by-id" / expected[i].byId).string() : "";
+        EXPECT_EQ(e.m_strStableName, stable);
+        EXPECT_EQ(e.m_nVendorId, 0x0403);
+        EXPECT_EQ(e.m_nProductId, expected[i].product);
+        EXPECT_EQ(e.m_strSerialNumber, expected[i].serial);
+        EXPECT_EQ(e.m_nInterface, expected[i].interface);
+        EXPECT_TRUE(e.m_bMayOpen);
+    }
+
+    // Re-plugged, adapter A1 comes back as ttyUSB7: the remembered stable name still finds it.
+    const std::string remembered = ChoosePort(entries, "/dev/nothing").m_strPortName;
+    EXPECT_EQ(remembered, entries[0].m_strDisplayName); // first USB port: the Arduino
+    const std::string a1 = RememberedName(entries[1]);
+    EXPECT_EQ(a1, (m_dev / "serial" / "by-id" / ports[0].byId).string());
+    fs::remove(m_dev / "ttyUSB0");
+    fs::remove(m_sys / "class" / "tty" / "ttyUSB0" / "device");
+    fs::remove_all(m_sys / "class" / "tty" / "ttyUSB0");
+    AddTty("ttyUSB7", hub + "1-1/1-1:1.0/ttyUSB7");
+    fs::remove(m_dev / "serial" / "by-id" / ports[0].byId);
+    fs::create_symlink("../../ttyUSB7", m_dev / "serial" / "by-id" / ports[0].byId);
+    ASSERT_TRUE(list.EnumeratePorts(entries));
+    const CPortChoice choice = ChoosePort(entries, a1);
+    ASSERT_GE(choice.m_nIndex, 0);
+    EXPECT_EQ(entries[static_cast<std::size_t>(choice.m_nIndex)].m_strPortName, "ttyUSB7");
+    EXPECT_EQ(choice.m_strPortName, a1);
+}
+
+TEST_F(PortListTest, EntriesTellWhetherThisUserMayOpenThem) {
+    AddTty("ttyS0", "pnp0/00:05");
+    AddTty("ttyS1", "pnp0/00:06");
+    fs::permissions(m_dev / "ttyS0", fs::perms::all);
+    fs::permissions(m_dev / "ttyS1", fs::perms::owner_read | fs::perms::owner_write);
+    if (!testsupport::RunningAsRoot())
+        fs::permissions(m_dev / "ttyS1", fs::perms::none);
+    fs::permissions(m_root, fs::perms::owner_all | fs::perms::others_exec |
+                                fs::perms::others_read | fs::perms::group_exec);
+    const int verdict = testsupport::RunUnprivileged([&] {
+        CPortList ports(m_sys, m_dev, m_root / "none");
+        std::vector<CPortEntry> list;
+        if (!ports.EnumeratePorts(list) || list.size() != 2)
+            return 1;
+        if (!list[0].m_bMayOpen || list[1].m_bMayOpen)
+            return 2;
+        // Probing leaves out what cannot be opened.
+        if (!ports.EnumeratePorts(list, true) || list.size() != 1)
+            return 3;
+        return list[0].m_strPortName == "ttyS0" ? 0 : 4;
+    });
+    EXPECT_EQ(verdict, 0);
 }
 
 } // namespace

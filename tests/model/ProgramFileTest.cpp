@@ -2,11 +2,15 @@
 #include "model/Alert.h"
 #include "model/CArchive.h"
 
+#include "UnprivilegedChild.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 
@@ -289,9 +293,158 @@ TEST_F(ProgramFileOnDisk, FailuresAreReportedAndChangeNothing) {
     const fs::path dia = dir / "keep.dia";
     ASSERT_TRUE(SaveProgramFile(dia, *dst));
     EXPECT_FALSE(SaveProgramFile(dir / "no such dir" / "x.dia", *dst));
-    fs::path blocker = dia;
-    blocker += ".tmp" + std::to_string(::getpid()); // the temporary file cannot be created
-    fs::create_directory(blocker);
-    EXPECT_FALSE(SaveProgramFile(dia, *NewProgram()));
+    // The temporary file cannot be created: the folder is read-only for the saving user.
+    fs::permissions(dia, fs::perms::all, fs::perm_options::add);
+    fs::permissions(dir, fs::perms::owner_write, fs::perm_options::remove);
+    const int verdict = testsupport::RunUnprivileged(
+        [&] { return SaveProgramFile(dia, *NewProgram()) ? 1 : 0; });
+    fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(verdict, 0);
     EXPECT_EQ(ReadAll(dia), before);
+}
+
+namespace {
+
+void AppendRect(std::ostringstream& out, const Rect& r) {
+    out << r.left << ',' << r.top << ',' << r.right << ',' << r.bottom << ';';
+}
+
+void AppendEq(std::ostringstream& out, const CEQ& eq) {
+    out << "eq " << eq.GetWidth() << 'x' << eq.GetHeight() << ':';
+    for (const Point& p : eq.GetPoints())
+        out << p.x << ',' << p.y << ';';
+    for (int i = 0; i < eq.GetCount(); ++i) {
+        const CFilter& f = eq.GetAt(i);
+        out << "\nfilter " << i << ' ' << f.GetStoredIndex() << ' ' << f.GetRamp() << ' '
+            << f.GetIsEQ() << ' ' << f.GetEnabled() << ' ' << f.GetWidth() << 'x' << f.GetHeight()
+            << ' ' << f.m_ptDragOffset.x << ',' << f.m_ptDragOffset.y << ' ' << f.m_bHoverMarker
+            << f.m_bHoverQLeft << f.m_bHoverQRight << f.m_bDragMarker << f.m_bDragQLeft
+            << f.m_bDragQRight << ' ';
+        AppendRect(out, f.m_rcMarker);
+        AppendRect(out, f.m_rcQLeft);
+        AppendRect(out, f.m_rcQRight);
+        for (double v : f.GetResponse())
+            out << std::hexfloat << v << ' ';
+    }
+}
+
+// Everything of a program that can be observed, stored in files or not.
+std::string Snapshot(const CAudio_Data& p) {
+    std::ostringstream out;
+    for (std::uint8_t b : WriteProgramBytes(p))
+        out << static_cast<int>(b) << ' ';
+    out << "\nmeters";
+    for (int i = 0; i < CAudio_Data::kMeterCount; ++i)
+        out << ' ' << p.GetMeter(i);
+    out << "\ncurves " << p.GetCurveNone() << p.GetCurveInEQ() << p.GetCurveOutEQ()
+        << p.GetCurveGain() << p.GetCurveXover() << ' ' << p.GetCurveWidth() << 'x'
+        << p.GetCurveHeight() << ' ' << p.GetFrameLen();
+    for (int o = 0; o < p.GetOutCount(); ++o)
+        for (const Point& pt : p.GetChannelCurve(o))
+            out << pt.x << ',' << pt.y << ';';
+    for (int i = 0; i < p.GetInCount(); ++i) {
+        const CAudio_InData& in = p.GetIn(i);
+        out << "\nin " << in.GetColor() << ' ' << static_cast<int>(in.GetUnit()) << ' '
+            << in.GetFrameLen() << ' ';
+        AppendEq(out, in.GetEQ());
+    }
+    for (int o = 0; o < p.GetOutCount(); ++o) {
+        const CAudio_OutData& ch = p.GetOut(o);
+        out << "\nout " << ch.GetColor() << ' ' << ch.GetCurveVisible() << ' '
+            << static_cast<int>(ch.GetUnit()) << ' ' << ch.GetFrameLen() << ' ';
+        AppendEq(out, ch.GetEQ());
+    }
+    return out.str();
+}
+
+// A live program as the window holds it: laid out, drawn, with meters and graph state.
+std::unique_ptr<CAudio_Data> LiveProgram() {
+    auto p = EditedProgram();
+    const Rect plot{35, 10, 850, 362};
+    for (int i = 0; i < p->GetInCount(); ++i)
+        p->GetIn(i).GetEQ().SetRect(plot);
+    for (int o = 0; o < p->GetOutCount(); ++o)
+        p->GetOut(o).GetEQ().SetRect(plot);
+    p->SetCurveRect(plot);
+    p->SetMeter(3, 17);
+    p->SetCurveXover(0);
+    p->GetOut(2).SetCurveVisible(0);
+    p->GetOut(2).SetColor(0x123456);
+    CFilter& band = p->GetIn(0).GetBand(1);
+    band.SetStoredIndex(77);
+    band.SetRamp(1);
+    band.m_bHoverMarker = 1;
+    band.m_ptDragOffset = {3, 4};
+    return p;
+}
+
+} // namespace
+
+TEST_F(ProgramFileOnDisk, EveryFailedLoadLeavesEveryFieldOfTheDestination) {
+    const Bytes good = WriteProgramBytes(*EditedProgram());
+    std::ofstream(dir / "short.dia", std::ios::binary)
+        .write(reinterpret_cast<const char*>(good.data()), 100);
+    std::ofstream(dir / "empty.dia", std::ios::binary);
+    {
+        std::ofstream(dir / "huge.dia");
+        fs::resize_file(dir / "huge.dia", kMaxProgramFileBytes + 1); // sparse
+    }
+    ASSERT_EQ(::mkfifo((dir / "fifo.dia").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.dia");
+
+    struct Case {
+        fs::path path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {dir / "short.dia", "too short"},         {dir / "empty.dia", "too short"},
+        {dir / "huge.dia", "too large"},          {dir / "fifo.dia", "not a regular file"},
+        {dir / "folder.dia", "is a folder"},      {"/dev/zero", "not a regular file"},
+        {dir / "missing.dia", "no such file"},
+    };
+    const auto live = LiveProgram();
+    const std::string before = Snapshot(*live);
+    auto bank = std::make_unique<ProgramBankArray>();
+    for (auto& program : *bank)
+        program.CopyFrom(*live);
+    (*bank)[7].SetMeter(0, 9);
+    (*bank)[7].GetOut(5).GetLowPass().SetStoredIndex(12);
+    std::vector<std::string> bankBefore;
+    for (const auto& program : *bank)
+        bankBefore.push_back(Snapshot(program));
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        FileResult r = LoadProgramFile(c.path, *live);
+        EXPECT_FALSE(r);
+        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+        EXPECT_EQ(Snapshot(*live), before);
+
+        r = LoadBankFile(c.path, *bank);
+        EXPECT_FALSE(r);
+        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+        for (std::size_t k = 0; k < bank->size(); ++k)
+            ASSERT_EQ(Snapshot((*bank)[k]), bankBefore[k]) << "slot " << k;
+    }
+    // A bank cut inside its last program fails as a whole.
+    const Bytes bankBytes = WriteBankBytes(ProgramBankArray{});
+    std::ofstream(dir / "cut.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bankBytes.data()),
+               static_cast<std::streamsize>(bankBytes.size() - 1));
+    EXPECT_FALSE(LoadBankFile(dir / "cut.dat", *bank));
+    for (std::size_t k = 0; k < bank->size(); ++k)
+        ASSERT_EQ(Snapshot((*bank)[k]), bankBefore[k]) << "slot " << k;
+
+    // A file this user may not read.
+    const fs::path locked = dir / "locked.dia";
+    ASSERT_TRUE(SaveProgramFile(locked, *NewProgram()));
+    fs::permissions(locked, fs::perms::none);
+    const int verdict = testsupport::RunUnprivileged([&] {
+        const FileResult denied = LoadProgramFile(locked, *live);
+        return !denied && denied.error.find("permission denied") != std::string::npos &&
+                       Snapshot(*live) == before
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(verdict, 0);
 }

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <functional>
+#include <pthread.h>
+#include <thread>
 #include <string>
 #include <sys/wait.h>
 #include <termios.h>
@@ -254,6 +258,80 @@ TEST_F(CSerialTest, ReopenAfterCloseWorks) {
         ASSERT_EQ(m_port.Close(), ERROR_SUCCESS);
         EXPECT_FALSE(m_port.IsOpen());
     }
+}
+
+} // namespace
+
+namespace {
+
+void IgnoreSignal(int) {}
+
+// A transfer that cannot finish, hit by a signal every 30 ms, still ends at its own deadline.
+TEST_F(CSerialTest, SignalsDoNotRestartTheWait) {
+    struct sigaction action {};
+    action.sa_handler = IgnoreSignal; // no SA_RESTART: poll returns EINTR
+    struct sigaction previous {};
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+    ASSERT_EQ(m_port.Open(m_pty.SlavePath()), ERROR_SUCCESS);
+
+    const std::string big(1 << 20, 'Z');
+    char buffer[8];
+    struct Case {
+        const char* what;
+        std::function<LONG()> transfer;
+    };
+    const Case cases[] = {
+        {"write", [&] { return m_port.Write(big.data(), big.size(), nullptr, 100); }},
+        {"blocking read",
+         [&] {
+             m_port.SetupReadTimeouts(CSerial::EReadTimeoutBlocking);
+             return m_port.Read(buffer, sizeof buffer, nullptr, 100);
+         }},
+    };
+    constexpr int kMaxSignals = 200; // 6 s of signals: far more than a 100 ms wait may see
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<bool> done{false};
+        std::atomic<int> sent{0};
+        const pthread_t caller = pthread_self();
+        std::thread interrupter([&] {
+            while (!done && sent < kMaxSignals) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                if (!done) {
+                    pthread_kill(caller, SIGUSR1);
+                    ++sent;
+                }
+            }
+        });
+        const LONG result = c.transfer();
+        done = true;
+        interrupter.join();
+        EXPECT_EQ(result, ERROR_TIMEOUT);
+        EXPECT_LT(sent.load(), kMaxSignals) << "the wait started over after every signal";
+    }
+    sigaction(SIGUSR1, &previous, nullptr);
+}
+
+// The other end gone: reads and writes fail instead of reporting an empty line, and a window
+// that keeps ticking gets one trace line, not one per tick.
+TEST_F(CSerialTest, AfterAHangUpTransfersFailWithOneTraceLine) {
+    ASSERT_EQ(m_port.Open(m_pty.SlavePath()), ERROR_SUCCESS);
+    m_pty.CloseMaster();
+    const std::size_t linesBefore = m_trace.Lines().size();
+    char buffer[100];
+    for (int tick = 0; tick < 10; ++tick) {
+        std::uint32_t count = 99;
+        EXPECT_EQ(m_port.Read(buffer, sizeof buffer, &count, 40), ERROR_DEVICE_NOT_CONNECTED);
+        EXPECT_EQ(count, 0u);
+        std::uint32_t written = 99;
+        EXPECT_EQ(m_port.Write("\xFF", 1, &written, 100), ERROR_DEVICE_NOT_CONNECTED);
+        EXPECT_EQ(written, 0u);
+    }
+    EXPECT_TRUE(m_port.IsHungUp());
+    EXPECT_EQ(m_trace.Lines().size(), linesBefore + 1);
+    EXPECT_NE(m_port.GetLastErrorText().find("hung up"), std::string::npos);
+    EXPECT_EQ(m_port.Close(), ERROR_SUCCESS);
+    EXPECT_FALSE(m_port.IsHungUp());
 }
 
 } // namespace

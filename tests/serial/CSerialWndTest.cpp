@@ -122,7 +122,9 @@ TEST_F(CSerialWndTest, HangUpIsReportedOnceAsALineError) {
     // What the window may do next must not make the listener report the hang-up again.
     char buffer[100];
     std::uint32_t count = 0;
-    m_port.Read(buffer, sizeof buffer, &count, 40);
+    EXPECT_EQ(m_port.Read(buffer, sizeof buffer, &count, 40), ERROR_DEVICE_NOT_CONNECTED);
+    EXPECT_EQ(count, 0u);
+    EXPECT_TRUE(m_port.IsHungUp());
     EXPECT_EQ(m_port.SetMask(EV_ALL), ERROR_SUCCESS);
     EXPECT_EQ(m_port.Close(), ERROR_SUCCESS); // joins the listener: nothing can follow
     EXPECT_EQ(m_window.Total(), 1u);
