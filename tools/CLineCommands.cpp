@@ -10,9 +10,11 @@
 #include "tools/CTextUtil.h"
 #include "tools/ExitCodes.h"
 
+#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -95,7 +97,9 @@ std::string CLineCommands::ResolvePort(const std::string& port) {
     CPortList ports;
     if (ports.EnumeratePorts(list))
         for (const CPortEntry& e : list)
-            if (e.m_strPortName == port)
+            if (e.m_strPortName == port ||
+                (!e.m_strStableName.empty() &&
+                 (e.m_strStableName == port || e.m_strStableName.ends_with("/" + port))))
                 return e.m_strDisplayName;
     return port;
 }
@@ -105,23 +109,38 @@ int CLineCommands::Ports(bool json) {
     std::vector<CPortEntry> list;
     if (!ports.EnumeratePorts(list))
         return Fail("ports", ports.GetErrorText());
-    // The fields a port entry carries today; a stable by-id name and whether this user may open
-    // the port join here once the port list provides them.
+    const auto usbIds = [](const CPortEntry& e) {
+        std::ostringstream text;
+        text << std::hex << std::setfill('0') << std::setw(4) << e.m_nVendorId << ':'
+             << std::setw(4) << e.m_nProductId;
+        return text.str();
+    };
     if (json) {
         nlohmann::json out = nlohmann::json::array();
-        for (const CPortEntry& e : list)
-            out.push_back({{"path", e.m_strDisplayName},
-                           {"device", e.m_strDevicePath},
-                           {"name", e.m_strPortName},
-                           {"description", CTextUtil::NameAsUtf8(e.m_strDescription)},
-                           {"usb", e.m_bUsb}});
+        for (const CPortEntry& e : list) {
+            nlohmann::json port = {{"path", e.m_strDisplayName},
+                                   {"device", e.m_strDevicePath},
+                                   {"name", e.m_strPortName},
+                                   {"stable_name", e.m_strStableName},
+                                   {"description", CTextUtil::NameAsUtf8(e.m_strDescription)},
+                                   {"usb", e.m_bUsb},
+                                   {"may_open", e.m_bMayOpen}};
+            if (e.m_bUsb) {
+                port["usb_id"] = usbIds(e);
+                port["serial_number"] = CTextUtil::NameAsUtf8(e.m_strSerialNumber);
+            }
+            out.push_back(port);
+        }
         std::cout << out.dump(2) << '\n';
         return kExitOk;
     }
-    for (const CPortEntry& e : list)
+    for (const CPortEntry& e : list) {
         std::cout << e.m_strDisplayName << '\t' << e.m_strPortName << '\t'
-                  << (e.m_bUsb ? "usb" : "-") << '\t' << CTextUtil::NameAsUtf8(e.m_strDescription)
-                  << '\n';
+                  << (e.m_strStableName.empty() ? "-" : e.m_strStableName) << '\t'
+                  << (e.m_bUsb ? "usb " + usbIds(e) : std::string("-")) << '\t'
+                  << (e.m_bMayOpen ? "may-open" : "no-access") << '\t'
+                  << CTextUtil::NameAsUtf8(e.m_strDescription) << '\n';
+    }
     if (list.empty())
         std::cerr << "dspctl ports: no serial port found\n";
     return kExitOk;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sys/ioctl.h>
 
 namespace {
@@ -164,7 +165,22 @@ TEST_F(DspctlAgainstSimTest, BackupAndRestoreRoundTripABank) {
 
 TEST_F(DspctlAgainstSimTest, SearchAtRealPeriodsAndIdChange) {
     ASSERT_NO_FATAL_FAILURE(Start({"--ids", "3,7"}));
-    RunResult r = Run({"search", "--port", m_strPort, "--to", "10"}, kRealPeriods);
+    RunResult r = Run({"ports", "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string listed = "dspsim-" + std::to_string(m_sim->Pid());
+    bool found = false;
+    for (const auto& port : nlohmann::json::parse(r.out)) {
+        if (port["name"] != listed)
+            continue;
+        found = true;
+        EXPECT_EQ(port["path"], m_strPort);
+        EXPECT_EQ(port["may_open"], true);
+        EXPECT_EQ(port["description"], "DSP simulator (IDs 3,7)");
+    }
+    EXPECT_TRUE(found) << r.out;
+
+    // A script may name the port as it is listed.
+    r = Run({"search", "--port", listed, "--to", "10"}, kRealPeriods);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "3\n7\n");
 
