@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake g++ ninja-build pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-microhei xvfb xauth
-      clang libclang-rt-14-dev llvm locales libxcb1-dev
+      clang libclang-rt-14-dev llvm locales libxcb1-dev libcli11-dev nlohmann-json3-dev
       dpkg-dev file lintian debootstrap)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CCommand;
+
+// What one search tick did.
+struct SearchTickResult {
+    bool progress = false; // a probe went out: the progress bar shows progressStep (its ID)
+    int progressStep = 0;
+    bool ended = false; // the probe of the last ID was given up: the search is over
+};
+
+// The device search: one probe per ID, a 30 ms tick, four ticks for an answer. The caller opens
+// the port, registers its search window (the answer of ID 250 ends the search there) and calls
+// Finish at the end.
+class CDeviceSearch {
+public:
+    static constexpr int kPeriodMs = 30;
+    static constexpr int kMaxRetries = 3; // the fourth silent tick drops the probe
+    static constexpr std::uint8_t kFirstId = 1;
+    static constexpr std::uint8_t kLastId = 250;
+
+    // Empties the table of found IDs and queues a probe for each ID from..to (ascending).
+    static void Begin(CCommand& command, std::uint8_t from = kFirstId, std::uint8_t to = kLastId);
+    static SearchTickResult Tick(CCommand& command, std::uint8_t lastId = kLastId);
+    // True once every probe has been answered or dropped (the answer of the last probe ends a
+    // search that stops below ID 250, which sends no end message).
+    static bool IsDone(const CCommand& command);
+    // Closes the port, unregisters the search window and picks the first found ID as the
+    // current one (0 when none answered). Returns the IDs found, ascending.
+    static std::vector<std::uint8_t> Finish(CCommand& command);
+    // The non-zero entries of the table of found IDs, in table order.
+    static std::vector<std::uint8_t> FoundIds();
+};

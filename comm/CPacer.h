@@ -1,0 +1,28 @@
+#pragma once
+
+class CCommand;
+
+// What one pacing tick did, for the caller to show.
+struct PaceResult {
+    bool sent = false;       // a frame was written (or its write attempted)
+    bool shortWrite = false; // the port took fewer bytes than the frame
+    bool progress = false;   // a tracked frame went out: move the progress bar to progressStep
+    int progressStep = 0;
+    bool lastSent = false; // the frame marked last went out: the transfer is complete
+    bool gaveUp = false;   // the head waited too long: queue emptied, port closed
+};
+
+// The 200 ms pacing timer of a connection (timer 2): one frame in flight, progress per tracked
+// frame, and the retry limit that ends the connection.
+class CPacer {
+public:
+    static constexpr int kPeriodMs = 200;
+    static constexpr int kMaxRetries = 5; // the sixth silent tick gives up (about 1.2 s)
+
+    // One tick. On giving up the queue is emptied, the port closed and sending re-armed; the
+    // caller then clears its connection state and tells the operator.
+    static PaceResult Tick(CCommand& command);
+    // The retry limit's path taken at once (the line is gone): queue emptied, port closed,
+    // sending re-armed; the result says gaveUp.
+    static PaceResult GiveUp(CCommand& command);
+};

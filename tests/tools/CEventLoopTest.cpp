@@ -1,0 +1,38 @@
+#include "tools/CEventLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+namespace {
+
+TEST(EventLoopTest, PostedNotificationsAndTimersRunOnTheLoopInOrder) {
+    CEventLoop loop;
+    std::vector<std::uint32_t> seen;
+    int ticks = 0;
+    loop.SetNotificationHandler([&](std::uint32_t event) { seen.push_back(event); });
+    std::thread listener([&] {
+        for (std::uint32_t e = 1; e <= 3; ++e)
+            loop.Post(e);
+    });
+    const int timer = loop.StartTimer(5, [&] {
+        if (++ticks >= 3 && seen.size() == 3)
+            loop.Quit(7);
+    });
+    EXPECT_EQ(loop.Run(), 7);
+    listener.join();
+    loop.StopTimer(timer);
+    EXPECT_GE(ticks, 3);
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_FALSE(loop.WasInterrupted());
+}
+
+TEST(EventLoopTest, InterruptEndsTheLoop) {
+    CEventLoop loop;
+    loop.StartTimer(10, [] { std::raise(SIGINT); });
+    EXPECT_EQ(loop.Run(), CEventLoop::kInterrupted);
+    EXPECT_TRUE(loop.WasInterrupted());
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "comm/CCommand.h"
+#include "comm/CTransferSequence.h"
+#include "comm/ICommandOwner.h"
+#include "comm/ISearchWindow.h"
+#include "model/CAudio_Data.h"
+#include "tools/CEventLoop.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// One processor on one port, driven as the console window drives it: the serial
+// notifications, the 200 ms pacing timer (and the 100 ms meter timer for live levels) run on a
+// poll() loop, and the shared sequences of comm/ do the queueing.
+class CDeviceLink : public ICommandOwner, public ISearchWindow {
+public:
+    enum class Outcome { Done, GaveUp, Interrupted, PortFailed };
+    // Called with the progress position and the transfer's top position.
+    using ProgressFn = std::function<void(int step, int top)>;
+
+    CDeviceLink() = default;
+    ~CDeviceLink() override;
+
+    // Opens the port (and sets the line up). False with a reason in `error`.
+    bool Open(const std::string& port, std::string& error);
+    void Close();
+
+    CCommand& Command() { return m_Command; }
+    CAudio_Data& Live() { return m_Live; }
+    CTransferSequence::SlotNames& SlotNames() { return m_SlotNames; }
+
+    // Sends what is queued at the pacing period until every frame is answered, the retry limit
+    // gives up or Ctrl+C. top: the progress bar's top position for the tracked frames.
+    Outcome RunTransfer(int top, const ProgressFn& progress);
+    // Probes from..to at the search period; the IDs that answered, ascending.
+    Outcome RunSearch(std::uint8_t from, std::uint8_t to, const ProgressFn& progress,
+                      std::vector<std::uint8_t>& found);
+    // Polls the meters at the meter period and hands each new set of levels to `show` until
+    // Ctrl+C or the retry limit.
+    Outcome RunMeters(const std::function<void(const CAudio_Data&)>& show);
+
+    // True once the processor confirmed a new device ID.
+    bool IdConfirmed() const { return m_bIdConfirmed; }
+    // True once all 30 stored programs arrived.
+    bool BankComplete() const { return m_bBankComplete; }
+    const std::string& OpenError() const { return m_strOpenError; }
+    // True when the transfer ended because the device went away rather than fell silent.
+    bool LineLost() const { return m_bLineLost; }
+
+    // ICommandOwner
+    void PostSerialNotification(std::uint32_t wParam, std::intptr_t lParam) override;
+    void OnLastProgramRead() override;
+    void OnDeviceIdConfirmed() override;
+    void OnOpenPortFailed(long error, const std::string& detail) override;
+    // ISearchWindow
+    void OnSearchAnswered() override;
+
+private:
+    void OnNotification(std::uint32_t event);
+    bool Drained() const;
+
+    CEventLoop m_Loop;
+    CAudio_Data m_Live;
+    CTransferSequence::SlotNames m_SlotNames;
+    CCommand m_Command; // declared last: closes the port before the rest goes
+    bool m_bIdConfirmed = false;
+    bool m_bBankComplete = false;
+    bool m_bSearching = false;
+    bool m_bLineLost = false;
+    std::string m_strOpenError;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+// The dspctl command line: parses the arguments and runs one subcommand.
+class CDspctl {
+public:
+    // Returns the exit code (0 done, 1 refused by the processor or a file, 2 bad usage).
+    static int Run(int argc, char** argv);
+};

@@ -1,0 +1,170 @@
+#include "tools/CFileCommands.h"
+
+#include "model/ProgramFile.h"
+#include "tools/CFilterText.h"
+#include "tools/CSettingsText.h"
+#include "tools/CTextUtil.h"
+#include "tools/ExitCodes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+std::string Extension(const std::string& file) {
+    std::string ext = std::filesystem::path(file).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+// The settings of a .dia or a .dat file; the exit code on failure.
+int LoadSettings(const std::string& command, const std::string& file,
+                 std::vector<SettingLine>& lines) {
+    const std::string ext = Extension(file);
+    if (ext == ".dia") {
+        auto program = std::make_unique<CAudio_Data>();
+        if (const FileResult r = LoadProgramFile(file, *program); !r) {
+            std::cerr << "dspctl " << command << ": " << CTextUtil::InFile(file, r.error) << '\n';
+            return kExitRefused;
+        }
+        lines = CSettingsText::Describe(*program);
+        return kExitOk;
+    }
+    if (ext == ".dat") {
+        auto bank = std::make_unique<ProgramBankArray>();
+        if (const FileResult r = LoadBankFile(file, *bank); !r) {
+            std::cerr << "dspctl " << command << ": " << CTextUtil::InFile(file, r.error) << '\n';
+            return kExitRefused;
+        }
+        for (std::size_t k = 0; k < bank->size(); ++k) {
+            auto slot = CSettingsText::Describe((*bank)[k], "Slot " + std::to_string(k + 1) + " ");
+            lines.insert(lines.end(), slot.begin(), slot.end());
+        }
+        return kExitOk;
+    }
+    std::cerr << "dspctl " << command << ": " << file
+              << ": not a program file (.dia for one program, .dat for thirty)\n";
+    return kExitUsage;
+}
+
+int LoadProgram(const std::string& command, const std::string& file, CAudio_Data& program) {
+    if (Extension(file) != ".dia") {
+        std::cerr << "dspctl " << command << ": " << file << ": needs a .dia program file\n";
+        return kExitUsage;
+    }
+    if (const FileResult r = LoadProgramFile(file, program); !r) {
+        std::cerr << "dspctl " << command << ": " << CTextUtil::InFile(file, r.error) << '\n';
+        return kExitRefused;
+    }
+    return kExitOk;
+}
+
+int Channel(const std::string& command, const std::string& text) {
+    const int channel = CFilterText::ParseChannel(text);
+    if (channel < 0)
+        std::cerr << "dspctl " << command << ": unknown channel \"" << text
+                  << "\" (in1..in4 or inA..inD, out1..out8)\n";
+    return channel;
+}
+
+} // namespace
+
+int CFileCommands::Show(const std::string& file, bool json) {
+    std::vector<SettingLine> lines;
+    if (const int rc = LoadSettings("show", file, lines); rc != kExitOk)
+        return rc;
+    if (json)
+        std::cout << CSettingsText::ToJson(lines).dump(2) << '\n';
+    else
+        std::cout << CSettingsText::Format(lines);
+    return kExitOk;
+}
+
+int CFileCommands::Diff(const std::string& a, const std::string& b, bool json) {
+    std::vector<SettingLine> left, right;
+    if (const int rc = LoadSettings("diff", a, left); rc != kExitOk)
+        return rc;
+    if (const int rc = LoadSettings("diff", b, right); rc != kExitOk)
+        return rc;
+    if (left.size() != right.size()) {
+        std::cerr << "dspctl diff: " << a << " and " << b
+                  << " hold different kinds of file (.dia against .dat)\n";
+        return kExitUsage;
+    }
+    nlohmann::json out = nlohmann::json::array();
+    std::string section;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        const SettingLine& l = left[i];
+        const SettingLine& r = right[i];
+        if (l.text == r.text && l.codes == r.codes)
+            continue;
+        if (json) {
+            out.push_back({{"section", l.section}, {"key", l.key}, {"a", l.text}, {"b", r.text}});
+            continue;
+        }
+        if (l.section != section) {
+            section = l.section;
+            std::cout << section << '\n';
+        }
+        std::cout << "  " << l.key << ": " << l.text << " -> " << r.text << '\n';
+    }
+    if (json)
+        std::cout << out.dump(2) << '\n';
+    return kExitOk;
+}
+
+int CFileCommands::EqExport(const std::string& file, const std::string& channelText) {
+    const int channel = Channel("eq export", channelText);
+    if (channel < 0)
+        return kExitUsage;
+    auto program = std::make_unique<CAudio_Data>();
+    if (const int rc = LoadProgram("eq export", file, *program); rc != kExitOk)
+        return rc;
+    std::cout << CFilterText::Export(*program, channel);
+    return kExitOk;
+}
+
+int CFileCommands::EqImport(const std::string& file, const std::string& channelText,
+                            const std::string& textFile) {
+    const int channel = Channel("eq import", channelText);
+    if (channel < 0)
+        return kExitUsage;
+    auto program = std::make_unique<CAudio_Data>();
+    if (const int rc = LoadProgram("eq import", file, *program); rc != kExitOk)
+        return rc;
+    std::string text;
+    if (textFile == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), {});
+    } else {
+        std::ifstream in(textFile, std::ios::binary);
+        if (!in) {
+            std::cerr << "dspctl eq import: cannot read " << textFile << '\n';
+            return kExitRefused;
+        }
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<std::string> warnings;
+    const int taken = CFilterText::Import(text, *program, channel, warnings);
+    for (const std::string& w : warnings)
+        std::cerr << "dspctl eq import: " << textFile << ": " << w << '\n';
+    if (taken == 0) {
+        std::cerr << "dspctl eq import: " << textFile << ": no usable filter line; " << file
+                  << " left as it was\n";
+        return kExitRefused;
+    }
+    if (const FileResult saved = SaveProgramFile(file, *program); !saved) {
+        std::cerr << "dspctl eq import: " << CTextUtil::InFile(file, saved.error) << '\n';
+        return kExitRefused;
+    }
+    std::cerr << "dspctl eq import: " << taken << " bands of " << channelText << " written to "
+              << file << '\n';
+    return kExitOk;
+}

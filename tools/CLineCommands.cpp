@@ -1,0 +1,330 @@
+#include "tools/CLineCommands.h"
+
+#include "comm/CTransferSequence.h"
+#include "comm/PortList.h"
+#include "model/DeviceIds.h"
+#include "model/ProgramBank.h"
+#include "model/ProgramFile.h"
+#include "tools/CDeviceLink.h"
+#include "tools/CProgressReporter.h"
+#include "tools/CTextUtil.h"
+#include "tools/ExitCodes.h"
+
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kMaxProgramName = 12;
+
+int Fail(const std::string& command, const std::string& text) {
+    std::cerr << "dspctl " << command << ": " << text << '\n';
+    return kExitRefused;
+}
+
+std::string Where(const CLineCommands::Target& t) {
+    return "device " + std::to_string(t.id) + " on " + t.port;
+}
+
+// Opens the port for one command; nothing on failure (the reason is printed).
+std::unique_ptr<CDeviceLink> OpenLink(const std::string& command, const std::string& port, int id) {
+    auto link = std::make_unique<CDeviceLink>();
+    std::string error;
+    if (!link->Open(CLineCommands::ResolvePort(port), error)) {
+        Fail(command, error);
+        return nullptr;
+    }
+    g_CurrentDeviceId = static_cast<std::uint8_t>(id);
+    return link;
+}
+
+// Runs what is queued; prints why it failed. True when every frame was answered.
+int Transfer(const std::string& command, const CLineCommands::Target& target, CDeviceLink& link,
+             int top) {
+    CDeviceLink::Outcome outcome;
+    {
+        CProgressReporter progress(command, stderr);
+        outcome = link.RunTransfer(top, [&](int step, int t) { progress.Update(step, t); });
+    }
+    link.Close();
+    switch (outcome) {
+    case CDeviceLink::Outcome::Done:
+        return kExitOk;
+    case CDeviceLink::Outcome::Interrupted:
+        std::cerr << "dspctl " << command << ": interrupted; port closed, nothing written\n";
+        return kExitInterrupted;
+    case CDeviceLink::Outcome::GaveUp:
+        if (link.LineLost())
+            return Fail(command, "the line to " + Where(target) +
+                                     " went away (Unable to Open COM-Port); nothing written");
+        return Fail(command, "no answer from " + Where(target) +
+                                 " (Unable to Open COM-Port); nothing written");
+    case CDeviceLink::Outcome::PortFailed:
+        break;
+    }
+    return Fail(command, "the port " + target.port + " is not open");
+}
+
+// A received live read keeps the processor's channel names and spare bytes too: a file must
+// not lose what the processor holds.
+void KeepReceivedNames(const CAudio_Data& received, CAudio_Data& live) {
+    for (int i = 0; i < live.GetInCount(); ++i) {
+        live.GetIn(i).SetName(received.GetIn(i).GetName());
+        live.GetIn(i).SetSpare(static_cast<std::uint8_t>(received.GetIn(i).GetSpare()));
+    }
+    for (int i = 0; i < live.GetOutCount(); ++i)
+        live.GetOut(i).SetName(received.GetOut(i).GetName());
+}
+
+bool ProgramNameOk(const std::string& name, std::string& error) {
+    if (name.empty())
+        error = "FileName not NULL";
+    else if (name.size() > kMaxProgramName)
+        error = "FileName Lenght not 12";
+    return error.empty();
+}
+
+} // namespace
+
+std::string CLineCommands::ResolvePort(const std::string& port) {
+    if (port.find('/') != std::string::npos)
+        return port;
+    std::vector<CPortEntry> list;
+    CPortList ports;
+    if (ports.EnumeratePorts(list))
+        for (const CPortEntry& e : list)
+            if (e.m_strPortName == port ||
+                (!e.m_strStableName.empty() &&
+                 (e.m_strStableName == port || e.m_strStableName.ends_with("/" + port))))
+                return e.m_strDisplayName;
+    return port;
+}
+
+int CLineCommands::Ports(bool json) {
+    CPortList ports;
+    std::vector<CPortEntry> list;
+    if (!ports.EnumeratePorts(list))
+        return Fail("ports", ports.GetErrorText());
+    const auto usbIds = [](const CPortEntry& e) {
+        std::ostringstream text;
+        text << std::hex << std::setfill('0') << std::setw(4) << e.m_nVendorId << ':'
+             << std::setw(4) << e.m_nProductId;
+        return text.str();
+    };
+    if (json) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const CPortEntry& e : list) {
+            nlohmann::json port = {{"path", e.m_strDisplayName},
+                                   {"device", e.m_strDevicePath},
+                                   {"name", e.m_strPortName},
+                                   {"stable_name", e.m_strStableName},
+                                   {"description", CTextUtil::NameAsUtf8(e.m_strDescription)},
+                                   {"usb", e.m_bUsb},
+                                   {"may_open", e.m_bMayOpen}};
+            if (e.m_bUsb) {
+                port["usb_id"] = usbIds(e);
+                port["serial_number"] = CTextUtil::NameAsUtf8(e.m_strSerialNumber);
+            }
+            out.push_back(port);
+        }
+        std::cout << out.dump(2) << '\n';
+        return kExitOk;
+    }
+    for (const CPortEntry& e : list) {
+        std::cout << e.m_strDisplayName << '\t' << e.m_strPortName << '\t'
+                  << (e.m_strStableName.empty() ? "-" : e.m_strStableName) << '\t'
+                  << (e.m_bUsb ? "usb " + usbIds(e) : std::string("-")) << '\t'
+                  << (e.m_bMayOpen ? "may-open" : "no-access") << '\t'
+                  << CTextUtil::NameAsUtf8(e.m_strDescription) << '\n';
+    }
+    if (list.empty())
+        std::cerr << "dspctl ports: no serial port found\n";
+    return kExitOk;
+}
+
+int CLineCommands::Search(const std::string& port, int from, int to) {
+    if (from > to) {
+        std::cerr << "dspctl search: --from " << from << " is above --to " << to << '\n';
+        return kExitUsage;
+    }
+    auto link = OpenLink("search", port, 1);
+    if (!link)
+        return kExitRefused;
+    std::vector<std::uint8_t> found;
+    CDeviceLink::Outcome outcome;
+    {
+        CProgressReporter progress("search", stderr);
+        outcome = link->RunSearch(
+            static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to),
+            [&](int step, int top) { progress.Update(step, top); }, found);
+    }
+    link->Close();
+    if (outcome == CDeviceLink::Outcome::Interrupted) {
+        std::cerr << "dspctl search: interrupted; port closed\n";
+        return kExitInterrupted;
+    }
+    for (const std::uint8_t id : found)
+        std::cout << int{id} << '\n';
+    if (found.empty())
+        return Fail("search", "no device answered on " + port + " (IDs " + std::to_string(from) +
+                                  " to " + std::to_string(to) + ")");
+    return kExitOk;
+}
+
+int CLineCommands::Read(const Target& target, const std::string& output) {
+    auto link = OpenLink("read", target.port, target.id);
+    if (!link)
+        return kExitRefused;
+    int step = 0;
+    CTransferSequence::QueueConnection(link->Command(), link->Live(),
+                                       CTransferSequence::Direction::DeviceToPc, {}, step);
+    if (const int rc = Transfer("read", target, *link, step - 1); rc != kExitOk)
+        return rc;
+    KeepReceivedNames(link->Command().GetScratch(), link->Live());
+    if (const FileResult saved = SaveProgramFile(output, link->Live()); !saved)
+        return Fail("read", CTextUtil::InFile(output, saved.error));
+    std::cerr << "dspctl read: " << Where(target) << " saved to " << output << '\n';
+    return kExitOk;
+}
+
+int CLineCommands::Write(const Target& target, const std::string& input) {
+    CAudio_Data program;
+    if (const FileResult loaded = LoadProgramFile(input, program); !loaded)
+        return Fail("write", CTextUtil::InFile(input, loaded.error));
+    auto link = OpenLink("write", target.port, target.id);
+    if (!link)
+        return kExitRefused;
+    link->Live().CopyFrom(program);
+    int step = 0;
+    CTransferSequence::QueueSendLive(link->Command(), link->Live(), program.GetName(), step);
+    return Transfer("write", target, *link, step - 1);
+}
+
+int CLineCommands::Backup(const Target& target, const std::string& output) {
+    auto link = OpenLink("backup", target.port, target.id);
+    if (!link)
+        return kExitRefused;
+    // The bank takes its names from the name requests of a connection.
+    int step = 0;
+    CTransferSequence::QueueProgramNameRequests(link->Command(), link->Live(), step,
+                                                CTransferSequence::NameOrder::Descending);
+    CTransferSequence::QueueRecallAll(link->Command(), link->Live(), step);
+    if (const int rc = Transfer("backup", target, *link, step - 1); rc != kExitOk)
+        return rc;
+    if (!link->BankComplete())
+        return Fail("backup",
+                    Where(target) + " did not send every stored program; nothing written");
+    if (const FileResult saved = SaveBankFile(output, ProgramBank()); !saved)
+        return Fail("backup", CTextUtil::InFile(output, saved.error));
+    std::cerr << "dspctl backup: 30 programs of " << Where(target) << " saved to " << output
+              << '\n';
+    return kExitOk;
+}
+
+int CLineCommands::Restore(const Target& target, const std::string& input) {
+    auto bank = std::make_unique<ProgramBankArray>();
+    if (const FileResult loaded = LoadBankFile(input, *bank); !loaded)
+        return Fail("restore", CTextUtil::InFile(input, loaded.error));
+    auto link = OpenLink("restore", target.port, target.id);
+    if (!link)
+        return kExitRefused;
+    int step = 0;
+    CTransferSequence::QueueStoreAll(link->Command(), *bank, link->SlotNames(), step);
+    return Transfer("restore", target, *link, step - 1);
+}
+
+int CLineCommands::Store(const Target& target, int slot, const std::string& input,
+                         const std::string& name) {
+    auto program = std::make_unique<CAudio_Data>();
+    if (const FileResult loaded = LoadProgramFile(input, *program); !loaded)
+        return Fail("store", CTextUtil::InFile(input, loaded.error));
+    const std::string programName = name.empty() ? program->GetName() : name;
+    std::string error;
+    if (!ProgramNameOk(programName, error)) {
+        std::cerr << "dspctl store: " << error
+                  << " (the program name must have 1 to 12 characters)\n";
+        return kExitUsage;
+    }
+    auto link = OpenLink("store", target.port, target.id);
+    if (!link)
+        return kExitRefused;
+    link->Live().CopyFrom(*program);
+    int step = 0;
+    link->Command().QueueFrame(link->Live().BuildStoreProgramName(programName, slot));
+    CTransferSequence::QueueStoreProgram(link->Command(), link->Live(), slot, step);
+    return Transfer("store", target, *link, step - 1);
+}
+
+int CLineCommands::Recall(const Target& target, int slot, const std::string& output) {
+    auto link = OpenLink("recall", target.port, target.id);
+    if (!link)
+        return kExitRefused;
+    int step = 0;
+    link->Command().QueueFrame(link->Live().BuildReadProgramName(slot));
+    CTransferSequence::QueueLiveRead(link->Command(), link->Live(), slot, step);
+    if (const int rc = Transfer("recall", target, *link, step - 1); rc != kExitOk)
+        return rc;
+    KeepReceivedNames(link->Command().GetScratch(), link->Live());
+    link->Live().SetName(link->SlotNames().at(static_cast<std::size_t>(slot - 1)));
+    if (!output.empty()) {
+        if (const FileResult saved = SaveProgramFile(output, link->Live()); !saved)
+            return Fail("recall", CTextUtil::InFile(output, saved.error));
+        std::cerr << "dspctl recall: slot " << slot << " of " << Where(target) << " saved to "
+                  << output << '\n';
+    }
+    return kExitOk;
+}
+
+int CLineCommands::Delete(const Target& target, int slot) {
+    auto link = OpenLink("delete", target.port, target.id);
+    if (!link)
+        return kExitRefused;
+    CTransferSequence::QueueDeleteProgram(link->Command(), link->Live(), slot);
+    return Transfer("delete", target, *link, 0);
+}
+
+int CLineCommands::SetId(const Target& target, int newId) {
+    auto link = OpenLink("set-id", target.port, target.id);
+    if (!link)
+        return kExitRefused;
+    link->Command().QueueChangeDeviceId(static_cast<std::uint8_t>(newId));
+    if (const int rc = Transfer("set-id", target, *link, 0); rc != kExitOk)
+        return rc;
+    if (!link->IdConfirmed())
+        return Fail("set-id", Where(target) + " did not confirm the new ID");
+    std::cout << int{g_CurrentDeviceId} << '\n';
+    return kExitOk;
+}
+
+int CLineCommands::Meters(const Target& target) {
+    auto link = OpenLink("meters", target.port, target.id);
+    if (!link)
+        return kExitRefused;
+    const bool terminal = ::isatty(STDOUT_FILENO) != 0;
+    std::string last;
+    const auto outcome = link->RunMeters([&](const CAudio_Data& live) {
+        std::string line;
+        for (int i = 0; i < CAudio_Data::kMeterCount; ++i) {
+            const std::string label =
+                i < 4 ? std::string(1, static_cast<char>('A' + i)) : std::to_string(i - 3);
+            line += (i ? " " : "") + label + ":" + std::to_string(live.GetMeter(i));
+        }
+        if (line == last)
+            return;
+        last = line;
+        if (terminal)
+            std::cout << '\r' << line << std::flush;
+        else
+            std::cout << line << std::endl;
+    });
+    if (terminal)
+        std::cout << '\n';
+    link->Close();
+    if (outcome == CDeviceLink::Outcome::GaveUp)
+        return Fail("meters", "no answer from " + Where(target) + " (Unable to Open COM-Port)");
+    return kExitOk;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The dspctl commands that talk to a processor over a serial port. Each returns an exit code
+// and writes its messages to standard error, results to standard output.
+class CLineCommands {
+public:
+    struct Target {
+        std::string port;
+        int id = 1;
+    };
+
+    static int Ports(bool json);
+    static int Search(const std::string& port, int from, int to);
+    static int Read(const Target& target, const std::string& output);
+    static int Write(const Target& target, const std::string& input);
+    static int Backup(const Target& target, const std::string& output);
+    static int Restore(const Target& target, const std::string& input);
+    static int Store(const Target& target, int slot, const std::string& input,
+                     const std::string& name);
+    static int Recall(const Target& target, int slot, const std::string& output);
+    static int Delete(const Target& target, int slot);
+    static int SetId(const Target& target, int newId);
+    static int Meters(const Target& target);
+
+    // A port given by its listed name (a simulator's "dspsim-<pid>") becomes its path.
+    static std::string ResolvePort(const std::string& port);
+};

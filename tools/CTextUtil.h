@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Numbers and names as dspctl prints and reads them: always with '.', whatever the locale.
+class CTextUtil {
+public:
+    static std::string Fixed(double value, int decimals);
+    // The whole text must be a number.
+    static std::optional<double> ParseNumber(std::string_view text);
+    // Name bytes as UTF-8: kept when they are valid UTF-8, else read as Latin-1.
+    static std::string NameAsUtf8(std::string_view bytes);
+    // A file error that names the file.
+    static std::string InFile(const std::string& file, const std::string& error);
+};
