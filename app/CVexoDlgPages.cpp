@@ -103,8 +103,14 @@ void CVexoDlg::MovePageButton(const QRect& place) {
 }
 
 void CVexoDlg::SetSpinPos(int spinId, int pos) {
-    if (auto* spin = GetDlgItemAs<CNumSpin>(spinId))
-        spin->SetPos(pos);
+    // A program file or the processor may hold values beyond a field's scale: the field shows
+    // its end rather than an error box.
+    if (auto* spin = GetDlgItemAs<CNumSpin>(spinId)) {
+        int lo = 0;
+        int hi = 0;
+        spin->GetRange32(lo, hi);
+        spin->SetPos(std::clamp(pos, std::min(lo, hi), std::max(lo, hi)));
+    }
 }
 
 void CVexoDlg::ChooseInput(int n) {
@@ -284,7 +290,7 @@ void CVexoDlg::ShowInputValues() {
 
 void CVexoDlg::ShowOutputValues() {
     m_pCurOut = &m_Data.GetOut(m_nCurOut);
-    m_Shown.gain = m_pCurOut->GetGain();
+    m_Shown.gain = std::clamp(static_cast<int>(m_pCurOut->GetGain()), 0, kGainPositions);
     if (m_pFader)
         m_pFader->SetPos(kGainPositions - m_Shown.gain, true);
     SetSpinPos(ctl::kGainSpin, m_Shown.gain);

@@ -403,10 +403,12 @@ TEST_F(VexoDlgTest, ChoosingTheShownChannelAgainReloadsNothing) {
     CVexoDlg& d = *m_Dlg;
     d.ChooseOutput(2);
     CXScrollBar* fader = d.GetFader();
+    const int shown = d.GetDlgItemAs<CNumSpin>(ctl::kGainSpin)->GetPos();
+    ASSERT_NE(shown, 17);
     d.GetData().GetOut(2).SetGain(17); // changed behind the window's back
     d.ChooseOutput(2);
     EXPECT_EQ(d.GetFader(), fader);
-    EXPECT_EQ(d.GetDlgItemAs<CNumSpin>(ctl::kGainSpin)->GetPos(), 0);
+    EXPECT_EQ(d.GetDlgItemAs<CNumSpin>(ctl::kGainSpin)->GetPos(), shown);
     d.ReloadPage();
     EXPECT_EQ(d.GetDlgItemAs<CNumSpin>(ctl::kGainSpin)->GetPos(), 17);
 }
@@ -452,6 +454,10 @@ TEST_F(VexoDlgTest, EveryControlReportsToTheWindowUnderItsId) {
     } d;
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    // Leaving a field commits it: start with no field in the focus.
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    d.got.clear();
     QTest::mouseClick(d.GetDlgItem(ctl::kPolarity), Qt::LeftButton);
     QTest::mouseClick(d.GetDlgItem(ctl::kMuteFirst), Qt::LeftButton);
     QTest::mouseClick(d.GetDlgItem(ctl::kConnection), Qt::LeftButton);
@@ -496,8 +502,10 @@ TEST_F(VexoDlgTest, FieldsFollowADragOnTheGraph) {
     const auto spinPos = [&](int id) { return d.GetDlgItemAs<CNumSpin>(id)->GetPos(); };
 
     // A band of input A's equaliser: frequency and gain at every move.
-    d.ToggleEqPage();
     CFilter& band = d.GetData().GetIn(0).GetBand(2);
+    band.SetFreqIndex(136);
+    band.SetGainIndex(200);
+    d.ToggleEqPage();
     const int freqSpin = ctl::kBandFieldBase + 2 * ctl::kBandFieldStride + 1;
     const int startFreq = spinPos(freqSpin);
     int moves = 0;
