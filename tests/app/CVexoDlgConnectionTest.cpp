@@ -246,7 +246,16 @@ TEST_F(VexoDlgConnectionTest, DeviceToPcReadsNamesAndTakesTheLiveProgramOver) {
     g_CurrentDeviceId = 1;
     ConnectPaced(CConnectionDlg::DirectionPcToDevice);
     EXPECT_EQ(m_Dlg->m_bTransfer, 0);
-    // Muted first: the four inputs' settings frames go out with on = 0.
+    // Muted first: after the program name, each input's settings go out with on = 0.
+    CCommand& cmd = m_Dlg->GetCommand();
+    for (int i = 0; i < 4; ++i) {
+        m_Dlg->OnTimer(CVexoDlg::kTimerSender);
+        ASSERT_TRUE(PumpUntil([&] { return cmd.IsReady(); }, 1000));
+        CAudio_InData muted = m_Dlg->GetData().GetIn(i);
+        muted.SetOn(0);
+        ASSERT_NE(cmd.GetHead(), nullptr);
+        EXPECT_EQ(cmd.GetHead()->m_Frame, muted.BuildSettingsFrame()) << "input " << i;
+    }
     EXPECT_EQ(m_Dlg->GetData().GetIn(0).GetOn(), 1) << "the model keeps its own on values";
     DrivePacing();
     EXPECT_TRUE(m_Messages.contains(QStringLiteral("Successful")));
@@ -375,6 +384,10 @@ struct FaultCase {
     std::vector<std::string> args;
     bool completes; // "Successful", else the retry limit's end
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class VexoDlgFaultTest : public VexoDlgConnectionTest,
                          public ::testing::WithParamInterface<FaultCase> {};
