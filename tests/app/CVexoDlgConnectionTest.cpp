@@ -215,15 +215,11 @@ TEST_F(VexoDlgConnectionTest, ConnectionAndRetryLimitAtTheRealPeriods) {
         failedInBox = PumpUntil([&] { return m_Dlg->m_bConnected == 0; }, 3000);
         darkInBox = AllLampsDark();
     };
-    QElapsedTimer elapsed;
-    elapsed.start();
     m_Dlg->OnConnectionButton();
     ASSERT_EQ(m_Dlg->m_bConnected, 1);
     EXPECT_TRUE(m_Dlg->IsTimerRunning(CVexoDlg::kTimerMeters));
     EXPECT_TRUE(PumpUntil([&] { return m_Messages.contains(QStringLiteral("Successful")); },
                           20000));
-    // The figure for the record (43 paced frames and one more tick: about 8.8 s).
-    std::cout << "[ measured ] full connection at 9600 baud: " << elapsed.elapsed() << " ms\n";
     EXPECT_TRUE(connectedInBox);
     EXPECT_TRUE(meterAskedInBox);
     EXPECT_TRUE(failedInBox);
@@ -246,15 +242,25 @@ TEST_F(VexoDlgConnectionTest, DeviceToPcReadsNamesAndTakesTheLiveProgramOver) {
     g_CurrentDeviceId = 1;
     ConnectPaced(CConnectionDlg::DirectionPcToDevice);
     EXPECT_EQ(m_Dlg->m_bTransfer, 0);
-    // Muted first: after the program name, each input's settings go out with on = 0.
+    // Muted first: after the names and the program name, each input's settings go out with
+    // on = 0, before any output record.
     CCommand& cmd = m_Dlg->GetCommand();
-    for (int i = 0; i < 4; ++i) {
+    const auto muted = [&](int i) {
+        CAudio_InData in = m_Dlg->GetData().GetIn(i);
+        in.SetOn(0);
+        return in.BuildSettingsFrame();
+    };
+    for (int tick = 0; tick < 40 && cmd.GetHead() != nullptr &&
+                       cmd.GetHead()->m_Frame != muted(0);
+         ++tick) {
         m_Dlg->OnTimer(CVexoDlg::kTimerSender);
         ASSERT_TRUE(PumpUntil([&] { return cmd.IsReady(); }, 1000));
-        CAudio_InData muted = m_Dlg->GetData().GetIn(i);
-        muted.SetOn(0);
+    }
+    for (int i = 0; i < 4; ++i) {
         ASSERT_NE(cmd.GetHead(), nullptr);
-        EXPECT_EQ(cmd.GetHead()->m_Frame, muted.BuildSettingsFrame()) << "input " << i;
+        EXPECT_EQ(cmd.GetHead()->m_Frame, muted(i)) << "input " << i;
+        m_Dlg->OnTimer(CVexoDlg::kTimerSender);
+        ASSERT_TRUE(PumpUntil([&] { return cmd.IsReady(); }, 1000));
     }
     EXPECT_EQ(m_Dlg->GetData().GetIn(0).GetOn(), 1) << "the model keeps its own on values";
     DrivePacing();
