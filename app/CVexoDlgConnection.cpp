@@ -9,7 +9,7 @@
 #include "comm/CTransferSequence.h"
 #include "comm/ui/CConnectionDlg.h"
 #include "comm/ui/CDeviceDlg.h"
-#include "controls/CPlaceholderLamp.h"
+#include "controls/CSLamp.h"
 #include "model/DeviceIds.h"
 #include "model/ProgramBank.h"
 #include "platform/CUiPlatform.h"

@@ -6,9 +6,9 @@
 #include "comm/PortList.h"
 #include "comm/ui/CConnectionDlg.h"
 #include "comm/ui/CDeviceDlg.h"
-#include "controls/CPlaceholderLamp.h"
-#include "controls/CPlaceholderProgress.h"
-#include "controls/CPlaceholderStyleButton.h"
+#include "controls/CGradientProgressCtrl.h"
+#include "controls/CSLamp.h"
+#include "controls/CXPStyleButton.h"
 #include "model/DeviceIds.h"
 #include "platform/CUiPlatform.h"
 
@@ -114,16 +114,17 @@ protected:
         PumpFor(20); // posted boxes
         return ticks;
     }
-    CPlaceholderProgress& Progress() {
-        return *m_Dlg->GetDlgItemAs<CPlaceholderProgress>(ctl::kProgress);
+    CGradientProgressCtrl& Progress() {
+        return *m_Dlg->GetDlgItemAs<CGradientProgressCtrl>(ctl::kProgress);
     }
-    QColor Indicator() {
-        return m_Dlg->GetDlgItemAs<CPlaceholderStyleButton>(ctl::kConnection)->GetTextColor();
+    ColorRef Indicator() {
+        return m_Dlg->GetDlgItemAs<CXPStyleButton>(ctl::kConnection)->GetTextColor();
     }
     bool AllLampsDark() {
         for (int i = 0; i < CAudio_Data::kMeterCount; ++i)
-            if (!m_Dlg->GetLamp(i)->IsDark())
-                return false;
+            for (int k = 0; k < 6; ++k)
+                if (m_Dlg->GetLamp(i)->IsSegmentLit(k))
+                    return false;
         return true;
     }
 
@@ -227,7 +228,7 @@ TEST_F(VexoDlgConnectionTest, ConnectionAndRetryLimitAtTheRealPeriods) {
     PumpFor(50);
     EXPECT_TRUE(m_Messages.contains(QStringLiteral("Unable to Open COM-Port")));
     EXPECT_EQ(Progress().GetPos(), 0);
-    EXPECT_EQ(Indicator(), QColor(0, 0, 0)); // the late "then" of the first box leaves it off
+    EXPECT_EQ(Indicator(), 0u); // the late "then" of the first box leaves it off
     EXPECT_FALSE(m_Dlg->GetCommand().IsOpen());
     ::kill(m_Sim->Pid(), SIGCONT);
 }
@@ -265,7 +266,7 @@ TEST_F(VexoDlgConnectionTest, DeviceToPcReadsNamesAndTakesTheLiveProgramOver) {
     EXPECT_EQ(m_Dlg->GetData().GetIn(0).GetOn(), 1) << "the model keeps its own on values";
     DrivePacing();
     EXPECT_TRUE(m_Messages.contains(QStringLiteral("Successful")));
-    EXPECT_EQ(Indicator(), QColor(255, 0, 0));
+    EXPECT_EQ(Indicator(), 255u);
     m_Dlg->OnConnectionButton(); // disconnects
     EXPECT_EQ(m_Dlg->m_bConnected, 0);
     EXPECT_FALSE(m_Dlg->IsTimerRunning(CVexoDlg::kTimerSender));
