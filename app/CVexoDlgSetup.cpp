@@ -382,7 +382,7 @@ void CVexoDlg::CreateNumericFields() {
         {ctl::kAttackEdit,
          ctl::kAttackSpin,
          0,
-         106,
+         kAttackPositionMax,
          1.0,
          kFormatAttack,
          {725, 570, 103, 20},
