@@ -106,6 +106,7 @@ void CVexoDlg::OnInitDialog() {
 
     SetupControls();
     ConnectHandlers();
+    ConnectConnectionButtons();
 
     m_Graph.SetData(&m_Data);
     m_Graph.SetOwner(this);
@@ -272,73 +273,6 @@ void CVexoDlg::PostSerialNotification(std::uint32_t wParam, std::intptr_t lParam
     QCoreApplication::postEvent(this, new CSerialNotifyEvent(wParam, lParam));
 }
 
-void CVexoDlg::OnSerialNotify(std::uint32_t wParam, std::intptr_t) {
-    if ((wParam & EV_RXCHAR) != 0)
-        m_Command.OnReceive();
-    if (m_Command.IsNameReceived()) {
-        const int slot = m_Command.GetReceivedSlot();
-        if (slot >= 1 && slot <= kSlotCount)
-            m_strSlotName[static_cast<std::size_t>(slot - 1)] = m_Command.GetReceivedName();
-        m_Command.ClearNameReceived();
-        // Slot 1 is the last name of the connection sequence.
-        if (slot == 1)
-            SetItemText(ctl::kDeviceIdValue, QString::number(g_CurrentDeviceId));
-    }
-}
-
-void CVexoDlg::OnTimer(int id) {
-    if (id == kTimerMeters) {
-        if (m_bConnected == 0)
-            return;
-        if (m_Command.IsQueueEmpty())
-            m_Command.QueueFrame(m_Data.BuildMeterRequest());
-        for (int i = 0; i < CAudio_Data::kMeterCount; ++i)
-            m_Meter[static_cast<std::size_t>(i)]->SetLevel(m_Data.GetMeter(i));
-        return;
-    }
-    if (id != kTimerSender || m_bConnected == 0)
-        return;
-    QueuedFrame* head = m_Command.GetHead();
-    if (head == nullptr)
-        return;
-    if (m_Command.IsReady()) {
-        const bool tracked = head->m_bTracked;
-        const bool last = head->m_bLast;
-        if (tracked)
-            SetProgressPos(head->m_nProgressStep);
-        m_Command.SendHead();
-        if (tracked && last) {
-            // Posted, so this timer keeps pacing the queue while the box is open. A
-            // connection that failed meanwhile keeps its indicator off.
-            CUiPlatform::PostMessageBox(this, QStringLiteral("Successful"), QMessageBox::NoIcon,
-                                        QString(), [this] {
-                                            if (m_bConnected != 0)
-                                                SetConnectionIndicator(true);
-                                        });
-        }
-        return;
-    }
-    ++head->m_nRetries;
-    m_Command.SendHead();
-    if (head->m_nRetries > kMaxRetries)
-        DisconnectAfterFailure();
-}
-
-void CVexoDlg::DisconnectAfterFailure() {
-    m_bConnected = 0;
-    m_Command.ClearQueue();
-    m_Command.ClosePort();
-    // Posted: the timers keep running under the box; the rest follows once it is closed.
-    CUiPlatform::PostMessageBox(this, QStringLiteral("Unable to Open COM-Port"),
-                                QMessageBox::NoIcon, QString(), [this] {
-                                    SetConnectionIndicator(false);
-                                    m_Command.SetReady(true);
-                                    m_bTransfer = 0;
-                                    SetProgressPos(0);
-                                    SetAllLampsDark();
-                                });
-}
-
 void CVexoDlg::SetConnectionIndicator(bool on) {
     WithItem<CXPStyleButton>(ctl::kConnection, [on](CXPStyleButton& b) {
         b.SetTextColor(on ? kIndicatorOn : kIndicatorOff);
@@ -350,19 +284,15 @@ void CVexoDlg::SetProgressPos(int pos) {
                                     [pos](CGradientProgressCtrl& p) { p.SetPos(pos); });
 }
 
+void CVexoDlg::SetProgressRange(int lower, int upper) {
+    WithItem<CGradientProgressCtrl>(ctl::kProgress, [lower, upper](CGradientProgressCtrl& p) {
+        p.SetRange(lower, upper);
+    });
+}
+
 void CVexoDlg::SetAllLampsDark() {
     for (CSLamp* lamp : m_Meter)
         lamp->SetLevel(kDarkLevel);
-}
-
-void CVexoDlg::OnLastProgramRead() {
-    ProgramBankArray& bank = ProgramBank();
-    for (std::size_t k = 0; k < bank.size() && k < m_strSlotName.size(); ++k)
-        bank[k].SetName(m_strSlotName[k]);
-}
-
-void CVexoDlg::OnDeviceIdConfirmed() {
-    SetItemText(ctl::kDeviceIdValue, QString::number(g_CurrentDeviceId));
 }
 
 void CVexoDlg::OnOpenPortFailed(long error, const std::string& detail) {

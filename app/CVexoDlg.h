@@ -6,6 +6,7 @@
 #include "platform/CSkinStore.h"
 #include "comm/CCommand.h"
 #include "comm/ICommandOwner.h"
+#include "comm/PortEntry.h"
 #include "model/CAudio_Data.h"
 #include "response/graph/CFStatic.h"
 #include "response/graph/IGraphOwner.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +102,19 @@ public:
     // IGraphOwner
     void OnFilterDragged(int filterIndex) override;
 
+    // Connection, device search, meters and status
+    // Opens the port and starts the opening transfer in the given direction (the dialog's
+    // choice, or a port named at start-up); false when the port did not open.
+    bool ConnectTo(const std::string& portName, int direction);
+    void OnConnectionButton();
+    void OnDeviceButton();
+    // A Connection dialog may be replaced by a test's lister of ports.
+    void SetPortLister(std::function<std::vector<CPortEntry>()> lister) {
+        m_PortLister = std::move(lister);
+    }
+    const std::string& GetPortName() const { return m_strPortName; }
+    const std::array<std::string, kSlotCount>& GetSlotNames() const { return m_strSlotName; }
+
     // Control wiring: the fields follow a drag on the graph at once, display only.
     void OnFilterMoved(int filterIndex) override;
 
@@ -156,6 +171,9 @@ private:
     void SetButtonSelected(int id, bool selected);
     void MovePageButton(const QRect& place);
     void DisconnectAfterFailure();
+    void ConnectConnectionButtons();
+    void Disconnect();
+    void SetProgressRange(int lower, int upper);
     void SetConnectionIndicator(bool on);
     void SetProgressPos(int pos);
     bool RunFileDialog(bool bOpen, std::filesystem::path& buffer, const QString& filter);
@@ -200,4 +218,5 @@ private:
     std::unique_ptr<CXScrollBar, CLaterDeleter> m_pFader;
     QIcon m_hIcon;
     Shown m_Shown;
+    std::function<std::vector<CPortEntry>()> m_PortLister;
 };
