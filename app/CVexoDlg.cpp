@@ -369,17 +369,3 @@ void CVexoDlg::OnOpenPortFailed(long error, const std::string& detail) {
     CUiPlatform::MessageBox(this, QStringLiteral("Unable to open COM-port"), QMessageBox::Critical,
                             QString::fromStdString(detail));
 }
-
-void CVexoDlg::OnCommand(int, int) {
-    // The numeric fields' handlers belong to the editing of each page; until they exist a
-    // committed field changes nothing.
-}
-
-void CVexoDlg::OnVScroll(int, int, QWidget&) {
-    // The fader's gain handler belongs to the output editing.
-}
-
-void CVexoDlg::OnFilterDragged(int) {
-    // The band and crossover handlers that take a dragged filter into the fields and send it
-    // belong to the equaliser and crossover editing; until then the model and graph hold it.
-}
