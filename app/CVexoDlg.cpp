@@ -6,11 +6,11 @@
 #include "platform/CUiPlatform.h"
 #include "app/ControlIds.h"
 #include "comm/Serial/SerialEvents.h"
-#include "controls/CPlaceholderButton.h"
-#include "controls/CPlaceholderFader.h"
-#include "controls/CPlaceholderLamp.h"
-#include "controls/CPlaceholderProgress.h"
-#include "controls/CPlaceholderStyleButton.h"
+#include "controls/CGradientProgressCtrl.h"
+#include "controls/CNumSpin.h"
+#include "controls/CSLamp.h"
+#include "controls/CXPStyleButton.h"
+#include "controls/CXScrollBar.h"
 #include "platform/SkinBitmaps.h"
 #include "model/Alert.h"
 #include "model/DeviceIds.h"
@@ -34,8 +34,9 @@ namespace {
 
 // Text of string resource 101, the About item of the system menu.
 const char* const kAboutMenuText = "Vexo(&A)...";
-const QColor kIndicatorOn(255, 0, 0);
-const QColor kIndicatorOff(0, 0, 0);
+constexpr ColorRef kIndicatorOn = 0x0000FF;
+constexpr ColorRef kIndicatorOff = 0x000000;
+constexpr int kDarkLevel = 255;
 
 } // namespace
 
@@ -339,19 +340,19 @@ void CVexoDlg::DisconnectAfterFailure() {
 }
 
 void CVexoDlg::SetConnectionIndicator(bool on) {
-    WithItem<CPlaceholderStyleButton>(ctl::kConnection, [on](CPlaceholderStyleButton& b) {
+    WithItem<CXPStyleButton>(ctl::kConnection, [on](CXPStyleButton& b) {
         b.SetTextColor(on ? kIndicatorOn : kIndicatorOff);
     });
 }
 
 void CVexoDlg::SetProgressPos(int pos) {
-    WithItem<CPlaceholderProgress>(ctl::kProgress,
-                                   [pos](CPlaceholderProgress& p) { p.SetPos(pos); });
+    WithItem<CGradientProgressCtrl>(ctl::kProgress,
+                                    [pos](CGradientProgressCtrl& p) { p.SetPos(pos); });
 }
 
 void CVexoDlg::SetAllLampsDark() {
-    for (CPlaceholderLamp* lamp : m_Meter)
-        lamp->SetLevel(CPlaceholderLamp::kDarkLevel);
+    for (CSLamp* lamp : m_Meter)
+        lamp->SetLevel(kDarkLevel);
 }
 
 void CVexoDlg::OnLastProgramRead() {
@@ -368,4 +369,21 @@ void CVexoDlg::OnOpenPortFailed(long error, const std::string& detail) {
     std::cerr << "open port failed (" << error << "): " << detail << '\n';
     CUiPlatform::MessageBox(this, QStringLiteral("Unable to open COM-port"), QMessageBox::Critical,
                             QString::fromStdString(detail));
+}
+
+void CVexoDlg::OnFilterMoved(int filterIndex) {
+    // Display only: the values go out with OnFilterDragged.
+    if (m_Graph.GetMode() == CFStatic::ModeCrossover && m_pCurOut != nullptr) {
+        SetSpinPos(ctl::kHpfFreqSpin, m_pCurOut->GetHighPass().GetFreqIndex());
+        SetSpinPos(ctl::kLpfFreqSpin, m_pCurOut->GetLowPass().GetFreqIndex());
+        return;
+    }
+    if (m_bEqPage == 0 || filterIndex < 0 || filterIndex >= CAudio_InData::kBandCount)
+        return;
+    const CFilter& band = m_bInputPage != 0 ? m_Data.GetIn(m_nCurIn).GetBand(filterIndex)
+                                            : m_Data.GetOut(m_nCurOut).GetBand(filterIndex);
+    const int spin = ctl::kBandFieldBase + ctl::kBandFieldStride * filterIndex + 1;
+    SetSpinPos(spin, band.GetFreqIndex());
+    SetSpinPos(spin + 2, band.GetQCode());
+    SetSpinPos(spin + 4, band.GetGainCode());
 }

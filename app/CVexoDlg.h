@@ -18,9 +18,9 @@
 #include <vector>
 
 class CArchive;
-class CPlaceholderButton;
-class CPlaceholderFader;
-class CPlaceholderLamp;
+class CSLamp;
+class CXPButton;
+class CXScrollBar;
 class QMenu;
 
 // The console's one window: owns the live program, the command object with its port, the
@@ -100,12 +100,15 @@ public:
     // IGraphOwner
     void OnFilterDragged(int filterIndex) override;
 
+    // Control wiring: the fields follow a drag on the graph at once, display only.
+    void OnFilterMoved(int filterIndex) override;
+
     CAudio_Data& GetData() { return m_Data; }
     CCommand& GetCommand() { return m_Command; }
     CFStatic& GetGraph() { return m_Graph; }
     const CSkinStore& GetSkins() const { return m_Skins; }
-    CPlaceholderLamp* GetLamp(int i) const { return m_Meter.at(static_cast<std::size_t>(i)); }
-    CPlaceholderFader* GetFader() const { return m_pFader.get(); }
+    CSLamp* GetLamp(int i) const { return m_Meter.at(static_cast<std::size_t>(i)); }
+    CXScrollBar* GetFader() const { return m_pFader.get(); }
     // The page background currently painted (a bitmap number).
     int GetPageBitmap() const;
     const std::filesystem::path& GetStartDir() const { return m_szStartDir; }
@@ -114,7 +117,7 @@ public:
     int m_bInputPage = 1;
     int m_bOutputPage = 0;
     int m_bEqPage = 0;
-    CPlaceholderButton* m_pSelButton = nullptr;
+    CXPButton* m_pSelButton = nullptr;
     int m_nCurIn = 0;
     int m_nCurOut = 0;
     CAudio_InData* m_pCurIn = nullptr;
@@ -188,6 +191,9 @@ private:
     void SetupControls();
     void ApplyChannelConfig();
     void ConnectHandlers();
+    // Control wiring: every control's notification goes to OnCommand / OnVScroll.
+    void RouteNotifications(QWidget& control);
+    void CreateFader();
     void SelectButton(int id);
     void SetSpinPos(int spinId, int pos);
     void SetButtonSelected(int id, bool selected);
@@ -253,11 +259,11 @@ private:
     std::array<std::string, kSlotCount> m_strSlotName;
     CAudio_Data m_Data;
     CCommand m_Command;
-    std::array<CPlaceholderLamp*, CAudio_Data::kMeterCount> m_Meter{};
+    std::array<CSLamp*, CAudio_Data::kMeterCount> m_Meter{};
     CFStatic m_Graph;
     std::string m_strProgramNameEdit;
     // Deleted later: the page change that removes it may come from its own notification.
-    std::unique_ptr<CPlaceholderFader, CLaterDeleter> m_pFader;
+    std::unique_ptr<CXScrollBar, CLaterDeleter> m_pFader;
     QIcon m_hIcon;
     Shown m_Shown;
 };
