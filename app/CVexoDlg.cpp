@@ -301,15 +301,6 @@ void CVexoDlg::OnOpenPortFailed(long error, const std::string& detail) {
                             QString::fromStdString(detail));
 }
 
-void CVexoDlg::OnCommand(int, int) {
-    // The numeric fields' handlers belong to the editing of each page; until they exist a
-    // committed field changes nothing.
-}
-
-void CVexoDlg::OnVScroll(int, int, QWidget&) {
-    // The fader's gain handler belongs to the output editing.
-}
-
 void CVexoDlg::OnFilterMoved(int filterIndex) {
     // Display only: the values go out with OnFilterDragged.
     if (m_Graph.GetMode() == CFStatic::ModeCrossover && m_pCurOut != nullptr) {
@@ -325,9 +316,4 @@ void CVexoDlg::OnFilterMoved(int filterIndex) {
     SetSpinPos(spin, band.GetFreqIndex());
     SetSpinPos(spin + 2, band.GetQCode());
     SetSpinPos(spin + 4, band.GetGainCode());
-}
-
-void CVexoDlg::OnFilterDragged(int) {
-    // The band and crossover handlers that take a dragged filter into the fields and send it
-    // belong to the equaliser and crossover editing; until then the model and graph hold it.
 }

@@ -145,6 +145,49 @@ public:
     int m_nTransferStep = 0;
     std::string m_strProgramName;
 
+    // Live editing: handlers of the equaliser, crossover and channel controls.
+    void OnBandFreqSpin(int k);
+    void OnBandFreqEdit(int k);
+    void OnBandQSpin(int k);
+    void OnBandQEdit(int k);
+    void OnBandGainSpin(int k);
+    void OnBandGainEdit(int k);
+    void OnBandBypass(int k);
+    void OnBandType(int k);
+    void OnBandSlope(int k);
+    void OnEqBandDragged(int k);
+    void OnHpfFreqSpin();
+    void OnLpfFreqSpin();
+    void OnHpfFreqEdit();
+    void OnLpfFreqEdit();
+    void OnHpfFamily();
+    void OnLpfFamily();
+    void OnHpfSlope();
+    void OnLpfSlope();
+    void OnHpfShow();
+    void OnLpfShow();
+    void OnXoverDragged();
+    void OnDelaySpin();
+    void OnDelayEdit();
+    void OnDelayUnit();
+    void OnPolarity();
+    void OnInputMode();
+    void OnInputOn();
+    void OnOutputOn();
+    void OnGainSpin();
+    void OnGainEdit();
+    void OnGainFader(int code, QWidget& bar);
+    void OnRouteInput(int i);
+    void OnThresholdSpin();
+    void OnThresholdEdit();
+    void OnAttackSpin();
+    void OnAttackEdit();
+    void OnReleaseSpin();
+    void OnMuteButton(int ch);
+    void OnMatrix(int o, int i);
+    void ShowReleaseText();
+    int GetDelayUnit() const { return m_nDelayUnit; }
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -197,6 +240,29 @@ private:
         int gain = 0;
         int route = 0;
     };
+
+    // Live editing: control access, the crossover's stepped sending and the unit copy.
+    bool EditSide() const;
+    CFilter& CurBand(int k);
+    void SendBand(const CFilter& band);
+    int GetSpin(int spinId);
+    void PutSpin(int spinId, int pos);
+    bool TakeFieldChange(int editId);
+    void ClearFieldChange(int editId);
+    void SetBypassLit(int k, bool lit);
+    void SetSelectedState(int id, bool selected);
+    void PutFader(int pos);
+    void RestoreBandGain(int k);
+    void ShowBandLook(int k, int type, int slope);
+    void CycleFamily(bool highPass);
+    void CycleSlope(bool highPass);
+    void ToggleShow(bool highPass);
+    void CrossoverFreqSpin(bool highPass);
+    void CrossoverFreqEdit(bool highPass);
+    bool StepCrossover(CFilter& filter);
+    void OnLimiterEdit(int editId, bool attack);
+    void QueueChannelSettings(int ch);
+    int m_nDelayUnit = 0;
 
     CSkinStore m_Skins;
     int m_bmpEqPage = 0;
