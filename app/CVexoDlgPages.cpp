@@ -392,4 +392,8 @@ void CVexoDlg::ConnectHandlers() {
     for (int n = 0; n < 8; ++n)
         connect(GetDlgItemAs<CPlaceholderStyleButton>(ctl::kCurveFirst + n),
                 &QAbstractButton::clicked, this, [this, n] { ToggleOutputCurve(n); });
+    if (auto* program = qobject_cast<QAbstractButton*>(GetDlgItem(ctl::kProgram)))
+        connect(program, &QAbstractButton::clicked, this, [this] { OnProgram(); });
+    if (auto* copy = qobject_cast<QAbstractButton*>(GetDlgItem(ctl::kCopy)))
+        connect(copy, &QAbstractButton::clicked, this, [this] { OnCopy(); });
 }
