@@ -1,8 +1,11 @@
 #include "QtTestApp.h"
 
+#include "app/CVexoDlg.h"
 #include "comm/ui/CProgramDlg.h"
+#include "dialogs/CCopyDlg.h"
 #include "platform/CUiPlatform.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -60,6 +63,8 @@ TEST_F(ProgramDlgTest, OpensOnTheSlotOfTheLastRecallWithItsIdAndName) {
         EXPECT_EQ(d.GetItemText(CProgramDlg::kNameEdit), QStringLiteral("Name5"));
         EXPECT_TRUE(d.GetDlgItemAs<QLineEdit>(CProgramDlg::kNameEdit)->isReadOnly());
         EXPECT_TRUE(d.GetDlgItemAs<QRadioButton>(CProgramDlg::kRadios[0])->isChecked());
+        // A picture for looking at.
+        EXPECT_TRUE(d.grab().save(QStringLiteral(DSP_BINARY_DIR "/dialog_program.png")));
         d.OnRowClicked(11);
         EXPECT_EQ(d.GetItemText(CProgramDlg::kIdEdit), QStringLiteral("12"));
         Click(d, CDlgDialog::IDOK);
@@ -130,6 +135,41 @@ TEST_F(ProgramDlgTest, DeleteEmptiesTheSlotOnlyWhenConnected) {
             EXPECT_EQ(m_Names[6], "Name7");
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The window's side of the copy, without a processor on the line: the queue shows what is sent.
+TEST_F(ProgramDlgTest, CopyWithoutTouchingSendsInputAEvenDuringARead) {
+    CVexoDlg window;
+    window.m_bConnected = 1;
+    window.m_bTransfer = 1;
+    CAudio_InData& a = window.GetData().GetIn(0);
+    a.GetBand(1).SetBypass(0);
+    a.GetBand(1).SetFreqIndex(0); // the lower end bypasses the band
+    a.GetBand(1).SetBypass(0);
+    CUiPlatform::SetModalHandler([](QDialog& d) {
+        auto& live = dynamic_cast<CCopyDlg&>(d);
+        live.GetDlgItemAs<QPushButton>(CDlgDialog::IDOK)->click();
+        return live.result();
+    });
+    window.OnCopy();
+    ASSERT_EQ(window.GetCommand().GetQueueSize(), 1u);
+    EXPECT_EQ(window.GetCommand().GetHead()->m_Frame.size(), 59u);
+    EXPECT_EQ(a.GetBand(1).GetBypass(), 0); // source and target the same: nothing changes
+
+    CUiPlatform::SetModalHandler([](QDialog& d) {
+        auto& live = dynamic_cast<CCopyDlg&>(d);
+        live.GetDlgItemAs<QComboBox>(CCopyDlg::kDstIn)->setCurrentIndex(1);
+        live.GetDlgItemAs<QPushButton>(CDlgDialog::IDOK)->click();
+        return live.result();
+    });
+    window.OnCopy();
+    EXPECT_EQ(window.GetCommand().GetQueueSize(), 2u);
+    EXPECT_EQ(window.GetData().GetIn(1).GetBand(1).GetFreqIndex(), 0);
+    EXPECT_NE(window.GetData().GetIn(1).GetBand(1).GetBypass(), 0);
 }
 
 } // namespace
