@@ -22,7 +22,7 @@ constexpr int kSideWidth = 152;
 
 } // namespace
 
-CCopyDlg::CCopyDlg(QWidget* parent) : CDlgDialog(kTemplate, parent) {
+CCopyDlg::CCopyDlg(QWidget* parent, int config) : CDlgDialog(kTemplate, parent), m_nConfig(config) {
     setWindowTitle(QStringLiteral("Copy Channel"));
     CreateControls();
     setFixedSize(340, 232);
@@ -32,9 +32,11 @@ void CCopyDlg::CreateControls() {
     auto& in = m_Controls.Create<QRadioButton>(kRadioInput, QStringLiteral("Select  InPut"),
                                                QStringLiteral("Select  InPut"), this);
     in.setGeometry(24, 10, 130, 22);
+    connect(&in, &QRadioButton::clicked, this, [this] { OnSide(0); });
     auto& out = m_Controls.Create<QRadioButton>(kRadioOutput, QStringLiteral("Select  OutPut"),
                                                 QStringLiteral("Select  OutPut"), this);
     out.setGeometry(188, 10, 130, 22);
+    connect(&out, &QRadioButton::clicked, this, [this] { OnSide(1); });
 
     std::size_t frame = 0;
     for (const SideBox& side : kSides) {
@@ -54,6 +56,8 @@ void CCopyDlg::CreateControls() {
                                                        this);
             combo.setGeometry(side.x + 18, y + 22, kSideWidth - 36, 24);
             combo.raise();
+            connect(&combo, &QComboBox::currentIndexChanged, this,
+                    [this, id = id](int row) { OnSelChange(id, row); });
         }
     }
 
@@ -66,4 +70,64 @@ void CCopyDlg::CreateControls() {
                                                   QStringLiteral("Cancel"), this);
     cancel.setGeometry(244, 194, 84, 26);
     connect(&cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+}
+
+void CCopyDlg::OnInitDialog() {
+    // Configuration 0 is the only one this window offers: two inputs, four outputs.
+    const int inputs = m_nConfig == 0 ? 2 : 4;
+    const int outputs = m_nConfig == 0 ? 4 : 8;
+    m_nSide = 0;
+    m_nSrcIn = m_nDstIn = m_nSrcOut = m_nDstOut = 0;
+    for (const int id : {kSrcIn, kDstIn}) {
+        WithItem<QComboBox>(id, [inputs](QComboBox& combo) {
+            combo.clear();
+            for (int i = 0; i < inputs; ++i)
+                combo.addItem(QStringLiteral("InPut %1").arg(QChar('A' + i)));
+            combo.setCurrentIndex(0);
+        });
+    }
+    for (const int id : {kSrcOut, kDstOut}) {
+        WithItem<QComboBox>(id, [outputs](QComboBox& combo) {
+            combo.clear();
+            for (int i = 0; i < outputs; ++i)
+                combo.addItem(QStringLiteral("OutPut %1").arg(i + 1));
+            combo.setCurrentIndex(0);
+        });
+    }
+    WithItem<QRadioButton>(kRadioInput, [](QRadioButton& r) { r.setChecked(true); });
+    OnSide(0);
+}
+
+void CCopyDlg::OnSide(int side) {
+    EnableItem(kSrcIn, side == 0);
+    EnableItem(kDstIn, side == 0);
+    EnableItem(kSrcOut, side == 1);
+    EnableItem(kDstOut, side == 1);
+}
+
+void CCopyDlg::OnSelChange(int id, int row) {
+    if (row < 0)
+        return;
+    switch (id) {
+    case kSrcIn:
+        m_nSrcIn = row;
+        break;
+    case kDstIn:
+        m_nDstIn = row;
+        break;
+    case kSrcOut:
+        m_nSrcOut = row;
+        break;
+    case kDstOut:
+        m_nDstOut = row;
+        break;
+    default:
+        break;
+    }
+}
+
+void CCopyDlg::OnOK() {
+    const auto* out = qobject_cast<QRadioButton*>(GetDlgItem(kRadioOutput));
+    m_nSide = (out != nullptr && out->isChecked()) ? 1 : 0;
+    EndDialog(IDOK);
 }

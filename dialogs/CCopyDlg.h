@@ -22,10 +22,31 @@ public:
     static constexpr int kSrcOut = 1242;
     static constexpr int kDstOut = 1106;
 
-    explicit CCopyDlg(QWidget* parent);
+    // config: the main window's channel configuration (0: inputs A, B and outputs 1 to 4).
+    CCopyDlg(QWidget* parent, int config = 0);
+
+    int GetSide() const { return m_nSide; }
+    int GetSrcIn() const { return m_nSrcIn; }
+    int GetDstIn() const { return m_nDstIn; }
+    int GetSrcOut() const { return m_nSrcOut; }
+    int GetDstOut() const { return m_nDstOut; }
+
+    void OnOK() override;
+
+protected:
+    void OnInitDialog() override;
 
 private:
     void CreateControls();
+    void OnSide(int side);
+    void OnSelChange(int id, int row);
+
+    int m_nSide = 0;
+    int m_nSrcIn = 0;
+    int m_nDstIn = 0;
+    int m_nSrcOut = 0;
+    int m_nDstOut = 0;
+    int m_nConfig = 0;
 
     // Frames without an ID: "InPut" and "OutPut", each with a "Source" and a "Target" group.
     std::array<std::unique_ptr<QGroupBox>, 6> m_Frames;

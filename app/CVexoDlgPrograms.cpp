@@ -1,0 +1,130 @@
+#include "app/CVexoDlg.h"
+
+#include "app/ControlIds.h"
+#include "comm/CTransferSequence.h"
+#include "comm/ui/CProgramDlg.h"
+#include "controls/CGradientProgressCtrl.h"
+#include "model/ProgramBank.h"
+
+namespace {
+
+constexpr int kSingleProgramFrames = 12;
+constexpr int kBankFrames = kProgramSlots * CTransferSequence::kChannels;
+
+QString ProgramIdText(int id) {
+    return QStringLiteral("Program ID:%1").arg(id);
+}
+
+} // namespace
+
+void CVexoDlg::LimitProgressRange(int upper) {
+    WithItem<CGradientProgressCtrl>(ctl::kProgress, [upper](CGradientProgressCtrl& p) {
+        if (p.GetUpper() > upper)
+            p.SetRange(p.GetLower(), upper);
+    });
+}
+
+void CVexoDlg::OnProgram() {
+    CProgramDlg dlg(this, m_strSlotName, m_nProgramId, m_bConnected != 0,
+                    [this](int slot) { DeleteProgram(slot); });
+    if (dlg.DoModal() != CProgramDlg::IDOK)
+        return;
+
+    const int slot = dlg.GetSelectedRow() + 1;
+    const std::string name = dlg.GetProgramName();
+    switch (dlg.GetOperation()) {
+    case CProgramDlg::RecallFromDevice:
+        LimitProgressRange(kSingleProgramFrames);
+        m_nTransferStep = 1;
+        m_nProgramId = slot;
+        m_strProgramName = name;
+        m_Data.SetName(name);
+        if (m_bConnected != 0) {
+            m_bTransfer = 1;
+            CTransferSequence::QueueLiveRead(m_Command, m_Data, slot, m_nTransferStep);
+        }
+        break;
+    case CProgramDlg::StoreToDevice:
+        LimitProgressRange(kSingleProgramFrames);
+        m_nTransferStep = 1;
+        if (m_bConnected == 0)
+            break;
+        m_nProgramId = slot;
+        m_strProgramName = name;
+        m_Data.SetName(name);
+        m_strSlotName[static_cast<std::size_t>(slot - 1)] = name;
+        m_Command.QueueFrame(m_Data.BuildStoreProgramName(m_strProgramName, slot));
+        m_strProgramNameEdit = m_Data.GetName();
+        SetItemText(ctl::kProgramName, QString::fromStdString(m_strProgramNameEdit));
+        SetItemText(ctl::kProgramId, ProgramIdText(slot));
+        StoreLiveProgram(slot);
+        break;
+    case CProgramDlg::RecallFromPc:
+        OpenProgramFile();
+        if (m_bFileLoaded == 0)
+            break;
+        LimitProgressRange(kSingleProgramFrames);
+        m_nTransferStep = 1;
+        m_nProgramId = 0;
+        m_strProgramName = m_Data.GetName();
+        if (m_bConnected != 0)
+            m_Command.QueueFrame(m_Data.BuildStoreProgramName(m_strProgramName, 0));
+        m_strProgramNameEdit = m_strProgramName;
+        SetItemText(ctl::kProgramName, QString::fromStdString(m_strProgramNameEdit));
+        SetItemText(ctl::kProgramId, ProgramIdText(0));
+        SendLiveProgram();
+        break;
+    case CProgramDlg::StoreToPc:
+        SaveProgramFile();
+        break;
+    case CProgramDlg::StoreAllToDevice:
+        if (OpenBankFile())
+            StoreAllPrograms();
+        break;
+    case CProgramDlg::StoreAllToPc:
+        SaveBankFile();
+        break;
+    case CProgramDlg::RecallAllFromDevice:
+        if (m_bConnected == 0)
+            break;
+        SetProgressRange(0, kBankFrames);
+        m_nTransferStep = 1;
+        CTransferSequence::QueueRecallAll(m_Command, m_Data, m_nTransferStep);
+        break;
+    default:
+        break;
+    }
+}
+
+void CVexoDlg::DeleteProgram(int slot) {
+    if (m_bConnected == 0 || slot < 1 || slot > kSlotCount)
+        return;
+    if (slot == m_nProgramId) {
+        SetItemText(ctl::kProgramId, ProgramIdText(0));
+        m_nProgramId = 0;
+    }
+    CTransferSequence::QueueDeleteProgram(m_Command, m_Data, slot);
+}
+
+void CVexoDlg::StoreLiveProgram(int slot) {
+    if (m_bConnected == 0)
+        return;
+    m_bTransfer = 0;
+    CTransferSequence::QueueStoreProgram(m_Command, m_Data, slot, m_nTransferStep);
+}
+
+void CVexoDlg::SendLiveProgram() {
+    if (m_bConnected == 0)
+        return;
+    m_bTransfer = 0;
+    CTransferSequence::QueueSendLive(m_Command, m_Data, m_strProgramName, m_nTransferStep);
+}
+
+void CVexoDlg::StoreAllPrograms() {
+    if (m_bConnected == 0)
+        return;
+    SetProgressRange(0, kBankFrames);
+    m_nTransferStep = 1;
+    CTransferSequence::QueueStoreAll(m_Command, ProgramBank(), m_strSlotName, m_nTransferStep);
+    SetItemText(ctl::kProgramId, ProgramIdText(0));
+}
