@@ -153,8 +153,9 @@ LONG CSerial::Open(const std::string& device, std::uint32_t, std::uint32_t) {
         return Fail(claim, "CSerial::Open - Unable to open port", detail);
     }
     // Bytes from before this session (a late reply to a request of the last one) would be
-    // taken as the answer to the next request.
-    tcflush(fd, TCIOFLUSH);
+    // taken as the answer to the next request. Only input: what the last session wrote
+    // still reaches the line ahead of what this one writes.
+    tcflush(fd, TCIFLUSH);
     // Only now, so that a refused opener never clears the holder's exclusive flag. Not on a
     // pseudo-terminal: there the flag outlives us, and a console that was killed would lock
     // every later one out of the simulator's line; the flock protects it instead.
