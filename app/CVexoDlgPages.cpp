@@ -327,6 +327,7 @@ void CVexoDlg::ShowOutputValues() {
     SetSpinPos(ctl::kThresholdSpin, m_pCurOut->GetLimThreshold());
     SetSpinPos(ctl::kAttackSpin, m_pCurOut->GetLimAttack());
     SetSpinPos(ctl::kReleaseSpin, m_pCurOut->GetLimRelease());
+    ShowReleaseText();
     RefreshMuteButtons();
     RefreshRouteButtons();
 }

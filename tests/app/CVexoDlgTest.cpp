@@ -671,3 +671,15 @@ TEST(VexoDlgTimerTest, TheSenderKeepsPacingUnderItsOwnBoxUntilTheRetryLimit) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VexoDlgTest, OutputPageShowsTheReleaseTimeOfItsLimiter) {
+    CVexoDlg& d = *m_Dlg;
+    d.GetData().GetOut(2).SetLimAttack(8);
+    d.GetData().GetOut(2).SetLimRelease(3);
+    d.ChooseOutput(2);
+    EXPECT_EQ(d.GetItemText(ctl::kReleaseEdit), QStringLiteral("8X (16ms)"));
+}
+
+} // namespace
