@@ -14,6 +14,10 @@
 namespace {
 // Long enough for the window manager to map the window and the first paint to land.
 constexpr int kScreenshotDelayMs = 1500;
+// A whole opening transfer (43 paced frames, about 8.8 s) and some metering after it.
+constexpr int kConnectedScreenshotDelayMs = 11000;
+constexpr int kDeviceToPc = 1;
+constexpr int kRepaintMs = 400;
 } // namespace
 
 bool CVexoApp::InitInstance() {
@@ -21,21 +25,36 @@ bool CVexoApp::InitInstance() {
     // Held on the heap: the window holds the live program and the command object by value.
     auto dlg = std::make_unique<CVexoDlg>();
     dlg->show();
+    const QString port = qEnvironmentVariable(kConnectVariable);
+    if (!port.isEmpty()) {
+        CVexoDlg* window = dlg.get();
+        QTimer::singleShot(0, window, [window, port] {
+            if (!window->ConnectTo(port.toStdString(), kDeviceToPc))
+                std::cerr << "could not connect to " << port.toStdString() << '\n';
+        });
+    }
     const QString shot = qEnvironmentVariable(kScreenshotVariable);
     if (!shot.isEmpty())
-        ScheduleScreenshot(*dlg, shot);
+        ScheduleScreenshot(*dlg, shot, port.isEmpty() ? kScreenshotDelayMs
+                                                      : kConnectedScreenshotDelayMs);
     QApplication::exec();
     dlg.reset();
     return false;
 }
 
-void CVexoApp::ScheduleScreenshot(CVexoDlg& dlg, const QString& path) {
-    QTimer::singleShot(kScreenshotDelayMs, &dlg, [&dlg, path] {
-        // The screen's own pixels, as a screenshot tool would take them.
-        QScreen* screen = dlg.screen();
-        const QPixmap picture = screen != nullptr ? screen->grabWindow(0) : dlg.grab();
-        if (!picture.save(path))
-            std::cerr << "could not write " << path.toStdString() << '\n';
-        dlg.close();
+void CVexoApp::ScheduleScreenshot(CVexoDlg& dlg, const QString& path, int delayMs) {
+    QTimer::singleShot(delayMs, &dlg, [&dlg, path] {
+        // A box still open ("Successful") is the operator's to close; the picture is of the
+        // window, so close it and give the window a moment to repaint.
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+        QTimer::singleShot(kRepaintMs, &dlg, [&dlg, path] {
+            // The screen's own pixels, as a screenshot tool would take them.
+            QScreen* screen = dlg.screen();
+            const QPixmap picture = screen != nullptr ? screen->grabWindow(0) : dlg.grab();
+            if (!picture.save(path))
+                std::cerr << "could not write " << path.toStdString() << '\n';
+            dlg.close();
+        });
     });
 }

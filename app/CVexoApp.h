@@ -9,10 +9,13 @@ public:
     // Environment variable naming a PNG file: the console saves a picture of its screen there
     // once it is up, and closes (used to check the window under a virtual display).
     static constexpr const char* kScreenshotVariable = "DSP_CONSOLE_SCREENSHOT";
+    // Environment variable naming a port: the console connects to it at start ("Device->PC"),
+    // as if chosen in the Connection dialog (used to picture a connected console).
+    static constexpr const char* kConnectVariable = "DSP_CONSOLE_CONNECT";
 
     // Returns false: the process ends when the main window has closed.
     bool InitInstance();
 
 private:
-    static void ScheduleScreenshot(class CVexoDlg& dlg, const QString& path);
+    static void ScheduleScreenshot(class CVexoDlg& dlg, const QString& path, int delayMs);
 };

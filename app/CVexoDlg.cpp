@@ -6,11 +6,11 @@
 #include "platform/CUiPlatform.h"
 #include "app/ControlIds.h"
 #include "comm/Serial/SerialEvents.h"
-#include "controls/CPlaceholderButton.h"
-#include "controls/CPlaceholderFader.h"
-#include "controls/CPlaceholderLamp.h"
-#include "controls/CPlaceholderProgress.h"
-#include "controls/CPlaceholderStyleButton.h"
+#include "controls/CGradientProgressCtrl.h"
+#include "controls/CNumSpin.h"
+#include "controls/CSLamp.h"
+#include "controls/CXPStyleButton.h"
+#include "controls/CXScrollBar.h"
 #include "platform/SkinBitmaps.h"
 #include "model/Alert.h"
 #include "model/DeviceIds.h"
@@ -34,8 +34,9 @@ namespace {
 
 // Text of string resource 101, the About item of the system menu.
 const char* const kAboutMenuText = "Vexo(&A)...";
-const QColor kIndicatorOn(255, 0, 0);
-const QColor kIndicatorOff(0, 0, 0);
+constexpr ColorRef kIndicatorOn = 0x0000FF;
+constexpr ColorRef kIndicatorOff = 0x000000;
+constexpr int kDarkLevel = 255;
 
 } // namespace
 
@@ -105,6 +106,8 @@ void CVexoDlg::OnInitDialog() {
 
     SetupControls();
     ConnectHandlers();
+    ConnectConnectionButtons();
+    ConnectProgramButtons();
 
     m_Graph.SetData(&m_Data);
     m_Graph.SetOwner(this);
@@ -271,97 +274,26 @@ void CVexoDlg::PostSerialNotification(std::uint32_t wParam, std::intptr_t lParam
     QCoreApplication::postEvent(this, new CSerialNotifyEvent(wParam, lParam));
 }
 
-void CVexoDlg::OnSerialNotify(std::uint32_t wParam, std::intptr_t) {
-    if ((wParam & EV_RXCHAR) != 0)
-        m_Command.OnReceive();
-    if (m_Command.IsNameReceived()) {
-        const int slot = m_Command.GetReceivedSlot();
-        if (slot >= 1 && slot <= kSlotCount)
-            m_strSlotName[static_cast<std::size_t>(slot - 1)] = m_Command.GetReceivedName();
-        m_Command.ClearNameReceived();
-        // Slot 1 is the last name of the connection sequence.
-        if (slot == 1)
-            SetItemText(ctl::kDeviceIdValue, QString::number(g_CurrentDeviceId));
-    }
-}
-
-void CVexoDlg::OnTimer(int id) {
-    if (id == kTimerMeters) {
-        if (m_bConnected == 0)
-            return;
-        if (m_Command.IsQueueEmpty())
-            m_Command.QueueFrame(m_Data.BuildMeterRequest());
-        for (int i = 0; i < CAudio_Data::kMeterCount; ++i)
-            m_Meter[static_cast<std::size_t>(i)]->SetLevel(m_Data.GetMeter(i));
-        return;
-    }
-    if (id != kTimerSender || m_bConnected == 0)
-        return;
-    QueuedFrame* head = m_Command.GetHead();
-    if (head == nullptr)
-        return;
-    if (m_Command.IsReady()) {
-        const bool tracked = head->m_bTracked;
-        const bool last = head->m_bLast;
-        if (tracked)
-            SetProgressPos(head->m_nProgressStep);
-        m_Command.SendHead();
-        if (tracked && last) {
-            // Posted, so this timer keeps pacing the queue while the box is open. A
-            // connection that failed meanwhile keeps its indicator off.
-            CUiPlatform::PostMessageBox(this, QStringLiteral("Successful"), QMessageBox::NoIcon,
-                                        QString(), [this] {
-                                            if (m_bConnected != 0)
-                                                SetConnectionIndicator(true);
-                                        });
-        }
-        return;
-    }
-    ++head->m_nRetries;
-    m_Command.SendHead();
-    if (head->m_nRetries > kMaxRetries)
-        DisconnectAfterFailure();
-}
-
-void CVexoDlg::DisconnectAfterFailure() {
-    m_bConnected = 0;
-    m_Command.ClearQueue();
-    m_Command.ClosePort();
-    // Posted: the timers keep running under the box; the rest follows once it is closed.
-    CUiPlatform::PostMessageBox(this, QStringLiteral("Unable to Open COM-Port"),
-                                QMessageBox::NoIcon, QString(), [this] {
-                                    SetConnectionIndicator(false);
-                                    m_Command.SetReady(true);
-                                    m_bTransfer = 0;
-                                    SetProgressPos(0);
-                                    SetAllLampsDark();
-                                });
-}
-
 void CVexoDlg::SetConnectionIndicator(bool on) {
-    WithItem<CPlaceholderStyleButton>(ctl::kConnection, [on](CPlaceholderStyleButton& b) {
+    WithItem<CXPStyleButton>(ctl::kConnection, [on](CXPStyleButton& b) {
         b.SetTextColor(on ? kIndicatorOn : kIndicatorOff);
     });
 }
 
 void CVexoDlg::SetProgressPos(int pos) {
-    WithItem<CPlaceholderProgress>(ctl::kProgress,
-                                   [pos](CPlaceholderProgress& p) { p.SetPos(pos); });
+    WithItem<CGradientProgressCtrl>(ctl::kProgress,
+                                    [pos](CGradientProgressCtrl& p) { p.SetPos(pos); });
+}
+
+void CVexoDlg::SetProgressRange(int lower, int upper) {
+    WithItem<CGradientProgressCtrl>(ctl::kProgress, [lower, upper](CGradientProgressCtrl& p) {
+        p.SetRange(lower, upper);
+    });
 }
 
 void CVexoDlg::SetAllLampsDark() {
-    for (CPlaceholderLamp* lamp : m_Meter)
-        lamp->SetLevel(CPlaceholderLamp::kDarkLevel);
-}
-
-void CVexoDlg::OnLastProgramRead() {
-    ProgramBankArray& bank = ProgramBank();
-    for (std::size_t k = 0; k < bank.size() && k < m_strSlotName.size(); ++k)
-        bank[k].SetName(m_strSlotName[k]);
-}
-
-void CVexoDlg::OnDeviceIdConfirmed() {
-    SetItemText(ctl::kDeviceIdValue, QString::number(g_CurrentDeviceId));
+    for (CSLamp* lamp : m_Meter)
+        lamp->SetLevel(kDarkLevel);
 }
 
 void CVexoDlg::OnOpenPortFailed(long error, const std::string& detail) {
@@ -370,16 +302,19 @@ void CVexoDlg::OnOpenPortFailed(long error, const std::string& detail) {
                             QString::fromStdString(detail));
 }
 
-void CVexoDlg::OnCommand(int, int) {
-    // The numeric fields' handlers belong to the editing of each page; until they exist a
-    // committed field changes nothing.
-}
-
-void CVexoDlg::OnVScroll(int, int, QWidget&) {
-    // The fader's gain handler belongs to the output editing.
-}
-
-void CVexoDlg::OnFilterDragged(int) {
-    // The band and crossover handlers that take a dragged filter into the fields and send it
-    // belong to the equaliser and crossover editing; until then the model and graph hold it.
+void CVexoDlg::OnFilterMoved(int filterIndex) {
+    // Display only: the values go out with OnFilterDragged.
+    if (m_Graph.GetMode() == CFStatic::ModeCrossover && m_pCurOut != nullptr) {
+        SetSpinPos(ctl::kHpfFreqSpin, m_pCurOut->GetHighPass().GetFreqIndex());
+        SetSpinPos(ctl::kLpfFreqSpin, m_pCurOut->GetLowPass().GetFreqIndex());
+        return;
+    }
+    if (m_bEqPage == 0 || filterIndex < 0 || filterIndex >= CAudio_InData::kBandCount)
+        return;
+    const CFilter& band = m_bInputPage != 0 ? m_Data.GetIn(m_nCurIn).GetBand(filterIndex)
+                                            : m_Data.GetOut(m_nCurOut).GetBand(filterIndex);
+    const int spin = ctl::kBandFieldBase + ctl::kBandFieldStride * filterIndex + 1;
+    SetSpinPos(spin, band.GetFreqIndex());
+    SetSpinPos(spin + 2, band.GetQCode());
+    SetSpinPos(spin + 4, band.GetGainCode());
 }

@@ -6,6 +6,7 @@
 #include "platform/CSkinStore.h"
 #include "comm/CCommand.h"
 #include "comm/ICommandOwner.h"
+#include "comm/PortEntry.h"
 #include "model/CAudio_Data.h"
 #include "response/graph/CFStatic.h"
 #include "response/graph/IGraphOwner.h"
@@ -13,14 +14,15 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CArchive;
-class CPlaceholderButton;
-class CPlaceholderFader;
-class CPlaceholderLamp;
+class CSLamp;
+class CXPButton;
+class CXScrollBar;
 class QMenu;
 
 // The console's one window: owns the live program, the command object with its port, the
@@ -100,12 +102,28 @@ public:
     // IGraphOwner
     void OnFilterDragged(int filterIndex) override;
 
+    // Connection, device search, meters and status
+    // Opens the port and starts the opening transfer in the given direction (the dialog's
+    // choice, or a port named at start-up); false when the port did not open.
+    bool ConnectTo(const std::string& portName, int direction);
+    void OnConnectionButton();
+    void OnDeviceButton();
+    // A Connection dialog may be replaced by a test's lister of ports.
+    void SetPortLister(std::function<std::vector<CPortEntry>()> lister) {
+        m_PortLister = std::move(lister);
+    }
+    const std::string& GetPortName() const { return m_strPortName; }
+    const std::array<std::string, kSlotCount>& GetSlotNames() const { return m_strSlotName; }
+
+    // Control wiring: the fields follow a drag on the graph at once, display only.
+    void OnFilterMoved(int filterIndex) override;
+
     CAudio_Data& GetData() { return m_Data; }
     CCommand& GetCommand() { return m_Command; }
     CFStatic& GetGraph() { return m_Graph; }
     const CSkinStore& GetSkins() const { return m_Skins; }
-    CPlaceholderLamp* GetLamp(int i) const { return m_Meter.at(static_cast<std::size_t>(i)); }
-    CPlaceholderFader* GetFader() const { return m_pFader.get(); }
+    CSLamp* GetLamp(int i) const { return m_Meter.at(static_cast<std::size_t>(i)); }
+    CXScrollBar* GetFader() const { return m_pFader.get(); }
     // The page background currently painted (a bitmap number).
     int GetPageBitmap() const;
     const std::filesystem::path& GetStartDir() const { return m_szStartDir; }
@@ -114,7 +132,7 @@ public:
     int m_bInputPage = 1;
     int m_bOutputPage = 0;
     int m_bEqPage = 0;
-    CPlaceholderButton* m_pSelButton = nullptr;
+    CXPButton* m_pSelButton = nullptr;
     int m_nCurIn = 0;
     int m_nCurOut = 0;
     CAudio_InData* m_pCurIn = nullptr;
@@ -143,7 +161,49 @@ public:
     // The whole channel for the running settings, sent whether or not a read runs.
     void SendInputChannel(int n);
     void SendOutputChannel(int n);
-    const std::array<std::string, kSlotCount>& GetSlotNames() const { return m_strSlotName; }
+
+    // Live editing: handlers of the equaliser, crossover and channel controls.
+    void OnBandFreqSpin(int k);
+    void OnBandFreqEdit(int k);
+    void OnBandQSpin(int k);
+    void OnBandQEdit(int k);
+    void OnBandGainSpin(int k);
+    void OnBandGainEdit(int k);
+    void OnBandBypass(int k);
+    void OnBandType(int k);
+    void OnBandSlope(int k);
+    void OnEqBandDragged(int k);
+    void OnHpfFreqSpin();
+    void OnLpfFreqSpin();
+    void OnHpfFreqEdit();
+    void OnLpfFreqEdit();
+    void OnHpfFamily();
+    void OnLpfFamily();
+    void OnHpfSlope();
+    void OnLpfSlope();
+    void OnHpfShow();
+    void OnLpfShow();
+    void OnXoverDragged();
+    void OnDelaySpin();
+    void OnDelayEdit();
+    void OnDelayUnit();
+    void OnPolarity();
+    void OnInputMode();
+    void OnInputOn();
+    void OnOutputOn();
+    void OnGainSpin();
+    void OnGainEdit();
+    void OnGainFader(int code, QWidget& bar);
+    void OnRouteInput(int i);
+    void OnThresholdSpin();
+    void OnThresholdEdit();
+    void OnAttackSpin();
+    void OnAttackEdit();
+    void OnReleaseSpin();
+    void OnMuteButton(int ch);
+    void OnMatrix(int o, int i);
+    void ShowReleaseText();
+    int GetDelayUnit() const { return m_nDelayUnit; }
 
 protected:
     bool event(QEvent* event) override;
@@ -163,15 +223,21 @@ private:
     void SetupControls();
     void ApplyChannelConfig();
     void ConnectHandlers();
+    // Control wiring: every control's notification goes to OnCommand / OnVScroll.
+    void RouteNotifications(QWidget& control);
+    void CreateFader();
     void SelectButton(int id);
     void SetSpinPos(int spinId, int pos);
     void SetButtonSelected(int id, bool selected);
     void MovePageButton(const QRect& place);
     void DisconnectAfterFailure();
+    void ConnectConnectionButtons();
+    void Disconnect();
+    void SetProgressRange(int lower, int upper);
     void SetConnectionIndicator(bool on);
     void SetProgressPos(int pos);
     void LimitProgressRange(int upper); // Programs: lowers the progress bar's upper end
-    void SetProgressRange(int upper);
+    void ConnectProgramButtons();
     bool RunFileDialog(bool bOpen, std::filesystem::path& buffer, const QString& filter);
     void SetAllLampsDark();
     void LoadEqColumn(int k, const CFilter& band, bool bOutputSide);
@@ -194,6 +260,29 @@ private:
         int route = 0;
     };
 
+    // Live editing: control access, the crossover's stepped sending and the unit copy.
+    bool EditSide() const;
+    CFilter& CurBand(int k);
+    void SendBand(const CFilter& band);
+    int GetSpin(int spinId);
+    void PutSpin(int spinId, int pos);
+    bool TakeFieldChange(int editId);
+    void ClearFieldChange(int editId);
+    void SetBypassLit(int k, bool lit);
+    void SetSelectedState(int id, bool selected);
+    void PutFader(int pos);
+    void RestoreBandGain(int k);
+    void ShowBandLook(int k, int type, int slope);
+    void CycleFamily(bool highPass);
+    void CycleSlope(bool highPass);
+    void ToggleShow(bool highPass);
+    void CrossoverFreqSpin(bool highPass);
+    void CrossoverFreqEdit(bool highPass);
+    bool StepCrossover(CFilter& filter);
+    void OnLimiterEdit(int editId, bool attack);
+    void QueueChannelSettings(int ch);
+    int m_nDelayUnit = 0;
+
     CSkinStore m_Skins;
     int m_bmpEqPage = 0;
     int m_bmpInputPage = 0;
@@ -207,11 +296,12 @@ private:
     std::array<std::string, kSlotCount> m_strSlotName;
     CAudio_Data m_Data;
     CCommand m_Command;
-    std::array<CPlaceholderLamp*, CAudio_Data::kMeterCount> m_Meter{};
+    std::array<CSLamp*, CAudio_Data::kMeterCount> m_Meter{};
     CFStatic m_Graph;
     std::string m_strProgramNameEdit;
     // Deleted later: the page change that removes it may come from its own notification.
-    std::unique_ptr<CPlaceholderFader, CLaterDeleter> m_pFader;
+    std::unique_ptr<CXScrollBar, CLaterDeleter> m_pFader;
     QIcon m_hIcon;
     Shown m_Shown;
+    std::function<std::vector<CPortEntry>()> m_PortLister;
 };

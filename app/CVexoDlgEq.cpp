@@ -1,9 +1,8 @@
 // Loading the equaliser page of the main window from the current channel.
 #include "app/CVexoDlg.h"
 #include "app/ControlIds.h"
-#include "controls/CPlaceholderButton.h"
-#include "controls/CPlaceholderSpin.h"
-#include "controls/CPlaceholderStyleButton.h"
+#include "controls/CNumSpin.h"
+#include "controls/CXPStyleButton.h"
 
 #include <QComboBox>
 
@@ -15,8 +14,8 @@ constexpr int kFreqOffLow = 0;
 constexpr int kFreqOffHigh = 240;
 constexpr int kTypePeaking = 0;
 constexpr int kTypeLowShelf = 1;
-const QColor kBypassLit(255, 0, 0);
-const QColor kBypassUnlit(0, 0, 0);
+constexpr ColorRef kBypassLit = 0x0000FF;
+constexpr ColorRef kBypassUnlit = 0x000000;
 
 } // namespace
 
@@ -48,7 +47,7 @@ void CVexoDlg::LoadEqColumn(int k, const CFilter& band, bool bOutputSide) {
     const bool lit = off || band.GetBypass() != 0;
     if (lit)
         SetItemText(gainEdit, QStringLiteral("0.0"));
-    WithItem<CPlaceholderStyleButton>(ctl::kBandBypass[col], [lit](auto& b) {
+    WithItem<CXPStyleButton>(ctl::kBandBypass[col], [lit](CXPStyleButton& b) {
         b.SetTextColor(lit ? kBypassLit : kBypassUnlit);
     });
 }

@@ -1,10 +1,14 @@
 // Channel and page selection of the main window, and loading the shown channel's values.
 #include "app/CVexoDlg.h"
 #include "app/ControlIds.h"
-#include "controls/CPlaceholderButton.h"
-#include "controls/CPlaceholderFader.h"
-#include "controls/CPlaceholderSpin.h"
-#include "controls/CPlaceholderStyleButton.h"
+#include "controls/CNumEdit.h"
+#include "controls/CNumSpin.h"
+#include "controls/CXPButton.h"
+#include "controls/CXPStyleButton.h"
+#include "controls/CXScrollBar.h"
+#include "platform/CNotify.h"
+
+#include <QComboBox>
 
 #include <algorithm>
 #include <array>
@@ -22,6 +26,7 @@ constexpr std::array<int, 4> kRouteButtons{ctl::kRouteInA, ctl::kRouteInB, ctl::
 constexpr QRect kPageButtonMain(992, 530, 22, 96);
 constexpr QRect kPageButtonEq(992, 460, 22, 87);
 constexpr QRect kFaderPlace(99, 490, 26, 120);
+constexpr ColorRef kFaderThumbColour = 255;
 constexpr int kGainPositions = 240;
 constexpr int kMaxDelay = 2555;
 
@@ -79,18 +84,18 @@ const std::vector<int>& CVexoDlg::HiddenForGood() {
 }
 
 void CVexoDlg::SelectButton(int id) {
-    auto* button = GetDlgItemAs<CPlaceholderButton>(id);
+    auto* button = GetDlgItemAs<CXPButton>(id);
     if (button == nullptr)
         return;
-    button->SetSelected(true);
+    button->SetSelected(1);
     if (m_pSelButton != nullptr && m_pSelButton != button)
-        m_pSelButton->SetSelected(false);
+        m_pSelButton->SetSelected(0);
     m_pSelButton = button;
 }
 
 void CVexoDlg::SetButtonSelected(int id, bool selected) {
-    if (auto* button = GetDlgItemAs<CPlaceholderButton>(id))
-        button->SetSelected(selected);
+    if (auto* button = GetDlgItemAs<CXPButton>(id))
+        button->SetSelected(selected ? 1 : 0);
 }
 
 void CVexoDlg::MovePageButton(const QRect& place) {
@@ -98,8 +103,14 @@ void CVexoDlg::MovePageButton(const QRect& place) {
 }
 
 void CVexoDlg::SetSpinPos(int spinId, int pos) {
-    if (auto* spin = GetDlgItemAs<CPlaceholderSpin>(spinId))
-        spin->SetPos(pos);
+    // A program file or the processor may hold values beyond a field's scale: the field shows
+    // its end rather than an error box.
+    if (auto* spin = GetDlgItemAs<CNumSpin>(spinId)) {
+        int lo = 0;
+        int hi = 0;
+        spin->GetRange32(lo, hi);
+        spin->SetPos(std::clamp(pos, std::min(lo, hi), std::max(lo, hi)));
+    }
 }
 
 void CVexoDlg::ChooseInput(int n) {
@@ -214,15 +225,28 @@ void CVexoDlg::ShowOutputPage() {
         ShowItem(id, true);
     ShowItem(ctl::kRouteInC, false);
     ShowItem(ctl::kRouteInD, false);
-    // The fader lives only while this page is shown, in the place its placeholder marks.
-    m_pFader.reset(new CPlaceholderFader(m_Skins, this));
-    m_pFader->setObjectName(QStringLiteral("fader"));
-    m_pFader->setAccessibleName(QStringLiteral("Gain fader"));
-    m_pFader->SetRange(0, kGainPositions);
-    m_pFader->SetThumbColor(QColor(255, 0, 0));
-    m_pFader->setGeometry(kFaderPlace);
-    m_pFader->show();
+    CreateFader();
     MovePageButton(kPageButtonMain);
+}
+
+// The fader lives only while the output main page is shown, in the place its placeholder marks,
+// under the gain field's ID.
+void CVexoDlg::CreateFader() {
+    auto fader = std::make_unique<CXScrollBar>(m_Skins);
+    fader->setObjectName(QStringLiteral("ctrl%1").arg(ctl::kGainEdit));
+    fader->setAccessibleName(QStringLiteral("Gain fader"));
+    if (!fader->CreateFromStatic(*this, GetDlgItem(ctl::kFaderPlace)))
+        return;
+    CXScrollBar* raw = fader.get();
+    connect(raw, &CXScrollBar::VScroll, this, [this, raw](int, int code, int pos) {
+        // A fader already taken out with its page may still be unwinding a timer tick.
+        if (!CNotify::IsRetired(*raw))
+            OnVScroll(code, pos, *raw);
+    });
+    fader->SetRange(0, kGainPositions, true);
+    fader->SetThumbColor(kFaderThumbColour);
+    fader->setGeometry(kFaderPlace);
+    m_pFader.reset(fader.release());
 }
 
 void CVexoDlg::HideOutputPage() {
@@ -266,9 +290,9 @@ void CVexoDlg::ShowInputValues() {
 
 void CVexoDlg::ShowOutputValues() {
     m_pCurOut = &m_Data.GetOut(m_nCurOut);
-    m_Shown.gain = m_pCurOut->GetGain();
+    m_Shown.gain = std::clamp(static_cast<int>(m_pCurOut->GetGain()), 0, kGainPositions);
     if (m_pFader)
-        m_pFader->SetPos(kGainPositions - m_Shown.gain);
+        m_pFader->SetPos(kGainPositions - m_Shown.gain, true);
     SetSpinPos(ctl::kGainSpin, m_Shown.gain);
     m_Shown.delay = m_pCurOut->GetDelay();
     SetSpinPos(ctl::kDelaySpin, m_Shown.delay);
@@ -358,7 +382,7 @@ void CVexoDlg::ToggleCurveStage(int id) {
     default:
         return;
     }
-    WithItem<CPlaceholderStyleButton>(id, [flag](auto& b) { b.SetDown(flag != 0); });
+    WithItem<CXPStyleButton>(id, [flag](CXPStyleButton& b) { b.SetDown(flag); });
     if (flag != 0)
         m_Data.SetCurveNone(0);
     else if (!m_Data.GetCurveInEQ() && !m_Data.GetCurveGain() && !m_Data.GetCurveOutEQ() &&
@@ -370,30 +394,57 @@ void CVexoDlg::ToggleCurveStage(int id) {
 void CVexoDlg::ToggleOutputCurve(int n) {
     CAudio_OutData& out = m_Data.GetOut(n);
     out.SetCurveVisible(out.GetCurveVisible() != 0 ? 0 : 1);
-    WithItem<CPlaceholderStyleButton>(ctl::kCurveFirst + n, [&out](auto& b) {
-        b.SetDown(out.GetCurveVisible() != 0);
-    });
+    WithItem<CXPStyleButton>(ctl::kCurveFirst + n,
+                             [&out](CXPStyleButton& b) { b.SetDown(out.GetCurveVisible()); });
     m_Graph.Redraw();
 }
 
 void CVexoDlg::ConnectHandlers() {
+    // Selection, stage and curve buttons have their own handlers here; every other control
+    // reports to OnCommand.
+    std::vector<int> own(kInputButtons.begin(), kInputButtons.end());
+    own.insert(own.end(), kOutputButtons.begin(), kOutputButtons.end());
+    own.push_back(ctl::kPageButton);
     for (std::size_t n = 0; n < kInputButtons.size(); ++n)
-        connect(GetDlgItemAs<CPlaceholderButton>(kInputButtons[n]), &QAbstractButton::clicked, this,
+        connect(GetDlgItemAs<CXPButton>(kInputButtons[n]), &CXPButton::Command, this,
                 [this, n] { ChooseInput(static_cast<int>(n)); });
     for (std::size_t n = 0; n < kOutputButtons.size(); ++n)
-        connect(GetDlgItemAs<CPlaceholderButton>(kOutputButtons[n]), &QAbstractButton::clicked,
-                this, [this, n] { ChooseOutput(static_cast<int>(n)); });
-    connect(GetDlgItemAs<CPlaceholderButton>(ctl::kPageButton), &QAbstractButton::clicked, this,
+        connect(GetDlgItemAs<CXPButton>(kOutputButtons[n]), &CXPButton::Command, this,
+                [this, n] { ChooseOutput(static_cast<int>(n)); });
+    connect(GetDlgItemAs<CXPButton>(ctl::kPageButton), &CXPButton::Command, this,
             [this] { ToggleEqPage(); });
     for (const int id :
-         {ctl::kStageInEq, ctl::kStageOutGain, ctl::kStageOutEq, ctl::kStageOutXover})
-        connect(GetDlgItemAs<CPlaceholderStyleButton>(id), &QAbstractButton::clicked, this,
+         {ctl::kStageInEq, ctl::kStageOutGain, ctl::kStageOutEq, ctl::kStageOutXover}) {
+        connect(GetDlgItemAs<CXPStyleButton>(id), &CXPStyleButton::Command, this,
                 [this, id] { ToggleCurveStage(id); });
-    for (int n = 0; n < 8; ++n)
-        connect(GetDlgItemAs<CPlaceholderStyleButton>(ctl::kCurveFirst + n),
-                &QAbstractButton::clicked, this, [this, n] { ToggleOutputCurve(n); });
-    if (auto* program = qobject_cast<QAbstractButton*>(GetDlgItem(ctl::kProgram)))
-        connect(program, &QAbstractButton::clicked, this, [this] { OnProgram(); });
-    if (auto* copy = qobject_cast<QAbstractButton*>(GetDlgItem(ctl::kCopy)))
-        connect(copy, &QAbstractButton::clicked, this, [this] { OnCopy(); });
+        own.push_back(id);
+    }
+    for (int n = 0; n < 8; ++n) {
+        connect(GetDlgItemAs<CXPStyleButton>(ctl::kCurveFirst + n), &CXPStyleButton::Command, this,
+                [this, n] { ToggleOutputCurve(n); });
+        own.push_back(ctl::kCurveFirst + n);
+    }
+    for (const int id : m_Controls.Ids()) {
+        if (std::find(own.begin(), own.end(), id) != own.end())
+            continue;
+        if (QWidget* control = GetDlgItem(id))
+            RouteNotifications(*control);
+    }
+}
+
+void CVexoDlg::RouteNotifications(QWidget& control) {
+    const int id = CNotify::IdOf(control);
+    const auto forward = [this](int from, int code) { OnCommand(from, code); };
+    if (auto* b = qobject_cast<CXPButton*>(&control))
+        connect(b, &CXPButton::Command, this, forward);
+    else if (auto* s = qobject_cast<CXPStyleButton*>(&control))
+        connect(s, &CXPStyleButton::Command, this, forward);
+    else if (auto* e = qobject_cast<CNumEdit*>(&control))
+        connect(e, &CNumEdit::Command, this, forward);
+    else if (auto* n = qobject_cast<CNumSpin*>(&control))
+        connect(n, &CNumSpin::Command, this, forward);
+    else if (auto* c = qobject_cast<QComboBox*>(&control))
+        // A slope box reports a new choice like the template's selection-change notification.
+        connect(c, qOverload<int>(&QComboBox::activated), this,
+                [this, id](int) { OnCommand(id, ctl::kCbnSelChange); });
 }

@@ -3,7 +3,9 @@
 #include "app/ControlIds.h"
 #include "comm/CTransferSequence.h"
 #include "comm/ui/CProgramDlg.h"
-#include "controls/CPlaceholderProgress.h"
+#include "controls/CGradientProgressCtrl.h"
+
+#include <QAbstractButton>
 #include "model/ProgramBank.h"
 
 namespace {
@@ -18,15 +20,17 @@ QString ProgramIdText(int id) {
 } // namespace
 
 void CVexoDlg::LimitProgressRange(int upper) {
-    WithItem<CPlaceholderProgress>(ctl::kProgress, [upper](CPlaceholderProgress& p) {
+    WithItem<CGradientProgressCtrl>(ctl::kProgress, [upper](CGradientProgressCtrl& p) {
         if (p.GetUpper() > upper)
             p.SetRange(p.GetLower(), upper);
     });
 }
 
-void CVexoDlg::SetProgressRange(int upper) {
-    WithItem<CPlaceholderProgress>(ctl::kProgress,
-                                   [upper](CPlaceholderProgress& p) { p.SetRange(0, upper); });
+void CVexoDlg::ConnectProgramButtons() {
+    if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(ctl::kProgram)))
+        connect(button, &QAbstractButton::clicked, this, [this] { OnProgram(); });
+    if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(ctl::kCopy)))
+        connect(button, &QAbstractButton::clicked, this, [this] { OnCopy(); });
 }
 
 void CVexoDlg::OnProgram() {
@@ -92,7 +96,7 @@ void CVexoDlg::OnProgram() {
     case CProgramDlg::RecallAllFromDevice:
         if (m_bConnected == 0)
             break;
-        SetProgressRange(kBankFrames);
+        SetProgressRange(0, kBankFrames);
         m_nTransferStep = 1;
         CTransferSequence::QueueRecallAll(m_Command, m_Data, m_nTransferStep);
         break;
@@ -128,7 +132,7 @@ void CVexoDlg::SendLiveProgram() {
 void CVexoDlg::StoreAllPrograms() {
     if (m_bConnected == 0)
         return;
-    SetProgressRange(kBankFrames);
+    SetProgressRange(0, kBankFrames);
     m_nTransferStep = 1;
     CTransferSequence::QueueStoreAll(m_Command, ProgramBank(), m_strSlotName, m_nTransferStep);
     SetItemText(ctl::kProgramId, ProgramIdText(0));

@@ -2,12 +2,14 @@
 #include "platform/CDluMap.h"
 #include "app/CVexoDlg.h"
 #include "app/ControlIds.h"
-#include "controls/CPlaceholderButton.h"
-#include "controls/CPlaceholderEdit.h"
-#include "controls/CPlaceholderLamp.h"
-#include "controls/CPlaceholderProgress.h"
-#include "controls/CPlaceholderSpin.h"
-#include "controls/CPlaceholderStyleButton.h"
+#include "controls/CGradientProgressCtrl.h"
+#include "controls/CNumEdit.h"
+#include "controls/CNumSpin.h"
+#include "controls/CSLamp.h"
+#include "controls/CTransparentStatic.h"
+#include "controls/CXPButton.h"
+#include "controls/CXPStyleButton.h"
+#include "controls/math/StaticTextFlags.h"
 #include "platform/SkinBitmaps.h"
 #include "model/FieldFormat.h"
 
@@ -68,15 +70,16 @@ int RouteId(int output, int input) {
     return ctl::kRouteBase + 4 * output + (3 - input);
 }
 
-QColor FromColorRef(unsigned c) {
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                  static_cast<int>((c >> 16) & 0xFF));
+void SetFaces(CXPButton& b, int normal, int selected, int third) {
+    b.SetNormalBitmap(normal);
+    b.SetSelectedBitmap(selected);
+    b.SetThirdBitmap(third);
 }
 
-const QString kTextStyle = QStringLiteral("QLabel { color: #dce1e8; background: transparent; "
+const QString kTextStyle = QStringLiteral("CTransparentStatic { color: #dce1e8; background: transparent; "
                                           "font-family: 'DejaVu Sans'; font-size: 11px; }");
 const QString kValueStyle =
-    QStringLiteral("QLabel { color: #f0a830; background: transparent; "
+    QStringLiteral("CTransparentStatic { color: #f0a830; background: transparent; "
                    "font-family: 'DejaVu Sans'; font-size: 13px; font-weight: bold; }");
 const QString kEditStyle =
     QStringLiteral("QLineEdit { background: #0c0e11; color: #dce1e8; border: 1px solid #3a404a; "
@@ -100,10 +103,9 @@ void CVexoDlg::CreateControls() {
 
 void CVexoDlg::CreateChannelStrip() {
     for (const ChannelButton& c : kChannelButtons) {
-        auto& b =
-            m_Controls.Create<CPlaceholderButton>(c.id, QString::fromLatin1(c.text), m_Skins, this);
+        auto& b = m_Controls.Create<CXPButton>(c.id, QString::fromLatin1(c.text), m_Skins, this);
         b.setText(QString::fromLatin1(c.text));
-        b.SetBitmaps(c.normal, c.selected, c.third);
+        SetFaces(b, c.normal, c.selected, c.third);
         b.setGeometry(c.x, kChannelY, kChannelW, kChannelH);
     }
     const QSize muteSize(CDluMap::ToX(9), CDluMap::ToY(9));
@@ -111,13 +113,13 @@ void CVexoDlg::CreateChannelStrip() {
     const QSize routeSize(CDluMap::ToX(8), CDluMap::ToY(8));
     for (int i = 0; i < kInputCount; ++i) {
         const QString name = QStringLiteral("INPUT %1").arg(QChar('A' + i));
-        auto& mute = m_Controls.Create<CPlaceholderButton>(
+        auto& mute = m_Controls.Create<CXPButton>(
             ctl::kMuteFirst + i, QStringLiteral("Mute %1").arg(name), m_Skins, this);
-        mute.SetBitmaps(skin::kStateOff, skin::kStateOn, skin::kStateOn);
+        SetFaces(mute, skin::kStateOff, skin::kStateOn, skin::kStateOn);
         mute.setGeometry(QRect(QPoint(CDluMap::ToX(kInputMuteX[static_cast<std::size_t>(i)]),
                                       CDluMap::ToY(kInputStripY)),
                                muteSize));
-        auto& lamp = m_Controls.Create<CPlaceholderLamp>(
+        auto& lamp = m_Controls.Create<CSLamp>(
             ctl::kLampFirst + i, QStringLiteral("Level %1").arg(name), this);
         lamp.setGeometry(QRect(QPoint(CDluMap::ToX(kInputLampX[static_cast<std::size_t>(i)]),
                                       CDluMap::ToY(kInputStripY)),
@@ -132,23 +134,23 @@ void CVexoDlg::CreateChannelStrip() {
     for (int k = 0; k < kOutputCount; ++k) {
         const QString name = QStringLiteral("OUTPUT %1").arg(k + 1);
         const int x = 190 + kColumn * k;
-        auto& mute = m_Controls.Create<CPlaceholderButton>(
+        auto& mute = m_Controls.Create<CXPButton>(
             ctl::kMuteOutFirst + k, QStringLiteral("Mute %1").arg(name), m_Skins, this);
-        mute.SetBitmaps(skin::kStateOff, skin::kStateOn, skin::kStateOn);
+        SetFaces(mute, skin::kStateOff, skin::kStateOn, skin::kStateOn);
         mute.setGeometry(QRect(QPoint(x + 3, kStripY), muteSize));
-        auto& lamp = m_Controls.Create<CPlaceholderLamp>(
+        auto& lamp = m_Controls.Create<CSLamp>(
             ctl::kLampOutFirst + k, QStringLiteral("Level %1").arg(name), this);
         lamp.setGeometry(QRect(QPoint(x + 24, kStripY), lampSize));
         m_Meter[static_cast<std::size_t>(kInputCount + k)] = &lamp;
         for (int in = 0; in < kInputCount; ++in) {
             const auto& faces = kRouteFaces[static_cast<std::size_t>(in)];
-            auto& route = m_Controls.Create<CPlaceholderButton>(
+            auto& route = m_Controls.Create<CXPButton>(
                 RouteId(k, in),
                 QStringLiteral("Route input %1 to %2").arg(QChar('A' + in)).arg(name), m_Skins,
                 this);
             // Output 1's B button keeps its lit face as third bitmap.
             const int third = (k == 0 && in == 1) ? skin::kRouteBLit : faces[0];
-            route.SetBitmaps(faces[0], faces[1], third);
+            SetFaces(route, faces[0], faces[1], third);
             route.setGeometry(QRect(QPoint(x + 20 + 25 * in, kRouteY), routeSize));
         }
     }
@@ -258,10 +260,9 @@ void CVexoDlg::CreatePageControls() {
             place.setEnabled(false);
             continue;
         }
-        auto& b = m_Controls.Create<CPlaceholderButton>(pb.id, QString::fromLatin1(pb.name),
-                                                        m_Skins, this);
+        auto& b = m_Controls.Create<CXPButton>(pb.id, QString::fromLatin1(pb.name), m_Skins, this);
         b.setText(QString::fromLatin1(pb.text));
-        b.SetBitmaps(pb.normal, pb.selected, pb.third);
+        SetFaces(b, pb.normal, pb.selected, pb.third);
         b.setGeometry(pb.place);
     }
 
@@ -270,22 +271,23 @@ void CVexoDlg::CreatePageControls() {
     static constexpr std::array<int, 6> kBypassX{90, 248, 410, 572, 734, 889};
     for (std::size_t k = 0; k < kTypeX.size(); ++k) {
         const int band = static_cast<int>(k) + 1;
-        auto& type = m_Controls.Create<CPlaceholderButton>(
+        auto& type = m_Controls.Create<CXPButton>(
             ctl::kBandTypeFirst + static_cast<int>(k), QStringLiteral("Band %1 type").arg(band),
             m_Skins, this);
         type.setText(QStringLiteral("Parametric"));
-        type.SetBitmaps(kTextButton, kTextButton, kTextButton);
+        SetFaces(type, kTextButton, kTextButton, kTextButton);
         type.setGeometry(kTypeX[k], 494, 137, 20);
-        auto& indicator = m_Controls.Create<CPlaceholderButton>(
+        auto& indicator = m_Controls.Create<CXPButton>(
             ctl::kBandIndicatorFirst + static_cast<int>(k),
             QStringLiteral("Band %1 shape").arg(band), m_Skins, this);
-        indicator.SetBitmaps(kBandShelf, kBandPeak, kBandPeak);
+        SetFaces(indicator, kBandShelf, kBandPeak, kBandPeak);
         indicator.setGeometry(kIndicatorX[k], 563, 37, 18);
         indicator.SetHandCursor(false);
-        auto& bypass = m_Controls.Create<CPlaceholderStyleButton>(
-            ctl::kBandBypass[k], QStringLiteral("Band %1 bypass").arg(band), m_Skins, this);
+        auto& bypass = m_Controls.Create<CXPStyleButton>(
+            ctl::kBandBypass[k], QStringLiteral("Band %1 bypass").arg(band), this);
         bypass.setText(QStringLiteral("Bypass"));
-        bypass.setGeometry(kBypassX[k], 618, 70, k == 0 ? 20 : 24);
+        // All six alike: the template's 20-pixel first button stood out of the row.
+        bypass.setGeometry(kBypassX[k], 618, 70, 24);
     }
 
     struct HoverButton {
@@ -311,15 +313,14 @@ void CVexoDlg::CreatePageControls() {
         {ctl::kInterface, "Interface", 455, 230, 51, 12},
     }};
     for (const HoverButton& h : kHover) {
-        auto& b = m_Controls.Create<CPlaceholderStyleButton>(h.id, QString::fromLatin1(h.text),
-                                                             m_Skins, this);
+        auto& b = m_Controls.Create<CXPStyleButton>(h.id, QString::fromLatin1(h.text), this);
         b.setText(QString::fromLatin1(h.text));
         b.setGeometry(CDluMap::ToRect(h.x, h.y, h.w, h.h));
     }
     EnableItem(ctl::kDisplay, false);
     for (int k = 0; k < kOutputCount; ++k) {
-        auto& b = m_Controls.Create<CPlaceholderStyleButton>(
-            ctl::kCurveFirst + k, QStringLiteral("Curve of output %1").arg(k + 1), m_Skins, this);
+        auto& b = m_Controls.Create<CXPStyleButton>(
+            ctl::kCurveFirst + k, QStringLiteral("Curve of output %1").arg(k + 1), this);
         b.setText(QString::number(k + 1));
         b.setGeometry(QRect(QPoint(715 + 42 * k, 20), QSize(CDluMap::ToX(23), CDluMap::ToY(16))));
     }
@@ -381,7 +382,7 @@ void CVexoDlg::CreateNumericFields() {
         {ctl::kAttackEdit,
          ctl::kAttackSpin,
          0,
-         106,
+         kAttackPositionMax,
          1.0,
          kFormatAttack,
          {725, 570, 103, 20},
@@ -396,8 +397,9 @@ void CVexoDlg::CreateNumericFields() {
          "Limiter release"},
     };
     static constexpr std::array<int, 6> kBandX{40, 196, 360, 522, 685, 836};
-    static constexpr std::array<int, 6> kQY{561, 561, 561, 560, 561, 560};
-    static constexpr std::array<int, 6> kGainY{593, 593, 593, 591, 592, 592};
+    // One row per field: the template's bands 4 and 6 sat a pixel or two off their neighbours.
+    static constexpr std::array<int, 6> kQY{561, 561, 561, 561, 561, 561};
+    static constexpr std::array<int, 6> kGainY{593, 593, 593, 593, 593, 593};
     static const std::array<std::string, 6> kBandNames{"1", "2", "3", "4", "5", "6"};
     for (std::size_t k = 0; k < kBandX.size(); ++k) {
         const int base = ctl::kBandFieldBase + ctl::kBandFieldStride * static_cast<int>(k);
@@ -421,16 +423,17 @@ void CVexoDlg::CreateNumericFields() {
                           "Band gain"});
     }
     for (const Field& f : fields) {
-        auto& edit = m_Controls.Create<CPlaceholderEdit>(f.edit, QString::fromLatin1(f.name), this);
-        edit.SetFormat(f.kind, f.min, f.max, f.step);
+        auto& edit = m_Controls.Create<CNumEdit>(f.edit, QString::fromLatin1(f.name), this);
+        edit.SetKind(f.kind);
+        edit.SetStep(f.step);
         edit.setGeometry(f.place.adjusted(0, 0, -kSpinWidth, 0));
         edit.setReadOnly(f.kind == kFormatOwnerText);
-        auto& spin = m_Controls.Create<CPlaceholderSpin>(
+        auto& spin = m_Controls.Create<CNumSpin>(
             f.spin, QStringLiteral("%1 spinner").arg(QString::fromLatin1(f.name)), this);
         spin.setGeometry(f.place.right() + 1 - kSpinWidth, f.place.top(), kSpinWidth,
                          f.place.height());
         spin.SetBuddy(&edit);
-        spin.SetRange(f.min, f.max);
+        spin.SetRange32(f.min, f.max);
         spin.SetPos(f.min);
     }
     // The band's slope box shares its width field's place.
@@ -453,14 +456,15 @@ void CVexoDlg::CreateStatusColumn() {
         {ctl::kProgramId, "", 516, 202, "Program ID"},
     }};
     for (const Text& t : kTexts) {
-        auto& label = m_Controls.Create<QLabel>(t.id, QString::fromLatin1(t.name),
-                                                QString::fromLatin1(t.text), this);
+        auto& label =
+            m_Controls.Create<CTransparentStatic>(t.id, QString::fromLatin1(t.name), this);
+        label.setText(QString::fromLatin1(t.text));
         label.setGeometry(CDluMap::ToRect(t.x, t.y, 51, 10));
         label.setStyleSheet(t.id == ctl::kDeviceIdValue ? kValueStyle : kTextStyle);
-        label.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label.SetStaticStyle(StaticTextFlags::kLeftNoWordWrap | StaticTextFlags::kCenterImage);
     }
     auto& progress =
-        m_Controls.Create<CPlaceholderProgress>(ctl::kProgress, QStringLiteral("Progress"), this);
+        m_Controls.Create<CGradientProgressCtrl>(ctl::kProgress, QStringLiteral("Progress"), this);
     progress.setGeometry(CDluMap::ToRect(516, 94, 50, 10));
 
     auto& name =
@@ -477,10 +481,10 @@ void CVexoDlg::CreateStatusColumn() {
 }
 
 void CVexoDlg::SetupControls() {
-    WithItem<CPlaceholderProgress>(ctl::kProgress, [](CPlaceholderProgress& progress) {
+    WithItem<CGradientProgressCtrl>(ctl::kProgress, [](CGradientProgressCtrl& progress) {
         progress.SetRange(0, kTransferSteps);
-        progress.SetStartColor(QColor(255, 0, 0));
-        progress.SetEndColor(QColor(0, 0, 255));
+        progress.SetStartColor(0x0000FF);
+        progress.SetEndColor(0xFF0000);
         progress.SetPos(0);
     });
 
@@ -489,19 +493,22 @@ void CVexoDlg::SetupControls() {
     for (const int id : {ctl::kOpenFile, ctl::kSaveFile, ctl::kInterface, ctl::kDisplay})
         ShowItem(id, false);
 
+    for (const int id : m_Controls.Ids())
+        WithItem<CSLamp>(id, [](CSLamp& lamp) { lamp.InitSegments(); });
+
     for (int k = 0; k < kOutputCount; ++k) {
-        const QColor colour = FromColorRef(m_Data.GetOut(k).GetColor());
-        WithItem<CPlaceholderStyleButton>(ctl::kCurveFirst + k, [&colour](auto& curve) {
-            curve.SetColoredMode(true);
+        const ColorRef colour = m_Data.GetOut(k).GetColor();
+        WithItem<CXPStyleButton>(ctl::kCurveFirst + k, [colour](CXPStyleButton& curve) {
+            curve.SetColoredMode(1); // white text
             curve.SetDownColor(colour);
-            curve.SetDown(true);
+            curve.SetDown(1);
         });
     }
     for (const int id :
          {ctl::kStageInEq, ctl::kStageOutEq, ctl::kStageOutGain, ctl::kStageOutXover}) {
-        WithItem<CPlaceholderStyleButton>(id, [](auto& stage) {
-            stage.SetColoredMode(true);
-            stage.SetDown(true);
+        WithItem<CXPStyleButton>(id, [](CXPStyleButton& stage) {
+            stage.SetColoredMode(1); // white text
+            stage.SetDown(1);
         });
     }
 

@@ -90,4 +90,7 @@ inline constexpr int kStageOutEq = 1230;
 inline constexpr int kStageOutXover = 1231;
 inline constexpr int kCurveFirst = 1232; // outputs 1..8: 1232..1239
 
+// Notification code of a slope box whose choice changed (the other controls report 0).
+inline constexpr int kCbnSelChange = 1;
+
 } // namespace ctl

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include <functional>
+
 CNumEdit::CNumEdit(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignCenter);
     setFrame(false);
@@ -79,15 +81,20 @@ void CNumEdit::keyPressEvent(QKeyEvent* event) {
 void CNumEdit::OnKillFocus() {
     const TypedCommit commit = CommitTypedText(m_nKind, text().toStdString(), m_bModified != 0,
                                                m_nPos, m_nMin, m_nMax, m_dStep);
-    QPointer<CNumEdit> self(this);
-    if (commit.outOfRange) {
-        CUiPlatform::MessageBox(window(), QStringLiteral("Out of Range"));
+    const auto apply = [self = QPointer<CNumEdit>(this), pos = commit.pos] {
         if (!self)
             return;
-    }
-    if (!commit.apply)
+        self->m_nPos = pos;
+        self->UpdateText();
+        emit self->Command(ControlId::Of(*self), 0);
+    };
+    if (!commit.outOfRange) {
+        if (commit.apply)
+            apply();
         return;
-    m_nPos = commit.pos;
-    UpdateText();
-    emit Command(ControlId::Of(*this), 0);
+    }
+    // The box opens after the focus change is over, so the click that took the focus (on a
+    // button, say) is not held up behind it; the clamped value follows the box.
+    CUiPlatform::PostMessageBox(window(), QStringLiteral("Out of Range"), QMessageBox::NoIcon,
+                                QString(), commit.apply ? std::function<void()>(apply) : nullptr);
 }

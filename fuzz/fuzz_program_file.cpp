@@ -55,7 +55,7 @@ void Show(const CAudio_Data& program) {
         chars += text(kFormatSigned, out.GetGain(), 240, 0.1);
         chars += text(kFormatDelayMs, out.GetDelay(), 2555);
         chars += text(kFormatSigned, out.GetLimThreshold(), 80, 0.5);
-        chars += text(kFormatAttack, out.GetLimAttack(), 106);
+        chars += text(kFormatAttack, out.GetLimAttack(), kAttackPositionMax);
         chars += text(kFormatHighPassFreq, out.GetHighPass().GetFreqIndex(), 240);
         chars += text(kFormatLowPassFreq, out.GetLowPass().GetFreqIndex(), 240);
         bands(out);

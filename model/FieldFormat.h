@@ -9,6 +9,7 @@ constexpr int kFormatDelayMetres = 2;
 constexpr int kFormatSigned = 3;    // (p - max div 2) * step
 constexpr int kFormatEqFreq = 4;    // "OFF" at both ends of the range
 constexpr int kFormatAttack = 5;    // limiter attack
+constexpr int kAttackPositionMax = 106; // attack field: 0.3..0.9 ms in tenths, then 1..100 ms
 constexpr int kFormatOwnerText = 6; // the window writes the text itself
 constexpr int kFormatQ = 7;
 constexpr int kFormatHighPassFreq = 8; // "OFF" at the minimum

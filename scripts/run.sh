@@ -2,8 +2,9 @@
 # Builds what changed, starts a simulator serving device IDs 1 and 5 on a pseudo-terminal and
 # opens the console against it. Exits with the console's status; the simulator stops with it.
 #
-# Without a display the console runs once on a virtual X display, saves console.png in the
-# current directory and closes, so nothing invisible is left running.
+# Without a display the console runs once on a virtual X display, connects to the simulator
+# (as "Device->PC" would), saves console.png in the current directory and closes, so nothing
+# invisible is left running.
 #
 #   DSP_BUILD_DIR   build folder (default: build in the repository)
 #   DSPSIM_IDS      device IDs the simulator serves (default 1,5)
@@ -50,9 +51,12 @@ status=0
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   shot="$caller_dir/console.png"
   rm -f "$shot"
-  echo "No display: the console runs once on a virtual X display (Xvfb), saves a picture and closes."
+  echo "No display: the console runs once on a virtual X display (Xvfb), connects to the"
+  echo "simulator, saves a picture and closes."
+  # The simulator's line, from its start-up line ("... on /dev/pts/N").
+  sim_port=$(sed -n 's/^dspsim: serving .* on \(\/dev\/[^ ]*\)$/\1/p' "$sim_out" | head -n 1)
   # The console closes itself after the picture; the timeout only guards against a hang.
-  DSP_CONSOLE_SCREENSHOT="$shot" timeout --kill-after=5 60 \
+  DSP_CONSOLE_CONNECT="$sim_port" DSP_CONSOLE_SCREENSHOT="$shot" timeout --kill-after=5 60 \
     xvfb-run -a -s "-screen 0 1024x768x24" "$build/dspconsole" "$@" || status=$?
   if [ "$status" -eq 0 ] && [ -s "$shot" ]; then
     echo "Screenshot: $shot"

@@ -92,8 +92,8 @@ std::string CSettingsText::ReleaseText(int attack, int release) {
     const std::string prefix = std::to_string(factor) + "X (";
     if (attack >= kAttackWholeFrom)
         return prefix + std::to_string(factor * (attack - (kAttackWholeFrom - 1))) + "ms)";
-    const double ms =
-        CTextUtil::ParseNumber(FormatPosition(kFormatAttack, attack, 0, 0, 0)).value_or(0);
+    const std::string attackText = FormatPosition(kFormatAttack, attack, 0, kAttackPositionMax, 0);
+    const double ms = CTextUtil::ParseNumber(attackText).value_or(0);
     return prefix + CTextUtil::Fixed(factor * ms, 1) + "ms)";
 }
 
@@ -134,7 +134,7 @@ std::vector<SettingLine> CSettingsText::Describe(const CAudio_Data& program,
                 " dBu",
             {out.GetLimThreshold()});
         add(section, "Limiter attack",
-            FormatPosition(kFormatAttack, out.GetLimAttack(), 0, 0, 0) + " ms",
+            FormatPosition(kFormatAttack, out.GetLimAttack(), 0, kAttackPositionMax, 0) + " ms",
             {out.GetLimAttack()});
         add(section, "Limiter release", ReleaseText(out.GetLimAttack(), out.GetLimRelease()),
             {out.GetLimRelease()});

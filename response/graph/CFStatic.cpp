@@ -424,6 +424,8 @@ void CFStatic::UpdateCursor() {
 void CFStatic::NoteChange() {
     m_bChanged = 1;
     Redraw();
+    if (m_pOwner != nullptr)
+        m_pOwner->OnFilterMoved(m_nCurBand);
 }
 
 void CFStatic::mouseMoveEvent(QMouseEvent* event) {

@@ -16,4 +16,7 @@ public:
     // WM_FILTER_DRAGGED: filterIndex is the index, in its equaliser, of the band last picked up.
     // In crossover mode the owner compares both crossover filters itself.
     virtual void OnFilterDragged(int filterIndex) = 0;
+    // Every step of a drag, for display only: the owner shows the filter's new values and
+    // sends nothing (OnFilterDragged follows for that).
+    virtual void OnFilterMoved(int filterIndex) { static_cast<void>(filterIndex); }
 };

@@ -2,7 +2,7 @@
 
 #include "app/CVexoDlg.h"
 #include "app/ControlIds.h"
-#include "controls/CPlaceholderSpin.h"
+#include "controls/CNumSpin.h"
 #include "model/ProgramBank.h"
 #include "model/ProgramFile.h"
 #include "platform/CUiPlatform.h"
@@ -110,7 +110,7 @@ TEST_F(VexoDlgFilesTest, OpenKeepsThePageAndShowsTheFilesValues) {
     EXPECT_EQ(d.m_bFileLoaded, 1);
     EXPECT_EQ(std::tuple(d.m_bOutputPage, d.m_bEqPage, d.m_nCurOut), std::tuple(1, 1, 1));
     EXPECT_EQ(d.GetData().GetOut(1).GetBand(0).GetFreqIndex(), 100);
-    EXPECT_EQ(d.GetDlgItemAs<CPlaceholderSpin>(1036)->GetPos(), 100);
+    EXPECT_EQ(d.GetDlgItemAs<CNumSpin>(1036)->GetPos(), 100);
 
     // The next open starts from the file just opened.
     Answer({});

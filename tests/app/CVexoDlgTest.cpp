@@ -5,16 +5,20 @@
 #include "app/CVexoDlg.h"
 #include "app/ControlIds.h"
 #include "comm/Serial/SerialEvents.h"
-#include "controls/CPlaceholderButton.h"
-#include "controls/CPlaceholderFader.h"
-#include "controls/CPlaceholderLamp.h"
-#include "controls/CPlaceholderStyleButton.h"
+#include "controls/CNumEdit.h"
+#include "controls/CNumSpin.h"
+#include "controls/CSLamp.h"
+#include "controls/CXPButton.h"
+#include "controls/CXPStyleButton.h"
+#include "controls/CXScrollBar.h"
 #include "platform/SkinBitmaps.h"
 #include "model/Alert.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QCursor>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -31,6 +35,13 @@
 #include <vector>
 
 namespace {
+
+bool IsDark(const CSLamp* lamp) {
+    for (int k = 0; k < LampSegments::kCount; ++k)
+        if (lamp->IsSegmentLit(k))
+            return false;
+    return true;
+}
 
 // Records what would have been shown instead of blocking on it.
 class Recorder {
@@ -85,7 +96,7 @@ TEST_F(VexoDlgTest, StartsOnInputAMainPageDisconnected) {
     EXPECT_EQ(d.m_strProgramName, "Program");
     EXPECT_EQ(d.GetItemText(ctl::kDeviceIdValue), QStringLiteral("NULL"));
     for (int i = 0; i < CAudio_Data::kMeterCount; ++i)
-        EXPECT_TRUE(d.GetLamp(i)->IsDark()) << i;
+        EXPECT_TRUE(IsDark(d.GetLamp(i))) << i;
     EXPECT_FALSE(d.GetCommand().IsOpen());
     EXPECT_EQ(d.m_bConnected, 0);
     EXPECT_EQ(d.m_bTransfer, 0);
@@ -291,8 +302,8 @@ TEST_F(VexoDlgTest, MeterTimerQueuesOneRequestOnlyWhenConnectedAndIdle) {
     d.OnTimer(CVexoDlg::kTimerMeters);
     ASSERT_EQ(d.GetCommand().GetQueueSize(), 1u);
     EXPECT_EQ(d.GetCommand().GetHead()->m_Frame, d.GetData().BuildMeterRequest());
-    EXPECT_FALSE(d.GetLamp(0)->IsDark());
-    EXPECT_TRUE(d.GetLamp(1)->IsDark());
+    EXPECT_FALSE(IsDark(d.GetLamp(0)));
+    EXPECT_TRUE(IsDark(d.GetLamp(1)));
 }
 
 TEST_F(VexoDlgTest, RendersEachPage) {
@@ -332,6 +343,189 @@ TEST_F(VexoDlgTest, RendersEachPage) {
     CAboutDlg about(m_Dlg->GetSkins(), m_Dlg.get());
     EXPECT_EQ(about.windowTitle(), QStringLiteral("关于 Dsp"));
     EXPECT_TRUE(about.grab().save(QStringLiteral(DSP_BINARY_DIR "/app_about.png")));
+}
+
+TEST_F(VexoDlgTest, PageStateMachineNeverQueuesAFrame) {
+    CVexoDlg& d = *m_Dlg;
+    // Connected and idle: a selection could send if it wanted to; none may.
+    d.m_bConnected = 1;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int input, output, eq;
+        int mode;
+        int background;
+        int shown;  // a control of the page now up
+        int hidden; // one of the page just left
+    };
+    const int band = ctl::kBandFieldBase;
+    const std::vector<Step> steps{
+        {"output 3 from input main", [&] { d.ChooseOutput(2); }, 0, 1, 0, CFStatic::ModeCrossover,
+         skin::kOutputPage, ctl::kThresholdEdit, 0},
+        {"output 2, same page", [&] { d.ChooseOutput(1); }, 0, 1, 0, CFStatic::ModeCrossover,
+         skin::kOutputPage, ctl::kGainSpin, band},
+        {"output equaliser", [&] { d.ToggleEqPage(); }, 0, 1, 1, CFStatic::ModeOutputEQ,
+         skin::kEqPage, band, ctl::kThresholdEdit},
+        {"input B from output equaliser", [&] { d.ChooseInput(1); }, 1, 0, 1,
+         CFStatic::ModeInputEQ, skin::kEqPage, band + 2, ctl::kDelayEdit},
+        {"input main", [&] { d.ToggleEqPage(); }, 1, 0, 0, CFStatic::ModeAllCurves,
+         skin::kInputPage, ctl::kDelayEdit, band},
+        {"input equaliser", [&] { d.ToggleEqPage(); }, 1, 0, 1, CFStatic::ModeInputEQ,
+         skin::kEqPage, band + 4, ctl::kPolarity},
+        {"output 1 from input equaliser", [&] { d.ChooseOutput(0); }, 0, 1, 1,
+         CFStatic::ModeOutputEQ, skin::kEqPage, band, ctl::kGainEdit},
+        {"output main", [&] { d.ToggleEqPage(); }, 0, 1, 0, CFStatic::ModeCrossover,
+         skin::kOutputPage, ctl::kLpfFreqEdit, band},
+        {"input A from output main", [&] { d.ChooseInput(0); }, 1, 0, 0,
+         CFStatic::ModeAllCurves, skin::kInputPage, ctl::kDelayEdit, ctl::kGainEdit},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(std::tuple(d.m_bInputPage, d.m_bOutputPage, d.m_bEqPage),
+                  std::tuple(step.input, step.output, step.eq))
+            << step.what;
+        const bool outputMain = step.output == 1 && step.eq == 0;
+        EXPECT_EQ(d.GetFader() != nullptr, outputMain) << step.what;
+        if (outputMain) {
+            EXPECT_FALSE(d.GetFader()->isHidden()) << step.what;
+        }
+        EXPECT_EQ(d.GetGraph().GetMode(), step.mode) << step.what;
+        EXPECT_EQ(d.GetPageBitmap(), step.background) << step.what;
+        EXPECT_TRUE(d.IsItemShown(step.shown)) << step.what;
+        if (step.hidden != 0) {
+            EXPECT_FALSE(d.IsItemShown(step.hidden)) << step.what;
+        }
+        EXPECT_TRUE(d.GetCommand().IsQueueEmpty()) << step.what;
+    }
+}
+
+TEST_F(VexoDlgTest, ChoosingTheShownChannelAgainReloadsNothing) {
+    CVexoDlg& d = *m_Dlg;
+    d.ChooseOutput(2);
+    CXScrollBar* fader = d.GetFader();
+    const int shown = d.GetDlgItemAs<CNumSpin>(ctl::kGainSpin)->GetPos();
+    ASSERT_NE(shown, 17);
+    d.GetData().GetOut(2).SetGain(17); // changed behind the window's back
+    d.ChooseOutput(2);
+    EXPECT_EQ(d.GetFader(), fader);
+    EXPECT_EQ(d.GetDlgItemAs<CNumSpin>(ctl::kGainSpin)->GetPos(), shown);
+    d.ReloadPage();
+    EXPECT_EQ(d.GetDlgItemAs<CNumSpin>(ctl::kGainSpin)->GetPos(), 17);
+}
+
+TEST_F(VexoDlgTest, OutputGainLoadsIntoFaderAndSpinner) {
+    CVexoDlg& d = *m_Dlg;
+    ShowActive();
+    // Fader 120 pixels high with a 13-pixel thumb: position 120 puts its top at 54, 240 at 94.
+    const struct {
+        int gain;
+        int faderPos;
+        int thumbTop;
+        const char* field;
+    } rows[] = {{120, 120, 54, "0.0"}, {0, 240, 94, "-12.0"}, {240, 0, 13, "12.0"}};
+    d.ChooseOutput(2);
+    for (const auto& row : rows) {
+        d.GetData().GetOut(2).SetGain(static_cast<std::uint8_t>(row.gain));
+        d.ReloadPage();
+        CXScrollBar* fader = d.GetFader();
+        ASSERT_NE(fader, nullptr);
+        EXPECT_EQ(fader->geometry(), QRect(99, 490, 26, 120));
+        EXPECT_EQ(fader->GetPos(), row.faderPos) << row.gain;
+        EXPECT_EQ(fader->GetThumbTop(), row.thumbTop) << row.gain;
+        EXPECT_EQ(d.GetDlgItemAs<CNumSpin>(ctl::kGainSpin)->GetPos(), row.gain);
+        EXPECT_EQ(d.GetItemText(ctl::kGainEdit), QString::fromLatin1(row.field)) << row.gain;
+    }
+    // Leaving and coming back makes a new fader at the output's gain.
+    QPointer<CXScrollBar> old = d.GetFader();
+    d.ChooseInput(1);
+    EXPECT_EQ(d.GetFader(), nullptr);
+    d.ChooseOutput(2);
+    ASSERT_NE(d.GetFader(), nullptr);
+    EXPECT_EQ(d.GetFader()->GetPos(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return old.isNull(); }, 5000));
+}
+
+TEST_F(VexoDlgTest, EveryControlReportsToTheWindowUnderItsId) {
+    // Clicks on a page's controls reach OnCommand with the control's ID; selection buttons do
+    // their own work and report nothing.
+    struct Reporting : CVexoDlg {
+        void OnCommand(int id, int code) override { got.emplace_back(id, code); }
+        std::vector<std::pair<int, int>> got;
+    } d;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    // Leaving a field commits it: start with no field in the focus.
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+    d.got.clear();
+    QTest::mouseClick(d.GetDlgItem(ctl::kPolarity), Qt::LeftButton);
+    QTest::mouseClick(d.GetDlgItem(ctl::kMuteFirst), Qt::LeftButton);
+    QTest::mouseClick(d.GetDlgItem(ctl::kConnection), Qt::LeftButton);
+    QTest::mouseClick(d.GetDlgItem(ctl::kOutput1 + 1), Qt::LeftButton);
+    QTest::mouseClick(d.GetDlgItem(ctl::kRouteInA), Qt::LeftButton);
+    auto* spin = d.GetDlgItemAs<CNumSpin>(ctl::kGainSpin);
+    QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(spin->width() / 2, 2));
+    d.ToggleEqPage();
+    auto* slope = d.GetDlgItemAs<QComboBox>(ctl::kBandSlopeBox[2]);
+    ASSERT_NE(slope, nullptr);
+    emit slope->activated(1);
+    const std::vector<std::pair<int, int>> expected{{ctl::kPolarity, 0},
+                                                    {ctl::kMuteFirst, 0},
+                                                    {ctl::kConnection, 0},
+                                                    {ctl::kRouteInA, 0},
+                                                    {ctl::kGainSpin, 0},
+                                                    {ctl::kBandSlopeBox[2], ctl::kCbnSelChange}};
+    EXPECT_EQ(d.got, expected);
+    EXPECT_EQ(d.m_nCurOut, 1);
+    EXPECT_EQ(d.m_bEqPage, 1);
+}
+
+TEST_F(VexoDlgTest, FieldsFollowADragOnTheGraph) {
+    CVexoDlg& d = *m_Dlg;
+    ShowActive();
+    CFStatic& graph = d.GetGraph();
+    const auto centre = [](const Rect& rc) {
+        return QPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    };
+    const auto drag = [&](const CFilter& f, const std::vector<QPoint>& path,
+                          const std::function<void()>& check) {
+        const QPoint from = centre(f.m_rcMarker);
+        QCursor::setPos(graph.mapToGlobal(QPoint(-500, -500)));
+        QTest::mouseMove(&graph, from);
+        QTest::mousePress(&graph, Qt::LeftButton, {}, from);
+        for (const QPoint& step : path) {
+            QTest::mouseMove(&graph, from + step);
+            check();
+        }
+        QTest::mouseRelease(&graph, Qt::LeftButton, {}, from + path.back());
+    };
+    const auto spinPos = [&](int id) { return d.GetDlgItemAs<CNumSpin>(id)->GetPos(); };
+
+    // A band of input A's equaliser: frequency and gain at every move.
+    CFilter& band = d.GetData().GetIn(0).GetBand(2);
+    band.SetFreqIndex(136);
+    band.SetGainIndex(200);
+    d.ToggleEqPage();
+    const int freqSpin = ctl::kBandFieldBase + 2 * ctl::kBandFieldStride + 1;
+    const int startFreq = spinPos(freqSpin);
+    int moves = 0;
+    drag(band, {{30, -20}, {60, -40}, {90, -60}}, [&] {
+        ++moves;
+        EXPECT_EQ(spinPos(freqSpin), band.GetFreqIndex()) << moves;
+        EXPECT_EQ(spinPos(freqSpin + 4), band.GetGainCode()) << moves;
+    });
+    EXPECT_NE(spinPos(freqSpin), startFreq);
+
+    // Output 1's high-pass on the crossover page.
+    d.ToggleEqPage();
+    d.ChooseOutput(0);
+    CFilter& hp = d.GetData().GetOut(0).GetHighPass();
+    hp.SetEnabled(1);
+    hp.SetFreqIndex(60);
+    d.ReloadPage();
+    drag(hp, {{20, 0}, {40, 0}},
+         [&] { EXPECT_EQ(spinPos(ctl::kHpfFreqSpin), hp.GetFreqIndex()); });
+    EXPECT_GT(spinPos(ctl::kHpfFreqSpin), 60);
 }
 
 // Counts what the controls report, and can take the output page down from the fader's report.
@@ -471,9 +665,9 @@ TEST(VexoDlgTimerTest, TheSenderKeepsPacingUnderItsOwnBoxUntilTheRetryLimit) {
     EXPECT_EQ(dlg.m_bTransfer, 0);
     EXPECT_TRUE(command.IsQueueEmpty());
     // The connection failed while "Successful" was up: its indicator stays off.
-    auto* connection = dlg.GetDlgItemAs<CPlaceholderStyleButton>(ctl::kConnection);
+    auto* connection = dlg.GetDlgItemAs<CXPStyleButton>(ctl::kConnection);
     ASSERT_NE(connection, nullptr);
-    EXPECT_EQ(connection->GetTextColor(), QColor(0, 0, 0));
+    EXPECT_EQ(connection->GetTextColor(), 0u);
 }
 
 } // namespace

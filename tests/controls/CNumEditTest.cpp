@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -141,6 +142,7 @@ TEST_F(NumFieldTest, LeavingTheFieldTakesTheTypedValue) {
         m_nEditCommands = 0;
         Type(QString::fromLatin1(row.typed));
         m_pOther->setFocus();
+        QCoreApplication::processEvents(); // the box is posted
         const std::string what = std::to_string(row.kind) + " " + row.typed;
         EXPECT_EQ(m_pEdit->text(), QString::fromLatin1(row.shown)) << what;
         EXPECT_EQ(m_pSpin->GetPos(), row.pos) << what;
@@ -149,6 +151,26 @@ TEST_F(NumFieldTest, LeavingTheFieldTakesTheTypedValue) {
             << what;
         EXPECT_EQ(m_nEditCommands, row.notified ? 1 : 0) << what;
     }
+}
+
+TEST_F(NumFieldTest, OutOfRangeWaitsForTheClickThatLeftTheField) {
+    Configure(3, 0, 80, 0.5, 40);
+    QPushButton button(&m_Window);
+    button.setGeometry(220, 10, 60, 18);
+    button.show();
+    std::vector<std::string> order;
+    QObject::connect(&button, &QPushButton::clicked, [&] {
+        order.push_back("click boxes=" + std::to_string(m_Boxes.Texts().size()) +
+                        " commands=" + std::to_string(m_nEditCommands));
+    });
+    Type(QStringLiteral("99"));
+    QTest::mouseClick(&button, Qt::LeftButton);
+    ASSERT_EQ(order, std::vector<std::string>{"click boxes=0 commands=0"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_Boxes.Texts(), std::vector<QString>{"Out of Range"});
+    EXPECT_EQ(m_nEditCommands, 1);
+    EXPECT_EQ(m_pEdit->GetPos(), 80);
+    EXPECT_EQ(m_pEdit->text(), QStringLiteral("20.0"));
 }
 
 TEST_F(NumFieldTest, AnUntouchedFieldCommitsOnlyItsDelay) {
@@ -167,6 +189,7 @@ TEST_F(NumFieldTest, EnterCommitsOnceAndLeavesTheField) {
     Configure(3, 0, 80, 0.5, 40);
     Type(QStringLiteral("99"));
     QTest::keyClick(m_pEdit, Qt::Key_Return);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(m_pEdit->hasFocus());
     EXPECT_EQ(m_nEditCommands, 1);
     EXPECT_EQ(m_Boxes.Texts(), std::vector<QString>{"Out of Range"});

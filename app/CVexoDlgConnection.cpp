@@ -1,0 +1,169 @@
+// The main window's side of a connection: the Connection and Device buttons, the meter and
+// pacing timers, the serial notification and the end of a connection.
+#include "app/CVexoDlg.h"
+
+#include "app/ControlIds.h"
+#include "comm/CMeterPoll.h"
+#include "comm/CPacer.h"
+#include "comm/CReceiveSteps.h"
+#include "comm/CTransferSequence.h"
+#include "comm/ui/CConnectionDlg.h"
+#include "comm/ui/CDeviceDlg.h"
+#include "controls/CSLamp.h"
+#include "model/DeviceIds.h"
+#include "model/ProgramBank.h"
+#include "platform/CUiPlatform.h"
+
+#include <QAbstractButton>
+
+void CVexoDlg::ConnectConnectionButtons() {
+    if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(ctl::kConnection)))
+        connect(button, &QAbstractButton::clicked, this, [this] { OnConnectionButton(); });
+    if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(ctl::kDevice)))
+        connect(button, &QAbstractButton::clicked, this, [this] { OnDeviceButton(); });
+}
+
+void CVexoDlg::OnConnectionButton() {
+    if (m_bConnected != 0) {
+        Disconnect();
+        return;
+    }
+    CConnectionDlg dlg(m_Command, this, m_nPortNo, m_strPortName, this, m_PortLister);
+    if (dlg.DoModal() != CDlgDialog::IDOK)
+        return;
+    m_nPortNo = dlg.GetPortNo();
+    if (!ConnectTo(dlg.GetPortName(), dlg.GetDirection()))
+        m_nPortNo = 0;
+}
+
+bool CVexoDlg::ConnectTo(const std::string& portName, int direction) {
+    if (m_bConnected != 0)
+        Disconnect();
+    m_strPortName = portName;
+    if (!m_Command.OpenPort(m_strPortName, this))
+        return false;
+    m_Command.SetMeterTarget(&m_Data);
+    m_Command.ClearQueue();
+    m_bConnected = 1;
+    m_nTransferStep = 0;
+    m_nProgramId = 0;
+    SetProgressRange(0, kTransferSteps);
+    const auto way = direction == CConnectionDlg::DirectionPcToDevice
+                         ? CTransferSequence::Direction::PcToDevice
+                         : CTransferSequence::Direction::DeviceToPc;
+    m_bTransfer = CTransferSequence::QueueConnection(m_Command, m_Data, way, m_strProgramName,
+                                                     m_nTransferStep)
+                      ? 1
+                      : 0;
+    if (way == CTransferSequence::Direction::PcToDevice) {
+        m_pCurIn = &m_Data.GetIn(m_nCurIn);
+        m_pCurOut = &m_Data.GetOut(m_nCurOut);
+    }
+    SetTimer(kTimerMeters, CMeterPoll::kPeriodMs);
+    SetTimer(kTimerSender, CPacer::kPeriodMs);
+    return true;
+}
+
+void CVexoDlg::Disconnect() {
+    if (!m_Command.ClosePort()) {
+        CUiPlatform::MessageBox(this, QString::fromUtf8("正在传输数据，稍后关闭"));
+        return;
+    }
+    m_bConnected = 0;
+    SetAllLampsDark();
+    SetConnectionIndicator(false);
+    SetProgressPos(0);
+    KillTimer(kTimerMeters);
+    KillTimer(kTimerSender);
+}
+
+void CVexoDlg::OnDeviceButton() {
+    CDeviceDlg dlg(this);
+    if (dlg.DoModal() != CDlgDialog::IDOK)
+        return;
+    if (m_bConnected == 0) {
+        CUiPlatform::MessageBox(this, QStringLiteral("Please Open COM-port"));
+        return;
+    }
+    if (dlg.GetMode() == CDeviceDlg::ModeChangeId) {
+        m_Command.QueueChangeDeviceId(dlg.GetNewId());
+        return;
+    }
+    m_bConnected = 1;
+    m_nTransferStep = 0;
+    SetProgressRange(0, kTransferSteps);
+    CTransferSequence::QueueReconnect(m_Command, m_Data, dlg.GetReconnectId(), m_nTransferStep);
+    m_bTransfer = 1;
+    SetItemText(ctl::kDeviceIdValue, QString::number(g_CurrentDeviceId));
+}
+
+void CVexoDlg::OnTimer(int id) {
+    if (m_bConnected == 0)
+        return;
+    if (id == kTimerMeters) {
+        CMeterPoll::Tick(m_Command, m_Data);
+        for (int i = 0; i < CAudio_Data::kMeterCount; ++i)
+            m_Meter[static_cast<std::size_t>(i)]->SetLevel(m_Data.GetMeter(i));
+        return;
+    }
+    if (id != kTimerSender)
+        return;
+    const PaceResult r = CPacer::Tick(m_Command);
+    if (r.progress)
+        SetProgressPos(r.progressStep);
+    if (r.lastSent) {
+        // Posted, so the timers keep pacing and metering while the box is open. A connection
+        // that failed meanwhile keeps its indicator off.
+        CUiPlatform::PostMessageBox(this, QStringLiteral("Successful"), QMessageBox::NoIcon,
+                                    QString(), [this] {
+                                        if (m_bConnected != 0)
+                                            SetConnectionIndicator(true);
+                                    });
+    }
+    if (r.gaveUp)
+        DisconnectAfterFailure();
+}
+
+void CVexoDlg::DisconnectAfterFailure() {
+    // The queue is empty and the port closed already (the pacer's give-up).
+    m_bConnected = 0;
+    SetConnectionIndicator(false);
+    m_bTransfer = 0;
+    SetProgressPos(0);
+    SetAllLampsDark();
+    KillTimer(kTimerMeters);
+    KillTimer(kTimerSender);
+    // Posted: a box from inside a timer handler would stop that timer while it is open.
+    CUiPlatform::PostMessageBox(this, QStringLiteral("Unable to Open COM-Port"));
+}
+
+void CVexoDlg::OnSerialNotify(std::uint32_t wParam, std::intptr_t) {
+    const ReceiveResult r =
+        CReceiveSteps::Handle(m_Command, wParam, m_Data, m_strSlotName, m_nProgramId != 0);
+    if (r.showDeviceId)
+        SetItemText(ctl::kDeviceIdValue, QString::number(g_CurrentDeviceId));
+    if (r.liveTakenOver) {
+        m_strProgramNameEdit = m_Data.GetName();
+        SetItemText(ctl::kProgramName, QString::fromStdString(m_strProgramNameEdit));
+        SetItemText(ctl::kProgramId, QStringLiteral("Program ID:%1").arg(m_nProgramId));
+        ReloadPage();
+        if (m_bConnected == 0) {
+            m_bConnected = 1;
+            SetConnectionIndicator(true);
+        }
+        m_bTransfer = 0;
+    }
+    if (r.lineLost && m_bConnected != 0) {
+        // The adapter is gone: end at once the way six silent ticks would.
+        CPacer::GiveUp(m_Command);
+        DisconnectAfterFailure();
+    }
+}
+
+void CVexoDlg::OnLastProgramRead() {
+    CTransferSequence::NameBank(ProgramBank(), m_strSlotName);
+}
+
+void CVexoDlg::OnDeviceIdConfirmed() {
+    SetItemText(ctl::kDeviceIdValue, QString::number(g_CurrentDeviceId));
+}

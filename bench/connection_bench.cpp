@@ -1,0 +1,98 @@
+// A full opening transfer ("Device->PC") against the simulator at 9600 baud through the real
+// window, timers and pseudo-terminal: wall time and pacing ticks until "Successful".
+#include "app/CVexoDlg.h"
+#include "comm/ui/CConnectionDlg.h"
+#include "platform/CUiPlatform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Counts the pacing ticks the window handles.
+class CountingDlg : public CVexoDlg {
+public:
+    void OnTimer(int id) override {
+        if (id == kTimerSender && m_bConnected != 0)
+            ++m_nPacingTicks;
+        CVexoDlg::OnTimer(id);
+    }
+    int m_nPacingTicks = 0;
+};
+
+// dspsim on a pseudo-terminal; its first line names the device.
+struct Sim {
+    pid_t pid = -1;
+    std::string port;
+    Sim() {
+        int out[2];
+        if (::pipe(out) != 0)
+            return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::execl(DSPSIM_PATH, DSPSIM_PATH, "--ids", "1", "--baud", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        std::string line;
+        char c = 0;
+        while (::read(out[0], &c, 1) == 1 && c != '\n')
+            line += c;
+        ::close(out[0]);
+        const auto at = line.rfind(" on ");
+        if (at != std::string::npos)
+            port = line.substr(at + 4);
+    }
+    ~Sim() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+void BM_FullConnectionAt9600Baud(benchmark::State& state) {
+    static int argc = 1;
+    static char name[] = "connection_bench";
+    static char* argv[] = {name, nullptr};
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QApplication app(argc, argv);
+    for (auto _ : state) {
+        Sim sim;
+        if (sim.port.empty()) {
+            state.SkipWithError("dspsim did not start");
+            return;
+        }
+        CountingDlg dlg;
+        QEventLoop loop;
+        CUiPlatform::SetMessageBoxHandler(
+            [&loop](QWidget*, const QString&, QMessageBox::Icon, const QString&) { loop.quit(); });
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        if (!dlg.ConnectTo(sim.port, CConnectionDlg::DirectionDeviceToPc)) {
+            state.SkipWithError("could not open the simulator's port");
+            return;
+        }
+        loop.exec();
+        state.SetIterationTime(static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
+        state.counters["pacing_ticks"] = dlg.m_nPacingTicks;
+        CUiPlatform::SetMessageBoxHandler({});
+    }
+}
+BENCHMARK(BM_FullConnectionAt9600Baud)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,242 @@
+#include "comm/ui/CConnectionDlg.h"
+
+#include "comm/CCommand.h"
+#include "comm/CDeviceSearch.h"
+#include "comm/ICommandOwner.h"
+#include "comm/PortList.h"
+#include "comm/PortListChoice.h"
+#include "comm/ui/CPortAccessNotice.h"
+#include "controls/CGradientProgressCtrl.h"
+#include "model/DeviceIds.h"
+#include "platform/CUiPlatform.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+std::vector<CPortEntry> ListPorts(QString& error) {
+    CPortList lister;
+    std::vector<CPortEntry> list;
+    if (!lister.EnumeratePorts(list))
+        error = QString::fromStdString(lister.GetErrorText());
+    return list;
+}
+
+// What tells two adapters apart: the description, the stable name, the USB identity.
+QString PortDetails(const CPortEntry& e) {
+    QString text = QString::fromStdString(e.m_strDescription);
+    if (e.m_nVendorId != 0 || e.m_nProductId != 0)
+        text += QStringLiteral("  [%1:%2]")
+                    .arg(e.m_nVendorId, 4, 16, QLatin1Char('0'))
+                    .arg(e.m_nProductId, 4, 16, QLatin1Char('0'));
+    if (!e.m_strSerialNumber.empty())
+        text += QStringLiteral("  serial ") + QString::fromStdString(e.m_strSerialNumber);
+    if (!e.m_strStableName.empty())
+        text += QLatin1Char('\n') + QString::fromStdString(e.m_strStableName);
+    if (!e.m_bMayOpen)
+        text += QStringLiteral("\n(no access for this user)");
+    return text;
+}
+
+} // namespace
+
+CConnectionDlg::CConnectionDlg(CCommand& command, ICommandOwner* notifyOwner, int portNo,
+                               std::string portName, QWidget* parent, PortLister lister)
+    : CDlgDialog(kTemplate, parent), m_Command(command), m_pNotifyOwner(notifyOwner),
+      m_nPortNo(portNo), m_strPortName(std::move(portName)), m_Lister(std::move(lister)) {
+    setWindowTitle(QStringLiteral("Connection"));
+    CreateControls();
+    setFixedSize(380, 262);
+}
+
+CConnectionDlg::~CConnectionDlg() {
+    // The command object outlives the dialog: it must not call back into a dialog that is gone.
+    if (m_Command.GetSearchWindow() == this)
+        m_Command.SetSearchWindow(nullptr);
+}
+
+void CConnectionDlg::CreateControls() {
+    m_pPortCaption = std::make_unique<QLabel>(QStringLiteral("Port"), this);
+    m_pPortCaption->setGeometry(16, 16, 60, 24);
+    auto& port = m_Controls.Create<QComboBox>(kPortCombo, QStringLiteral("Port"), this);
+    port.setGeometry(80, 16, 284, 24);
+    connect(&port, &QComboBox::activated, this, [this](int index) { OnPortChosen(index); });
+
+    m_pDetails = std::make_unique<QLabel>(this);
+    m_pDetails->setObjectName(QStringLiteral("portDetails"));
+    m_pDetails->setGeometry(80, 42, 284, 34);
+    m_pDetails->setWordWrap(true);
+    m_pDetails->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    m_pIdCaption = std::make_unique<QLabel>(QStringLiteral("Device ID"), this);
+    m_pIdCaption->setGeometry(16, 84, 60, 24);
+    auto& ids = m_Controls.Create<QComboBox>(kIdCombo, QStringLiteral("Device ID"), this);
+    ids.setGeometry(80, 84, 90, 24);
+    connect(&ids, &QComboBox::activated, this, [this, &ids](int index) {
+        g_CurrentDeviceId = static_cast<std::uint8_t>(ids.itemText(index).toInt());
+    });
+    auto& search = m_Controls.Create<QPushButton>(kSearch, QStringLiteral("Search_id"),
+                                                  QStringLiteral("Search_id"), this);
+    search.setGeometry(184, 84, 90, 24);
+    connect(&search, &QPushButton::clicked, this, [this] { OnSearch(); });
+    auto& progress = m_Controls.Create<CGradientProgressCtrl>(
+        kSearchProgress, QStringLiteral("Search progress"), this);
+    progress.setGeometry(16, 116, 348, 14);
+
+    auto& pcToDevice = m_Controls.Create<QRadioButton>(
+        kRadioPcToDevice, QStringLiteral("PC->Device"), QStringLiteral("PC->Device"), this);
+    pcToDevice.setGeometry(24, 140, 140, 22);
+    auto& deviceToPc = m_Controls.Create<QRadioButton>(
+        kRadioDeviceToPc, QStringLiteral("Device->PC"), QStringLiteral("Device->PC"), this);
+    deviceToPc.setGeometry(184, 140, 140, 22);
+    deviceToPc.setChecked(true);
+
+    m_pNotice = std::make_unique<QLabel>(this);
+    m_pNotice->setObjectName(QStringLiteral("accessNotice"));
+    m_pNotice->setGeometry(16, 166, 348, 48);
+    m_pNotice->setWordWrap(true);
+    m_pNotice->setStyleSheet(QStringLiteral("color: #b00000"));
+    m_pNotice->hide();
+
+    auto& ok = m_Controls.Create<QPushButton>(IDOK, QStringLiteral("OK"), QStringLiteral("OK"),
+                                              this);
+    ok.setGeometry(184, 222, 84, 26);
+    ok.setDefault(true);
+    connect(&ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    auto& cancel = m_Controls.Create<QPushButton>(IDCANCEL, QStringLiteral("Cancel"),
+                                                  QStringLiteral("Cancel"), this);
+    cancel.setGeometry(280, 222, 84, 26);
+    connect(&cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+}
+
+void CConnectionDlg::OnInitDialog() {
+    FillIds();
+    FillPorts();
+    ShowItem(kSearchProgress, false);
+}
+
+void CConnectionDlg::FillIds() {
+    WithItem<QComboBox>(kIdCombo, [](QComboBox& ids) {
+        ids.clear();
+        for (const std::uint8_t id : CDeviceSearch::FoundIds())
+            ids.addItem(QString::number(id));
+        if (ids.count() > 0) {
+            ids.setCurrentIndex(0);
+            g_CurrentDeviceId = static_cast<std::uint8_t>(ids.itemText(0).toInt());
+        } else {
+            g_CurrentDeviceId = 0;
+        }
+    });
+}
+
+void CConnectionDlg::FillPorts() {
+    QString error;
+    std::vector<CPortEntry> listed = m_Lister ? m_Lister() : ListPorts(error);
+    m_Ports.clear();
+    for (CPortEntry& e : listed)
+        if (!e.m_strDisplayName.empty())
+            m_Ports.push_back(std::move(e));
+
+    const CPortChoice choice = ChoosePort(m_Ports, m_strPortName);
+    WithItem<QComboBox>(kPortCombo, [&](QComboBox& combo) {
+        combo.clear();
+        for (const CPortEntry& e : m_Ports) {
+            combo.addItem(QString::fromStdString(e.m_strDisplayName));
+            combo.setItemData(combo.count() - 1, PortDetails(e), Qt::ToolTipRole);
+        }
+        if (m_Ports.empty())
+            combo.addItem(QString::fromLatin1(kNoPortName));
+        combo.setCurrentIndex(choice.m_nIndex >= 0 ? choice.m_nIndex : 0);
+    });
+    m_nPortNo = choice.m_nIndex >= 0 ? choice.m_nIndex : 0;
+    m_strPortName = choice.m_strPortName;
+    ShowPortDetails();
+
+    QString notice = error;
+    if (notice.isEmpty())
+        notice = QString::fromStdString(CPortAccessNotice().TakeNotice(m_Ports));
+    m_pNotice->setText(notice);
+    m_pNotice->setVisible(!notice.isEmpty());
+}
+
+void CConnectionDlg::OnPortChosen(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_Ports.size())
+        return;
+    m_nPortNo = index;
+    m_strPortName = RememberedName(m_Ports[static_cast<std::size_t>(index)]);
+    ShowPortDetails();
+}
+
+void CConnectionDlg::ShowPortDetails() {
+    const auto i = static_cast<std::size_t>(m_nPortNo);
+    m_pDetails->setText(i < m_Ports.size() ? PortDetails(m_Ports[i]) : QString());
+}
+
+void CConnectionDlg::OnSearch() {
+    if (m_Command.OpenPort(m_strPortName, m_pNotifyOwner)) {
+        m_Command.SetSearchWindow(this);
+        CDeviceSearch::Begin(m_Command);
+    }
+    m_bSearching = true;
+    WithItem<CGradientProgressCtrl>(kSearchProgress, [](CGradientProgressCtrl& p) {
+        p.SetRange(CDeviceSearch::kFirstId, CDeviceSearch::kLastId);
+        p.SetPos(0);
+    });
+    ShowItem(kSearchProgress, true);
+    SetTimer(kSearchTimer, CDeviceSearch::kPeriodMs);
+}
+
+void CConnectionDlg::OnTimer(int id) {
+    if (id != kSearchTimer)
+        return;
+    const SearchTickResult r = CDeviceSearch::Tick(m_Command);
+    if (r.progress)
+        WithItem<CGradientProgressCtrl>(kSearchProgress, [&r](CGradientProgressCtrl& p) {
+            p.SetPos(r.progressStep);
+        });
+    if (r.ended)
+        EndSearch();
+}
+
+void CConnectionDlg::OnSearchAnswered() {
+    EndSearch();
+}
+
+void CConnectionDlg::EndSearch() {
+    KillTimer(kSearchTimer);
+    CDeviceSearch::Finish(m_Command);
+    m_bSearching = false;
+    FillIds();
+    ShowItem(kSearchProgress, false);
+}
+
+void CConnectionDlg::OnOK() {
+    if (m_strPortName == kNoPortName) {
+        CUiPlatform::MessageBox(this, QStringLiteral("can't Open the Com"));
+        return;
+    }
+    if (m_bSearching) {
+        // A search left running would keep the port open under the connection that follows.
+        KillTimer(kSearchTimer);
+        m_Command.ClosePort();
+        m_Command.SetSearchWindow(nullptr);
+        m_Command.ClearQueue();
+        m_bSearching = false;
+    }
+    m_nDirection = GetDlgItemAs<QRadioButton>(kRadioPcToDevice)->isChecked()
+                       ? DirectionPcToDevice
+                       : DirectionDeviceToPc;
+    EndDialog(IDOK);
+}
+
+void CConnectionDlg::OnCancel() {
+    KillTimer(kSearchTimer);
+    WithItem<CGradientProgressCtrl>(kSearchProgress, [](CGradientProgressCtrl& p) { p.SetPos(0); });
+    m_Command.ClosePort();
+    m_Command.SetSearchWindow(nullptr);
+    m_Command.ClearQueue();
+    m_bSearching = false;
+    EndDialog(IDCANCEL);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "comm/ISearchWindow.h"
+#include "comm/PortEntry.h"
+#include "platform/CDlgDialog.h"
+
+#include <QLabel>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCommand;
+class ICommandOwner;
+
+// The "Connection" dialog (template 163): which port, which device ID, the direction of the
+// first transfer, and the search for the processors on the line. Controls by ID: port combo
+// 1104, device-ID combo 1105, radios 1109 "PC->Device" and 1110 "Device->PC", button 1280
+// "Search_id", progress bar 1281, OK (1) and Cancel (2).
+class CConnectionDlg : public CDlgDialog, public ISearchWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int kTemplate = 163;
+    static constexpr int kPortCombo = 1104;
+    static constexpr int kIdCombo = 1105;
+    static constexpr int kRadioPcToDevice = 1109;
+    static constexpr int kRadioDeviceToPc = 1110;
+    static constexpr int kSearch = 1280;
+    static constexpr int kSearchProgress = 1281;
+    static constexpr int kSearchTimer = 1;
+    enum { DirectionPcToDevice = 0, DirectionDeviceToPc = 1 };
+
+    using PortLister = std::function<std::vector<CPortEntry>()>;
+
+    // notifyOwner: the window that receives the serial notifications while a search runs.
+    CConnectionDlg(CCommand& command, ICommandOwner* notifyOwner, int portNo,
+                   std::string portName, QWidget* parent, PortLister lister = {});
+    ~CConnectionDlg() override;
+
+    int GetPortNo() const { return m_nPortNo; }
+    // What to open and remember: the stable name where the port has one.
+    const std::string& GetPortName() const { return m_strPortName; }
+    int GetDirection() const { return m_nDirection; }
+    const std::vector<CPortEntry>& GetPorts() const { return m_Ports; }
+    // The text about this user's access to the ports; empty when there is nothing to say.
+    QString GetAccessNotice() const { return m_pNotice->text(); }
+
+    void OnSearch();
+    void OnTimer(int id) override;
+    void OnOK() override;
+    void OnCancel() override;
+    // ISearchWindow
+    void OnSearchAnswered() override;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    void CreateControls();
+    void FillPorts();
+    void FillIds();
+    void EndSearch();
+    void OnPortChosen(int index);
+    void ShowPortDetails();
+
+    CCommand& m_Command;
+    ICommandOwner* m_pNotifyOwner;
+    int m_nPortNo;
+    std::string m_strPortName;
+    int m_nDirection = DirectionDeviceToPc;
+    PortLister m_Lister;
+    std::vector<CPortEntry> m_Ports;
+    bool m_bSearching = false;
+    std::unique_ptr<QLabel> m_pPortCaption;
+    std::unique_ptr<QLabel> m_pIdCaption;
+    std::unique_ptr<QLabel> m_pDetails;
+    std::unique_ptr<QLabel> m_pNotice;
+};

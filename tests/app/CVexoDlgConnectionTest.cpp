@@ -1,0 +1,451 @@
+#include "QtTestApp.h"
+#include "sim/SimClient.h"
+
+#include "app/CVexoDlg.h"
+#include "app/ControlIds.h"
+#include "comm/PortList.h"
+#include "comm/ui/CConnectionDlg.h"
+#include "comm/ui/CDeviceDlg.h"
+#include "controls/CGradientProgressCtrl.h"
+#include "controls/CSLamp.h"
+#include "controls/CXPStyleButton.h"
+#include "model/DeviceIds.h"
+#include "platform/CUiPlatform.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QRadioButton>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Runs the event loop until pred holds or the time is up.
+bool PumpUntil(const std::function<bool()>& pred, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void PumpFor(int ms) {
+    PumpUntil([] { return false; }, ms);
+}
+
+// The main window against a running simulator on a real pseudo-terminal.
+class VexoDlgConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QtTestApp();
+        qputenv("XDG_STATE_HOME", QByteArray::fromStdString(m_Dir.Path().string()));
+        std::filesystem::create_directories(SysRoot() / "class" / "tty");
+        g_DeviceIdTable.fill(0);
+        CUiPlatform::SetMessageBoxHandler(
+            [this](QWidget*, const QString& text, QMessageBox::Icon, const QString& detail) {
+                m_Messages << text;
+                m_Details << detail;
+                if (m_OnBox)
+                    m_OnBox(text);
+            });
+        CUiPlatform::SetModalHandler([this](QDialog& dialog) {
+            return m_OnModal ? m_OnModal(dialog) : int(CDlgDialog::IDCANCEL);
+        });
+    }
+    void TearDown() override {
+        m_Dlg.reset();
+        CUiPlatform::SetMessageBoxHandler({});
+        CUiPlatform::SetModalHandler({});
+        g_CurrentDeviceId = 1;
+        for (int i = 0; i < kDeviceIdCount; ++i)
+            g_DeviceIdTable[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i + 1);
+    }
+
+    std::filesystem::path Registry() const { return m_Dir.Path() / "registry"; }
+    std::filesystem::path SysRoot() const { return m_Dir.Path() / "sys"; } // no real ports
+
+    void StartSim(std::vector<std::string> args) {
+        m_Sim = std::make_unique<simtest::SimProcess>(args, Registry(), m_Dir.Path() / "err.txt");
+        const auto path = m_Sim->DevicePath();
+        ASSERT_TRUE(path) << simtest::ReadText(m_Dir.Path() / "err.txt");
+        m_strPort = *path;
+    }
+    void NewWindow() {
+        m_Dlg.reset();
+        m_Dlg = std::make_unique<CVexoDlg>();
+        const auto sysRoot = SysRoot();
+        const auto registry = Registry();
+        m_Dlg->SetPortLister([sysRoot, registry] {
+            CPortList ports(sysRoot, "/dev", registry);
+            std::vector<CPortEntry> list;
+            ports.EnumeratePorts(list);
+            return list;
+        });
+    }
+    // Connects as the Connection dialog's OK would, and stops the timers so the test paces.
+    void ConnectPaced(int direction) {
+        ASSERT_TRUE(m_Dlg->ConnectTo(m_strPort, direction));
+        m_Dlg->KillTimer(CVexoDlg::kTimerMeters);
+        m_Dlg->KillTimer(CVexoDlg::kTimerSender);
+    }
+    // The pacing tick by hand, each one followed by the wait for its reply, until the queue
+    // is empty or the connection has ended.
+    int DrivePacing(int maxTicks = 2000) {
+        int ticks = 0;
+        CCommand& cmd = m_Dlg->GetCommand();
+        while (m_Dlg->m_bConnected != 0 && !cmd.IsQueueEmpty() && ticks < maxTicks) {
+            m_Dlg->OnTimer(CVexoDlg::kTimerSender);
+            ++ticks;
+            PumpUntil([&] { return cmd.IsReady() || m_Dlg->m_bConnected == 0; }, 150);
+        }
+        PumpFor(20); // posted boxes
+        return ticks;
+    }
+    CGradientProgressCtrl& Progress() {
+        return *m_Dlg->GetDlgItemAs<CGradientProgressCtrl>(ctl::kProgress);
+    }
+    ColorRef Indicator() {
+        return m_Dlg->GetDlgItemAs<CXPStyleButton>(ctl::kConnection)->GetTextColor();
+    }
+    bool AllLampsDark() {
+        for (int i = 0; i < CAudio_Data::kMeterCount; ++i)
+            for (int k = 0; k < 6; ++k)
+                if (m_Dlg->GetLamp(i)->IsSegmentLit(k))
+                    return false;
+        return true;
+    }
+
+    simtest::TempDir m_Dir;
+    std::unique_ptr<simtest::SimProcess> m_Sim;
+    std::string m_strPort;
+    std::unique_ptr<CVexoDlg> m_Dlg;
+    QStringList m_Messages;
+    QStringList m_Details;
+    std::function<void(const QString&)> m_OnBox;
+    std::function<int(QDialog&)> m_OnModal;
+};
+
+TEST_F(VexoDlgConnectionTest, SearchThroughTheDialogFindsBothProcessorsAtTheRealPeriod) {
+    StartSim({"--ids", "3,7"});
+    NewWindow();
+    std::vector<QString> found;
+    bool progressShown = false;
+    m_OnModal = [&](QDialog& dialog) {
+        auto& dlg = dynamic_cast<CConnectionDlg&>(dialog);
+        auto* ports = dlg.GetDlgItemAs<QComboBox>(CConnectionDlg::kPortCombo);
+        EXPECT_EQ(ports->currentText().toStdString(), m_strPort);
+        EXPECT_FALSE(dlg.IsItemShown(CConnectionDlg::kSearchProgress));
+        dlg.show();
+        dlg.OnSearch();
+        progressShown = dlg.IsItemShown(CConnectionDlg::kSearchProgress);
+        // 248 silent IDs at four 30 ms ticks each: about 30 s.
+        EXPECT_TRUE(PumpUntil([&] { return !dlg.IsTimerRunning(CConnectionDlg::kSearchTimer); },
+                              60000));
+        auto* ids = dlg.GetDlgItemAs<QComboBox>(CConnectionDlg::kIdCombo);
+        for (int i = 0; i < ids->count(); ++i)
+            found.push_back(ids->itemText(i));
+        EXPECT_FALSE(dlg.IsItemShown(CConnectionDlg::kSearchProgress));
+        EXPECT_FALSE(m_Dlg->GetCommand().IsOpen());
+        const QString shots = qEnvironmentVariable("DSP_SHOT_DIR");
+        if (!shots.isEmpty())
+            dlg.grab().save(shots + QStringLiteral("/connection-dialog.png"));
+        dlg.OnCancel();
+        return dlg.result();
+    };
+    m_Dlg->OnConnectionButton();
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(found, (std::vector<QString>{QStringLiteral("3"), QStringLiteral("7")}));
+    EXPECT_EQ(g_CurrentDeviceId, 3);
+    EXPECT_EQ(m_Dlg->m_bConnected, 0);
+}
+
+TEST_F(VexoDlgConnectionTest, DialogOnEmptyPortListOffersNullAndRefusesOk) {
+    NewWindow();
+    m_Dlg->SetPortLister([] { return std::vector<CPortEntry>{}; });
+    m_OnModal = [&](QDialog& dialog) {
+        auto& dlg = dynamic_cast<CConnectionDlg&>(dialog);
+        auto* ports = dlg.GetDlgItemAs<QComboBox>(CConnectionDlg::kPortCombo);
+        EXPECT_EQ(ports->count(), 1);
+        EXPECT_EQ(ports->currentText(), QStringLiteral("NULL"));
+        dlg.OnOK();
+        EXPECT_TRUE(m_Messages.contains(QStringLiteral("can't Open the Com")));
+        dlg.OnCancel();
+        return dlg.result();
+    };
+    m_Dlg->OnConnectionButton();
+    EXPECT_EQ(m_Dlg->m_bConnected, 0);
+    EXPECT_FALSE(m_Dlg->IsTimerRunning(CVexoDlg::kTimerSender));
+}
+
+// The opening transfer at the real periods, with the "Successful" box held open for two
+// pacing periods: frames keep going and the meters are asked; then the processor stops
+// answering while the box is still open, and the retry limit ends the connection under it.
+TEST_F(VexoDlgConnectionTest, ConnectionAndRetryLimitAtTheRealPeriods) {
+    StartSim({"--ids", "1", "--baud"});
+    NewWindow();
+    g_DeviceIdTable[0] = 1;
+    m_OnModal = [](QDialog& dialog) {
+        auto& dlg = dynamic_cast<CConnectionDlg&>(dialog);
+        dlg.OnOK();
+        return dlg.result();
+    };
+    bool connectedInBox = false;
+    bool meterAskedInBox = false;
+    bool failedInBox = false;
+    bool darkInBox = false;
+    m_OnBox = [&](const QString& text) {
+        if (text != QStringLiteral("Successful") || connectedInBox)
+            return;
+        connectedInBox = m_Dlg->m_bConnected != 0;
+        // Two pacing periods with the box open: the meter poll queues and the pacer sends.
+        meterAskedInBox = PumpUntil([&] { return !AllLampsDark(); }, 1000);
+        ::kill(m_Sim->Pid(), SIGSTOP);
+        failedInBox = PumpUntil([&] { return m_Dlg->m_bConnected == 0; }, 3000);
+        darkInBox = AllLampsDark();
+    };
+    m_Dlg->OnConnectionButton();
+    ASSERT_EQ(m_Dlg->m_bConnected, 1);
+    EXPECT_TRUE(m_Dlg->IsTimerRunning(CVexoDlg::kTimerMeters));
+    EXPECT_TRUE(PumpUntil([&] { return m_Messages.contains(QStringLiteral("Successful")); },
+                          20000));
+    EXPECT_TRUE(connectedInBox);
+    EXPECT_TRUE(meterAskedInBox);
+    EXPECT_TRUE(failedInBox);
+    EXPECT_TRUE(darkInBox);
+    PumpFor(50);
+    EXPECT_TRUE(m_Messages.contains(QStringLiteral("Unable to Open COM-Port")));
+    EXPECT_EQ(Progress().GetPos(), 0);
+    EXPECT_EQ(Indicator(), 0u); // the late "then" of the first box leaves it off
+    EXPECT_FALSE(m_Dlg->GetCommand().IsOpen());
+    ::kill(m_Sim->Pid(), SIGCONT);
+}
+
+TEST_F(VexoDlgConnectionTest, DeviceToPcReadsNamesAndTakesTheLiveProgramOver) {
+    StartSim({"--ids", "1"});
+    NewWindow();
+    // PC->Device first: input B off, a delay on output 1; then a fresh window reads them back.
+    m_Dlg->GetData().GetIn(1).SetOn(0);
+    m_Dlg->GetData().GetIn(0).SetOn(1);
+    m_Dlg->GetData().GetOut(0).SetDelay(321);
+    g_CurrentDeviceId = 1;
+    ConnectPaced(CConnectionDlg::DirectionPcToDevice);
+    EXPECT_EQ(m_Dlg->m_bTransfer, 0);
+    // Muted first: after the names and the program name, each input's settings go out with
+    // on = 0, before any output record.
+    CCommand& cmd = m_Dlg->GetCommand();
+    const auto muted = [&](int i) {
+        CAudio_InData in = m_Dlg->GetData().GetIn(i);
+        in.SetOn(0);
+        return in.BuildSettingsFrame();
+    };
+    for (int tick = 0; tick < 40 && cmd.GetHead() != nullptr &&
+                       cmd.GetHead()->m_Frame != muted(0);
+         ++tick) {
+        m_Dlg->OnTimer(CVexoDlg::kTimerSender);
+        ASSERT_TRUE(PumpUntil([&] { return cmd.IsReady(); }, 1000));
+    }
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(cmd.GetHead(), nullptr);
+        EXPECT_EQ(cmd.GetHead()->m_Frame, muted(i)) << "input " << i;
+        m_Dlg->OnTimer(CVexoDlg::kTimerSender);
+        ASSERT_TRUE(PumpUntil([&] { return cmd.IsReady(); }, 1000));
+    }
+    EXPECT_EQ(m_Dlg->GetData().GetIn(0).GetOn(), 1) << "the model keeps its own on values";
+    DrivePacing();
+    EXPECT_TRUE(m_Messages.contains(QStringLiteral("Successful")));
+    EXPECT_EQ(Indicator(), 255u);
+    m_Dlg->OnConnectionButton(); // disconnects
+    EXPECT_EQ(m_Dlg->m_bConnected, 0);
+    EXPECT_FALSE(m_Dlg->IsTimerRunning(CVexoDlg::kTimerSender));
+
+    m_Messages.clear();
+    NewWindow();
+    ConnectPaced(CConnectionDlg::DirectionDeviceToPc);
+    EXPECT_EQ(m_Dlg->m_bTransfer, 1);
+    EXPECT_EQ(m_Dlg->GetCommand().GetQueueSize(), 44u); // 43 tracked and the interface names
+    EXPECT_EQ(Progress().GetUpper(), 42);
+    const int ticks = DrivePacing();
+    EXPECT_EQ(ticks, 44);
+    EXPECT_EQ(Progress().GetPos(), 42);
+    EXPECT_EQ(m_Messages, QStringList{QStringLiteral("Successful")});
+    EXPECT_EQ(m_Dlg->m_bTransfer, 0);
+    EXPECT_EQ(m_Dlg->GetData().GetIn(1).GetOn(), 0);
+    EXPECT_EQ(m_Dlg->GetData().GetIn(0).GetOn(), 1);
+    EXPECT_EQ(m_Dlg->GetData().GetOut(0).GetDelay(), 321);
+    EXPECT_EQ(m_Dlg->GetItemText(ctl::kDeviceIdValue), QStringLiteral("1"));
+    EXPECT_EQ(m_Dlg->GetItemText(ctl::kProgramId), QStringLiteral("Program ID:0"));
+}
+
+TEST_F(VexoDlgConnectionTest, RetryLimitAfterSixSilentTicksAndMetersReachTheLamps) {
+    StartSim({"--ids", "1"});
+    NewWindow();
+    g_CurrentDeviceId = 1;
+    ConnectPaced(CConnectionDlg::DirectionDeviceToPc);
+    DrivePacing();
+    ASSERT_EQ(m_Dlg->m_bConnected, 1);
+    EXPECT_TRUE(AllLampsDark());
+    for (int i = 0; i < 10 && AllLampsDark(); ++i) {
+        m_Dlg->OnTimer(CVexoDlg::kTimerMeters);
+        DrivePacing();
+        m_Dlg->OnTimer(CVexoDlg::kTimerMeters);
+    }
+    EXPECT_FALSE(AllLampsDark());
+
+    ::kill(m_Sim->Pid(), SIGSTOP);
+    m_Dlg->OnTimer(CVexoDlg::kTimerMeters); // queues a meter request
+    m_Dlg->OnTimer(CVexoDlg::kTimerSender); // sends it
+    for (int silent = 1; silent <= 5; ++silent) {
+        PumpFor(10);
+        m_Dlg->OnTimer(CVexoDlg::kTimerSender);
+        ASSERT_EQ(m_Dlg->m_bConnected, 1) << "silent tick " << silent;
+    }
+    m_Dlg->OnTimer(CVexoDlg::kTimerSender);
+    EXPECT_EQ(m_Dlg->m_bConnected, 0);
+    EXPECT_TRUE(AllLampsDark());
+    EXPECT_EQ(Progress().GetPos(), 0);
+    EXPECT_FALSE(m_Dlg->GetCommand().IsOpen());
+    EXPECT_TRUE(m_Dlg->GetCommand().IsQueueEmpty());
+    PumpFor(20);
+    EXPECT_TRUE(m_Messages.contains(QStringLiteral("Unable to Open COM-Port")));
+    ::kill(m_Sim->Pid(), SIGCONT);
+}
+
+TEST_F(VexoDlgConnectionTest, DeviceIdChangeAndReconnectThroughTheDeviceDialog) {
+    StartSim({"--ids", "1,5"});
+    NewWindow();
+    g_DeviceIdTable[0] = 1;
+    g_DeviceIdTable[4] = 5;
+    g_CurrentDeviceId = 1;
+    ConnectPaced(CConnectionDlg::DirectionDeviceToPc);
+    DrivePacing();
+    ASSERT_EQ(m_Dlg->m_bConnected, 1);
+
+    m_OnModal = [](QDialog& dialog) {
+        auto& dlg = dynamic_cast<CDeviceDlg&>(dialog);
+        auto* to = dlg.GetDlgItemAs<QComboBox>(CDeviceDlg::kNewIdCombo);
+        EXPECT_EQ(to->currentText(), QStringLiteral("1"));
+        to->setCurrentIndex(8);
+        emit to->activated(8);
+        dlg.OnOK();
+        return dlg.result();
+    };
+    m_Dlg->OnDeviceButton();
+    DrivePacing();
+    EXPECT_EQ(g_CurrentDeviceId, 9);
+    EXPECT_EQ(m_Dlg->GetItemText(ctl::kDeviceIdValue), QStringLiteral("9"));
+    EXPECT_EQ(g_DeviceIdTable[0], 9);
+
+    std::vector<QString> listed;
+    m_OnModal = [&listed](QDialog& dialog) {
+        auto& dlg = dynamic_cast<CDeviceDlg&>(dialog);
+        auto* found = dlg.GetDlgItemAs<QComboBox>(CDeviceDlg::kFoundIdCombo);
+        for (int i = 0; i < found->count(); ++i)
+            listed.push_back(found->itemText(i));
+        EXPECT_EQ(found->currentText(), QStringLiteral("9"));
+        dlg.GetDlgItemAs<QRadioButton>(CDeviceDlg::kRadioReconnect)->setChecked(true);
+        const int five = found->findText(QStringLiteral("5"));
+        found->setCurrentIndex(five);
+        emit found->activated(five);
+        dlg.OnOK();
+        return dlg.result();
+    };
+    m_Messages.clear();
+    m_Dlg->OnDeviceButton();
+    EXPECT_EQ(listed, (std::vector<QString>{QStringLiteral("9"), QStringLiteral("5")}));
+    EXPECT_EQ(m_Dlg->GetItemText(ctl::kDeviceIdValue), QStringLiteral("5"));
+    EXPECT_EQ(m_Dlg->m_bTransfer, 1);
+    EXPECT_TRUE(m_Dlg->GetCommand().IsOpen());
+    DrivePacing();
+    EXPECT_EQ(m_Messages, QStringList{QStringLiteral("Successful")});
+    EXPECT_EQ(m_Dlg->m_bConnected, 1);
+    EXPECT_EQ(m_Dlg->m_bTransfer, 0);
+}
+
+TEST_F(VexoDlgConnectionTest, DeviceButtonWhileDisconnectedSaysSo) {
+    NewWindow();
+    m_OnModal = [](QDialog& dialog) {
+        auto& dlg = dynamic_cast<CDeviceDlg&>(dialog);
+        dlg.OnOK();
+        return dlg.result();
+    };
+    m_Dlg->OnDeviceButton();
+    EXPECT_EQ(m_Messages, QStringList{QStringLiteral("Please Open COM-port")});
+    EXPECT_TRUE(m_Dlg->GetCommand().IsQueueEmpty());
+}
+
+struct FaultCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool completes; // "Successful", else the retry limit's end
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class VexoDlgFaultTest : public VexoDlgConnectionTest,
+                         public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(VexoDlgFaultTest, OpeningTransferRecoversOrEndsCleanly) {
+    std::vector<std::string> args = {"--ids", "1"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    StartSim(args);
+    NewWindow();
+    g_CurrentDeviceId = 1;
+    ConnectPaced(CConnectionDlg::DirectionDeviceToPc);
+    DrivePacing();
+    if (GetParam().completes) {
+        EXPECT_EQ(m_Messages, QStringList{QStringLiteral("Successful")});
+        EXPECT_EQ(m_Dlg->m_bConnected, 1);
+        EXPECT_EQ(Progress().GetPos(), 42);
+    } else {
+        EXPECT_TRUE(m_Messages.contains(QStringLiteral("Unable to Open COM-Port")));
+        EXPECT_EQ(m_Dlg->m_bConnected, 0);
+        EXPECT_EQ(m_Dlg->m_bTransfer, 0);
+        EXPECT_TRUE(AllLampsDark());
+        EXPECT_FALSE(m_Dlg->GetCommand().IsOpen());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SimulatorFaults, VexoDlgFaultTest,
+    ::testing::Values(FaultCase{"noise", {"--noise"}, true},
+                      FaultCase{"split", {"--split", "3"}, true},
+                      FaultCase{"refused", {"--u-every", "2"}, true},
+                      FaultCase{"dropped", {"--drop-every", "10"}, false},
+                      FaultCase{"badChecksum", {"--bad-checksum-every", "10"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A pulled adapter: the line hangs up and the connection ends at once, not after six ticks.
+TEST_F(VexoDlgConnectionTest, HangUpEndsTheConnectionAtOnce) {
+    StartSim({"--ids", "1", "--hangup-after", "5"});
+    NewWindow();
+    g_CurrentDeviceId = 1;
+    ConnectPaced(CConnectionDlg::DirectionDeviceToPc);
+    CCommand& cmd = m_Dlg->GetCommand();
+    for (int i = 0; i < 5; ++i) {
+        m_Dlg->OnTimer(CVexoDlg::kTimerSender);
+        PumpUntil([&] { return cmd.IsReady(); }, 500);
+    }
+    m_Dlg->OnTimer(CVexoDlg::kTimerSender); // the sixth request meets a closed line
+    EXPECT_TRUE(PumpUntil([&] { return m_Dlg->m_bConnected == 0; }, 3000));
+    PumpFor(20);
+    EXPECT_TRUE(m_Messages.contains(QStringLiteral("Unable to Open COM-Port")));
+    EXPECT_TRUE(AllLampsDark());
+    EXPECT_FALSE(cmd.IsOpen());
+}
+
+} // namespace
