@@ -107,6 +107,7 @@ void CVexoDlg::OnInitDialog() {
     SetupControls();
     ConnectHandlers();
     ConnectConnectionButtons();
+    ConnectProgramButtons();
 
     m_Graph.SetData(&m_Data);
     m_Graph.SetOwner(this);

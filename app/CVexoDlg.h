@@ -145,6 +145,23 @@ public:
     int m_nTransferStep = 0;
     std::string m_strProgramName;
 
+    // Programs in the processor and channel copy
+    // The Program button: runs the Program dialog and carries out the chosen operation.
+    void OnProgram();
+    // Stored slot 1..30 loses its name (its channel data stay); only while connected.
+    void DeleteProgram(int slot);
+    // The live program into stored slot 1..30 (12 tracked records); only while connected.
+    void StoreLiveProgram(int slot);
+    // The live program into the running settings, inputs muted first; only while connected.
+    void SendLiveProgram();
+    // The whole bank into slots 1..30 (360 tracked records); only while connected.
+    void StoreAllPrograms();
+    // The Copy button: one input onto another, or one output onto another, then sent.
+    void OnCopy();
+    // The whole channel for the running settings, sent whether or not a read runs.
+    void SendInputChannel(int n);
+    void SendOutputChannel(int n);
+
     // Live editing: handlers of the equaliser, crossover and channel controls.
     void OnBandFreqSpin(int k);
     void OnBandFreqEdit(int k);
@@ -188,23 +205,6 @@ public:
     void ShowReleaseText();
     int GetDelayUnit() const { return m_nDelayUnit; }
 
-    // Programs in the processor and channel copy
-    // The Program button: runs the Program dialog and carries out the chosen operation.
-    void OnProgram();
-    // Stored slot 1..30 loses its name (its channel data stay); only while connected.
-    void DeleteProgram(int slot);
-    // The live program into stored slot 1..30 (12 tracked records); only while connected.
-    void StoreLiveProgram(int slot);
-    // The live program into the running settings, inputs muted first; only while connected.
-    void SendLiveProgram();
-    // The whole bank into slots 1..30 (360 tracked records); only while connected.
-    void StoreAllPrograms();
-    // The Copy button: one input onto another, or one output onto another, then sent.
-    void OnCopy();
-    // The whole channel for the running settings, sent whether or not a read runs.
-    void SendInputChannel(int n);
-    void SendOutputChannel(int n);
-
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -237,6 +237,7 @@ private:
     void SetConnectionIndicator(bool on);
     void SetProgressPos(int pos);
     void LimitProgressRange(int upper); // Programs: lowers the progress bar's upper end
+    void ConnectProgramButtons();
     bool RunFileDialog(bool bOpen, std::filesystem::path& buffer, const QString& filter);
     void SetAllLampsDark();
     void LoadEqColumn(int k, const CFilter& band, bool bOutputSide);

@@ -425,10 +425,6 @@ void CVexoDlg::ConnectHandlers() {
                 [this, n] { ToggleOutputCurve(n); });
         own.push_back(ctl::kCurveFirst + n);
     }
-    if (auto* program = qobject_cast<QAbstractButton*>(GetDlgItem(ctl::kProgram)))
-        connect(program, &QAbstractButton::clicked, this, [this] { OnProgram(); });
-    if (auto* copy = qobject_cast<QAbstractButton*>(GetDlgItem(ctl::kCopy)))
-        connect(copy, &QAbstractButton::clicked, this, [this] { OnCopy(); });
     for (const int id : m_Controls.Ids()) {
         if (std::find(own.begin(), own.end(), id) != own.end())
             continue;

@@ -4,6 +4,8 @@
 #include "comm/CTransferSequence.h"
 #include "comm/ui/CProgramDlg.h"
 #include "controls/CGradientProgressCtrl.h"
+
+#include <QAbstractButton>
 #include "model/ProgramBank.h"
 
 namespace {
@@ -22,6 +24,13 @@ void CVexoDlg::LimitProgressRange(int upper) {
         if (p.GetUpper() > upper)
             p.SetRange(p.GetLower(), upper);
     });
+}
+
+void CVexoDlg::ConnectProgramButtons() {
+    if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(ctl::kProgram)))
+        connect(button, &QAbstractButton::clicked, this, [this] { OnProgram(); });
+    if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(ctl::kCopy)))
+        connect(button, &QAbstractButton::clicked, this, [this] { OnCopy(); });
 }
 
 void CVexoDlg::OnProgram() {
