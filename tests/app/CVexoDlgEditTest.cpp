@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QTest>
 
 #include <array>
@@ -318,6 +320,11 @@ struct RampCase {
     int to;
     std::vector<int> sent;
 };
+
+// Test names show the ramp, not the vector's heap address.
+void PrintTo(const RampCase& c, std::ostream* os) {
+    *os << (c.highPass ? "high-pass " : "low-pass ") << c.from << " -> " << c.to;
+}
 
 class CrossoverDragTest : public EditTest, public ::testing::WithParamInterface<RampCase> {};
 
