@@ -98,16 +98,3 @@ void BM_DragStepByMouse(benchmark::State& state) {
 BENCHMARK(BM_DragStepByMouse)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-// The widgets need a QApplication for the whole run, gone again before the process exits.
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -45,16 +45,3 @@ void BM_NaturalSize(benchmark::State& state) {
 BENCHMARK(BM_NaturalSize);
 
 } // namespace
-
-// QPixmap needs a QApplication for the whole run, gone again before the process exits.
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
