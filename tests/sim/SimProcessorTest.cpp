@@ -96,8 +96,9 @@ TEST(SimProcessorTest, AnswersAnyWellFormedFrameOnlyWithWellFormedFrames) {
 
 TEST(SimProcessorTest, LiveReadOfAStoredSlotMakesItTheRunningProgram) {
     SimProcessor sim({UnitMemory(1)}, {}, 1);
-    const auto fresh = UnitMemory(1).live.Record(4);
-    Bytes outRecord(fresh.begin(), fresh.end());
+    const UnitMemory fresh(1);
+    const auto record = fresh.live.Record(4);
+    Bytes outRecord(record.begin(), record.end());
     outRecord[1] = 77; // a value no fresh unit has
     const Bytes name = {'B', 'a', 'n', 'd', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     ASSERT_TRUE(sim.Receive(Wire({'X', 1, 5, 4, 0, outRecord}), kT0).memoryChanged);
