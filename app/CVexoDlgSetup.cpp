@@ -494,7 +494,8 @@ void CVexoDlg::SetupControls() {
         ShowItem(id, false);
 
     for (const int id : m_Controls.Ids())
-        WithItem<CSLamp>(id, [](CSLamp& lamp) { lamp.InitSegments(); });
+        if (auto* lamp = qobject_cast<CSLamp*>(GetDlgItem(id)))
+            lamp->InitSegments();
 
     for (int k = 0; k < kOutputCount; ++k) {
         const ColorRef colour = m_Data.GetOut(k).GetColor();
