@@ -12,6 +12,15 @@ namespace testsupport {
 inline constexpr uid_t kNobodyUid = 65534;
 inline constexpr gid_t kNobodyGid = 65534;
 
+// The ID of a process that has already ended (a stale lock's owner).
+inline pid_t DeadPid() {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
 inline bool RunningAsRoot() {
     return geteuid() == 0;
 }

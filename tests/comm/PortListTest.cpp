@@ -32,6 +32,8 @@ void PrintTo(const CPortEntry& e, std::ostream* os) {
 
 namespace {
 
+using testsupport::DeadPid;
+
 class Pty {
 public:
     Pty() {
@@ -53,14 +55,6 @@ private:
     int m_fd = -1;
     std::string m_path;
 };
-
-pid_t DeadPid() {
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
-}
 
 class PortListTest : public ::testing::Test {
 protected:

@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::DeadPid;
+
 // A process that holds the port the way some other program would, without our code (except
 // the row that plays a console killed while holding the port).
 class Holder {
@@ -78,14 +80,6 @@ private:
     int m_release = -1;
     bool m_bHolding = false;
 };
-
-pid_t DeadPid() {
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
-}
 
 class PortLockTest : public ::testing::Test {
 protected:
