@@ -118,6 +118,11 @@ public:
     // Control wiring: the fields follow a drag on the graph at once, display only.
     void OnFilterMoved(int filterIndex) override;
 
+    // One line of news for the operator below the channel legend (verification, line health);
+    // an empty text clears it.
+    void ShowStatus(const std::string& text);
+    std::string GetStatus() const;
+
     CAudio_Data& GetData() { return m_Data; }
     CCommand& GetCommand() { return m_Command; }
     CFStatic& GetGraph() { return m_Graph; }

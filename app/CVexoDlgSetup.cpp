@@ -478,6 +478,20 @@ void CVexoDlg::CreateStatusColumn() {
     name.setMaxLength(kProgramNameChars);
     name.setStyleSheet(kEditStyle);
     name.setFocusPolicy(Qt::ClickFocus);
+
+    auto& status =
+        m_Controls.Create<CTransparentStatic>(ctl::kStatusLine, QStringLiteral("Status"), this);
+    status.setGeometry(532, 718, 480, 20);
+    status.setStyleSheet(kTextStyle);
+    status.SetStaticStyle(StaticTextFlags::kLeftNoWordWrap | StaticTextFlags::kCenterImage);
+}
+
+void CVexoDlg::ShowStatus(const std::string& text) {
+    SetItemText(ctl::kStatusLine, QString::fromStdString(text));
+}
+
+std::string CVexoDlg::GetStatus() const {
+    return GetItemText(ctl::kStatusLine).toStdString();
 }
 
 void CVexoDlg::SetupControls() {
