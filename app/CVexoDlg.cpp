@@ -48,6 +48,7 @@ CVexoDlg::CVexoDlg(QWidget* parent) : CDlgWindow(parent), m_Graph(this) {
 
 CVexoDlg::~CVexoDlg() {
     qApp->removeEventFilter(this);
+    ShutDownUndo();
     SetAlertHandler({});
     m_Graph.StopTimer();
     // The controls paint from the skin store: let them go before it does.
@@ -125,6 +126,7 @@ void CVexoDlg::OnInitDialog() {
     m_strProgramNameEdit = m_strProgramName;
     SetItemText(ctl::kProgramName, QString::fromStdString(m_strProgramNameEdit));
     SetItemText(ctl::kProgramId, QStringLiteral("Program ID:%1").arg(m_nProgramId));
+    InitUndo();
 }
 
 void CVexoDlg::SendInputBlock(int nBlock) {
@@ -193,6 +195,8 @@ bool CVexoDlg::event(QEvent* event) {
 }
 
 bool CVexoDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (FilterUndoEvent(watched, event))
+        return true;
     if (event->type() != QEvent::KeyPress)
         return CDlgWindow::eventFilter(watched, event);
     auto* target = qobject_cast<QWidget*>(watched);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CChannelSnapshot.h"
+#include "app/CEditStepCommand.h"
 #include "platform/CDlgWindow.h"
 #include "platform/CLaterDeleter.h"
 #include "platform/IControlOwner.h"
@@ -11,11 +13,15 @@
 #include "response/graph/CFStatic.h"
 #include "response/graph/IGraphOwner.h"
 
+#include <QUndoGroup>
+#include <QUndoStack>
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,6 +216,20 @@ public:
     void ShowReleaseText();
     int GetDelayUnit() const { return m_nDelayUnit; }
 
+    // Undo and redo
+    static constexpr int kUndoLimit = 200;
+    // One step back or forward in the active program's history; the processor follows.
+    void UndoEdit();
+    void RedoEdit();
+    // Forgets the active program's history; the live program is taken as it stands.
+    void ClearUndoHistory();
+    // 0 = program A, 1 = program B: each program keeps its own history. Call once the live
+    // program is the chosen one.
+    void UseUndoStack(int program);
+    // Closes an edit still open (a held spinner, a fader or graph drag) as one step.
+    void CommitUndoStep();
+    QUndoGroup& GetUndoGroup() { return *m_pUndoGroup; }
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -287,6 +307,37 @@ private:
     void OnLimiterEdit(int editId, bool attack);
     void QueueChannelSettings(int ch);
     int m_nDelayUnit = 0;
+
+    // Undo and redo
+    void DispatchCommand(int id, int code);
+    void InitUndo();
+    void ShutDownUndo();
+    void CreateUndoButtons();
+    bool FilterUndoEvent(QObject* watched, QEvent* event);
+    bool IsHeldSpinner(int id);
+    // Names the edit being made, unless the open step has a name already.
+    void NoteUndoEdit(const std::string& what);
+    // Closes the open step under a full name of its own (copy, file, recall).
+    void CommitNamedStep(const std::string& text);
+    void CommitProgramStep(const std::string& text, const CEditStepCommand::Identity& before);
+    void PushUndoStep(const std::string& what, bool named,
+                      std::optional<CEditStepCommand::Identity> before);
+    void ApplyEditStep(const CEditStepCommand& step, bool undo);
+    void RestoreChannel(const CChannelSnapshot& target);
+    void SendRestoredCrossover();
+    void ShowStepChannel(const CChannelSnapshot& channel, bool eq);
+    void ResetUndoBase();
+    CEditStepCommand::Identity CurrentIdentity() const;
+    // A live read has replaced the live program: a recall becomes a step, anything else ends
+    // the history.
+    void OnLiveReadTaken();
+    std::unique_ptr<QUndoGroup> m_pUndoGroup;
+    std::array<std::unique_ptr<QUndoStack>, 2> m_aUndoStack;
+    std::array<CChannelSnapshot, CChannelSnapshot::kChannels> m_aUndoBase{};
+    std::string m_strUndoWhat;
+    int m_bUndoRecall = 0;
+    int m_nUndoRecallSlot = 0;
+    CEditStepCommand::Identity m_UndoRecallFrom;
 
     CSkinStore m_Skins;
     int m_bmpEqPage = 0;

@@ -1,6 +1,7 @@
 // Control notifications of the main window, routed to the handler of each control.
 #include "app/CVexoDlg.h"
 #include "app/ControlIds.h"
+#include "controls/CXScrollBar.h"
 #include "response/graph/IGraphOwner.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ template <std::size_t N> int IndexOf(const std::array<int, N>& ids, int id) {
 
 } // namespace
 
-void CVexoDlg::OnCommand(int id, int code) {
+void CVexoDlg::DispatchCommand(int id, int code) {
     if (const int k = IndexOf(ctl::kBandSlopeBox, id); k >= 0) {
         if (code == kNotifyAct || code == kSelChange)
             OnBandSlope(k);
@@ -98,7 +99,11 @@ void CVexoDlg::OnCommand(int id, int code) {
 }
 
 void CVexoDlg::OnVScroll(int code, int, QWidget& bar) {
+    NoteUndoEdit("gain");
     OnGainFader(code, bar);
+    // A fader drag is one step, closed when the fader is let go.
+    if (code == CXScrollBar::SB_ENDSCROLL)
+        CommitUndoStep();
 }
 
 void CVexoDlg::OnFilterDragged(int filterIndex) {

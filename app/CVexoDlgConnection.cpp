@@ -44,6 +44,7 @@ bool CVexoDlg::ConnectTo(const std::string& portName, int direction) {
         return false;
     m_Command.SetMeterTarget(&m_Data);
     m_Command.ClearQueue();
+    m_bUndoRecall = 0;
     m_bConnected = 1;
     m_nTransferStep = 0;
     m_nProgramId = 0;
@@ -90,6 +91,7 @@ void CVexoDlg::OnDeviceButton() {
         return;
     }
     m_bConnected = 1;
+    m_bUndoRecall = 0;
     m_nTransferStep = 0;
     SetProgressRange(0, kTransferSteps);
     CTransferSequence::QueueReconnect(m_Command, m_Data, dlg.GetReconnectId(), m_nTransferStep);
@@ -147,6 +149,7 @@ void CVexoDlg::OnSerialNotify(std::uint32_t wParam, std::intptr_t) {
         SetItemText(ctl::kProgramName, QString::fromStdString(m_strProgramNameEdit));
         SetItemText(ctl::kProgramId, QStringLiteral("Program ID:%1").arg(m_nProgramId));
         ReloadPage();
+        OnLiveReadTaken();
         if (m_bConnected == 0) {
             m_bConnected = 1;
             SetConnectionIndicator(true);

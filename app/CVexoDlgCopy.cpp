@@ -2,6 +2,8 @@
 
 #include "dialogs/CCopyDlg.h"
 
+#include <string>
+
 namespace {
 
 // The order matters: the frequency setter runs after the bypass copy, so a band at either end
@@ -49,6 +51,8 @@ void CVexoDlg::OnCopy() {
         RefreshMuteButtons();
         RefreshRouteButtons();
         m_Graph.Redraw();
+        CommitNamedStep("copy OUTPUT " + std::to_string(dlg.GetSrcOut() + 1) + " to OUTPUT " +
+                        std::to_string(dstIndex + 1));
         if (m_bOutputPage != 0) {
             if (m_bEqPage != 0)
                 ShowOutputEq();
@@ -72,6 +76,8 @@ void CVexoDlg::OnCopy() {
     }
     RefreshMuteButtons();
     m_Graph.Redraw();
+    CommitNamedStep(std::string("copy INPUT ") + static_cast<char>('A' + dlg.GetSrcIn()) +
+                    " to INPUT " + static_cast<char>('A' + dstIndex));
     if (m_bInputPage != 0) {
         if (m_bEqPage != 0)
             ShowInputEq();

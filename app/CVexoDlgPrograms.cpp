@@ -41,6 +41,7 @@ void CVexoDlg::OnProgram() {
 
     const int slot = dlg.GetSelectedRow() + 1;
     const std::string name = dlg.GetProgramName();
+    const CEditStepCommand::Identity was = CurrentIdentity();
     switch (dlg.GetOperation()) {
     case CProgramDlg::RecallFromDevice:
         LimitProgressRange(kSingleProgramFrames);
@@ -49,6 +50,10 @@ void CVexoDlg::OnProgram() {
         m_strProgramName = name;
         m_Data.SetName(name);
         if (m_bConnected != 0) {
+            // The read's arrival becomes one step.
+            m_bUndoRecall = 1;
+            m_nUndoRecallSlot = slot;
+            m_UndoRecallFrom = was;
             m_bTransfer = 1;
             CTransferSequence::QueueLiveRead(m_Command, m_Data, slot, m_nTransferStep);
         }
@@ -82,6 +87,7 @@ void CVexoDlg::OnProgram() {
         SetItemText(ctl::kProgramName, QString::fromStdString(m_strProgramNameEdit));
         SetItemText(ctl::kProgramId, ProgramIdText(0));
         SendLiveProgram();
+        CommitProgramStep("load " + m_szDiaOpenPath.filename().string(), was);
         break;
     case CProgramDlg::StoreToPc:
         SaveProgramFile();

@@ -1,0 +1,413 @@
+// Undo and redo of the operator's edits: each edit, drag or hold becomes one step holding the
+// channels it changed; undoing puts them back through the setters and the send gate.
+#include "app/CVexoDlg.h"
+
+#include "app/ControlIds.h"
+#include "controls/CNumEdit.h"
+#include "controls/CNumSpin.h"
+#include "controls/CXPStyleButton.h"
+#include "model/ProgramBlocks.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kShownInputs = 2;  // the fixed configuration's inputs A and B
+constexpr int kShownOutputs = 4; // and outputs 1 to 4
+constexpr int kBandFieldsEnd = ctl::kBandFieldBase + 6 * ctl::kBandFieldStride;
+const char* const kDragWhat = "drag";
+
+std::string BandText(int k) {
+    return "band " + std::to_string(k + 1);
+}
+
+std::string ChannelsText(const std::vector<CEditStepCommand::Change>& changes) {
+    const auto inputs = std::count_if(changes.begin(), changes.end(),
+                                      [](const auto& c) { return !c.after.IsOutput(); });
+    if (inputs == 4 && changes.size() == 4)
+        return "all inputs";
+    std::string text;
+    for (const auto& c : changes)
+        text += (text.empty() ? "" : ", ") + c.after.ChannelText();
+    return text;
+}
+
+QString ProgramIdText(int id) {
+    return QStringLiteral("Program ID:%1").arg(id);
+}
+
+// The name of the setting a control edits, for the history ("" when it edits nothing kept).
+std::string EditName(int id) {
+    if (id >= ctl::kBandFieldBase && id < kBandFieldsEnd) {
+        static constexpr std::array<const char*, 3> kField{" frequency", " Q", " gain"};
+        const int k = (id - ctl::kBandFieldBase) / ctl::kBandFieldStride;
+        const int field = (id - ctl::kBandFieldBase) % ctl::kBandFieldStride / 2;
+        return BandText(k) + kField[static_cast<std::size_t>(field)];
+    }
+    for (int k = 0; k < 6; ++k) {
+        if (id == ctl::kBandBypass[static_cast<std::size_t>(k)])
+            return BandText(k) + " bypass";
+        if (id == ctl::kBandSlopeBox[static_cast<std::size_t>(k)])
+            return BandText(k) + " slope";
+        if (id == ctl::kBandTypeFirst + k)
+            return BandText(k) + " type";
+    }
+    if (id >= ctl::kMuteFirst && id < ctl::kMuteFirst + 12)
+        return "mute";
+    if (id >= ctl::kRouteBase && id < ctl::kRouteBase + 32)
+        return "route";
+    switch (id) {
+    case ctl::kHpfFreqSpin:
+    case ctl::kHpfFreqEdit: return "high-pass frequency";
+    case ctl::kLpfFreqSpin:
+    case ctl::kLpfFreqEdit: return "low-pass frequency";
+    case ctl::kHpfFamily: return "high-pass family";
+    case ctl::kLpfFamily: return "low-pass family";
+    case ctl::kHpfSlope: return "high-pass slope";
+    case ctl::kLpfSlope: return "low-pass slope";
+    case ctl::kDelaySpin:
+    case ctl::kDelayEdit: return "delay";
+    case ctl::kPolarity: return "polarity";
+    case ctl::kModeA:
+    case ctl::kModeB: return "input mode";
+    case ctl::kInputOn:
+    case ctl::kOutputOn: return "mute";
+    case ctl::kGainSpin:
+    case ctl::kGainEdit: return "gain";
+    case ctl::kRouteInA:
+    case ctl::kRouteInB:
+    case ctl::kRouteInC:
+    case ctl::kRouteInD: return "route";
+    case ctl::kThresholdSpin:
+    case ctl::kThresholdEdit: return "limiter threshold";
+    case ctl::kAttackSpin:
+    case ctl::kAttackEdit: return "limiter attack";
+    case ctl::kReleaseSpin: return "limiter release";
+    default: return {};
+    }
+}
+
+} // namespace
+
+void CVexoDlg::CreateUndoButtons() {
+    struct Place {
+        int id;
+        const char* text;
+        QRect rect;
+    };
+    static const std::array<Place, 2> kButtons{{
+        {ctl::kUndo, "Undo", QRect(903, 448, 52, 22)},
+        {ctl::kRedo, "Redo", QRect(960, 448, 52, 22)},
+    }};
+    for (const Place& p : kButtons) {
+        auto& b = m_Controls.Create<CXPStyleButton>(p.id, QString::fromLatin1(p.text), this);
+        b.setText(QString::fromLatin1(p.text));
+        b.setGeometry(p.rect);
+        b.setEnabled(false);
+    }
+}
+
+void CVexoDlg::InitUndo() {
+    m_pUndoGroup = std::make_unique<QUndoGroup>();
+    for (auto& stack : m_aUndoStack) {
+        stack = std::make_unique<QUndoStack>();
+        stack->setUndoLimit(kUndoLimit);
+        m_pUndoGroup->addStack(stack.get());
+    }
+    m_pUndoGroup->setActiveStack(m_aUndoStack[0].get());
+    const auto tip = [this](int id, const QString& verb, const QString& text) {
+        if (QWidget* button = GetDlgItem(id))
+            button->setToolTip(text.isEmpty() ? QString() : verb + QLatin1Char(' ') + text);
+    };
+    connect(m_pUndoGroup.get(), &QUndoGroup::canUndoChanged, this,
+            [this](bool can) { EnableItem(ctl::kUndo, can); });
+    connect(m_pUndoGroup.get(), &QUndoGroup::canRedoChanged, this,
+            [this](bool can) { EnableItem(ctl::kRedo, can); });
+    connect(m_pUndoGroup.get(), &QUndoGroup::undoTextChanged, this,
+            [tip](const QString& text) { tip(ctl::kUndo, QStringLiteral("Undo"), text); });
+    connect(m_pUndoGroup.get(), &QUndoGroup::redoTextChanged, this,
+            [tip](const QString& text) { tip(ctl::kRedo, QStringLiteral("Redo"), text); });
+    ResetUndoBase();
+}
+
+void CVexoDlg::ShutDownUndo() {
+    // The group's last signals would reach controls already gone.
+    if (m_pUndoGroup)
+        m_pUndoGroup->disconnect(this);
+    for (auto& stack : m_aUndoStack)
+        stack.reset();
+    m_pUndoGroup.reset();
+}
+
+void CVexoDlg::ResetUndoBase() {
+    for (int ch = 0; ch < CChannelSnapshot::kChannels; ++ch)
+        m_aUndoBase[static_cast<std::size_t>(ch)] = CChannelSnapshot::Of(m_Data, ch);
+    m_strUndoWhat.clear();
+}
+
+void CVexoDlg::ClearUndoHistory() {
+    if (QUndoStack* stack = m_pUndoGroup->activeStack())
+        stack->clear();
+    ResetUndoBase();
+}
+
+void CVexoDlg::UseUndoStack(int program) {
+    if (program < 0 || program >= static_cast<int>(m_aUndoStack.size()))
+        return;
+    m_pUndoGroup->setActiveStack(m_aUndoStack[static_cast<std::size_t>(program)].get());
+    ResetUndoBase();
+}
+
+CEditStepCommand::Identity CVexoDlg::CurrentIdentity() const {
+    return {m_strProgramName, m_nProgramId};
+}
+
+bool CVexoDlg::IsHeldSpinner(int id) {
+    const auto* spin = GetDlgItemAs<CNumSpin>(id);
+    return spin != nullptr && spin->IsHeld();
+}
+
+void CVexoDlg::NoteUndoEdit(const std::string& what) {
+    if (m_strUndoWhat.empty())
+        m_strUndoWhat = what;
+}
+
+void CVexoDlg::CommitUndoStep() {
+    std::string what = std::exchange(m_strUndoWhat, {});
+    PushUndoStep(what, false, std::nullopt);
+}
+
+void CVexoDlg::CommitNamedStep(const std::string& text) {
+    m_strUndoWhat.clear();
+    PushUndoStep(text, true, std::nullopt);
+}
+
+void CVexoDlg::CommitProgramStep(const std::string& text,
+                                 const CEditStepCommand::Identity& before) {
+    m_strUndoWhat.clear();
+    PushUndoStep(text, true, before);
+}
+
+void CVexoDlg::PushUndoStep(const std::string& what, bool named,
+                            std::optional<CEditStepCommand::Identity> before) {
+    std::vector<CEditStepCommand::Change> changes;
+    for (int ch = 0; ch < CChannelSnapshot::kChannels; ++ch) {
+        CChannelSnapshot now = CChannelSnapshot::Of(m_Data, ch);
+        CChannelSnapshot& base = m_aUndoBase[static_cast<std::size_t>(ch)];
+        if (now == base)
+            continue;
+        changes.push_back({base, now});
+        base = std::move(now);
+    }
+    std::optional<CEditStepCommand::Identity> after;
+    if (before)
+        after = CurrentIdentity();
+    if (changes.empty() && (!before || *before == *after))
+        return;
+
+    std::string text = what;
+    if (!named) {
+        std::string part = what;
+        if (changes.size() == 1 && (what.empty() || what == kDragWhat)) {
+            const std::string diff = changes.front().before.DifferenceText(changes.front().after);
+            part = what.empty() ? diff : what + " " + diff;
+        }
+        text = (part.empty() ? std::string("settings") : part) + " " + ChannelsText(changes);
+    }
+    const CEditStepCommand::View view{m_bOutputPage != 0,
+                                      m_bOutputPage != 0 ? m_nCurOut : m_nCurIn, m_bEqPage != 0};
+    auto step = std::make_unique<CEditStepCommand>(
+        [this](const CEditStepCommand& s, bool undo) { ApplyEditStep(s, undo); },
+        QString::fromStdString(text), view, std::move(changes), std::move(before),
+        std::move(after));
+    // The stack owns its commands.
+    m_pUndoGroup->activeStack()->push(step.release());
+}
+
+void CVexoDlg::UndoEdit() {
+    CommitUndoStep();
+    QUndoStack* stack = m_pUndoGroup->activeStack();
+    if (stack == nullptr || !stack->canUndo())
+        return;
+    if (m_bTransfer != 0) {
+        // The read under way would overwrite what the undo puts back.
+        ShowStatus("Undo waits until the transfer has ended");
+        return;
+    }
+    const QString text = stack->undoText();
+    stack->undo();
+    ShowStatus("Undone: " + text.toStdString());
+}
+
+void CVexoDlg::RedoEdit() {
+    CommitUndoStep();
+    QUndoStack* stack = m_pUndoGroup->activeStack();
+    if (stack == nullptr || !stack->canRedo())
+        return;
+    if (m_bTransfer != 0) {
+        ShowStatus("Redo waits until the transfer has ended");
+        return;
+    }
+    const QString text = stack->redoText();
+    stack->redo();
+    ShowStatus("Redone: " + text.toStdString());
+}
+
+void CVexoDlg::ShowStepChannel(const CChannelSnapshot& channel, bool eq) {
+    const int n = channel.Index();
+    if (channel.IsOutput()) {
+        if (n >= kShownOutputs)
+            return;
+        ChooseOutput(n);
+    } else {
+        if (n >= kShownInputs)
+            return;
+        ChooseInput(n);
+    }
+    if ((m_bEqPage != 0) != eq)
+        ToggleEqPage();
+}
+
+void CVexoDlg::ApplyEditStep(const CEditStepCommand& step, bool undo) {
+    const auto& changes = step.Changes();
+    // The operator sees what changes: a one-channel edit brings its page into view first.
+    if (changes.size() == 1 && !step.IdentityBefore())
+        ShowStepChannel(changes.front().after, step.GetView().eq);
+    for (const CEditStepCommand::Change& c : changes) {
+        const CChannelSnapshot& target = undo ? c.before : c.after;
+        RestoreChannel(target);
+        m_aUndoBase[static_cast<std::size_t>(target.Channel())] =
+            CChannelSnapshot::Of(m_Data, target.Channel());
+    }
+    if (const auto& identity = undo ? step.IdentityBefore() : step.IdentityAfter()) {
+        m_nProgramId = identity->id;
+        m_strProgramName = identity->name;
+        m_Data.SetName(identity->name);
+        m_strProgramNameEdit = identity->name;
+        SetItemText(ctl::kProgramName, QString::fromStdString(m_strProgramNameEdit));
+        SetItemText(ctl::kProgramId, ProgramIdText(m_nProgramId));
+    }
+    m_pCurIn = &m_Data.GetIn(m_nCurIn);
+    m_pCurOut = &m_Data.GetOut(m_nCurOut);
+    ReloadPage();
+    RefreshMuteButtons();
+    RefreshRouteButtons();
+}
+
+// Puts one channel back and sends, through the send gate, the blocks whose frames changed.
+void CVexoDlg::RestoreChannel(const CChannelSnapshot& target) {
+    const bool output = target.IsOutput();
+    const int n = target.Index();
+    const int count = output ? ProgramBlocks::OutputBlockCount() : ProgramBlocks::InputBlockCount();
+    std::vector<Frame> was;
+    for (int b = 0; b < count; ++b)
+        was.push_back(ProgramBlocks::BuildFrame(m_Data, {output, n, b}));
+    if (!output) {
+        target.ApplyTo(m_Data);
+        m_pCurIn = &m_Data.GetIn(n);
+        for (int b = 0; b < count; ++b)
+            if (ProgramBlocks::BuildFrame(m_Data, {false, n, b}) != was[static_cast<std::size_t>(b)])
+                SendInputBlock(b);
+        return;
+    }
+    CAudio_OutData& out = m_Data.GetOut(n);
+    // The crossover setters also move the index last sent; the processor still runs that one.
+    const int hpSent = out.GetHighPass().GetStoredIndex();
+    const int lpSent = out.GetLowPass().GetStoredIndex();
+    target.ApplyTo(m_Data);
+    out.GetHighPass().SetStoredIndex(hpSent);
+    out.GetLowPass().SetStoredIndex(lpSent);
+    m_pCurOut = &out;
+    bool crossoverSent = false;
+    for (int b = 0; b < count; ++b) {
+        if (ProgramBlocks::BuildFrame(m_Data, {true, n, b}) == was[static_cast<std::size_t>(b)])
+            continue;
+        if (b == out.GetCrossoverBlock()) {
+            SendRestoredCrossover();
+            crossoverSent = true;
+        } else {
+            SendOutputBlock(b);
+        }
+    }
+    if (!crossoverSent) {
+        out.GetHighPass().SetStoredIndex(out.GetHighPass().GetFreqIndex());
+        out.GetLowPass().SetStoredIndex(out.GetLowPass().GetFreqIndex());
+    }
+}
+
+// The crossover goes back as a drag takes it: a long way in steps the processor can follow.
+void CVexoDlg::SendRestoredCrossover() {
+    bool sent = false;
+    for (CFilter* filter : {&m_pCurOut->GetHighPass(), &m_pCurOut->GetLowPass()}) {
+        if (filter->GetStoredIndex() != filter->GetFreqIndex()) {
+            StepCrossover(*filter);
+            sent = true;
+        }
+    }
+    if (!sent)
+        SendOutputBlock(m_pCurOut->GetCrossoverBlock());
+}
+
+void CVexoDlg::OnLiveReadTaken() {
+    if (m_bUndoRecall != 0) {
+        m_bUndoRecall = 0;
+        CommitProgramStep("recall program " + std::to_string(m_nUndoRecallSlot), m_UndoRecallFrom);
+        return;
+    }
+    ClearUndoHistory();
+}
+
+bool CVexoDlg::FilterUndoEvent(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && watched == &m_Graph) {
+        // The graph finishes its drag in its own release handler: close the step after it.
+        QTimer::singleShot(0, this, [this] {
+            NoteUndoEdit(kDragWhat);
+            CommitUndoStep();
+        });
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (target == nullptr || target->window() != this)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods =
+        key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier |
+                            Qt::MetaModifier);
+    const bool undo = key->key() == Qt::Key_Z && mods == Qt::ControlModifier;
+    const bool redo = (key->key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+                      (key->key() == Qt::Key_Y && mods == Qt::ControlModifier);
+    if (!undo && !redo)
+        return false;
+    // A field being typed in keeps the keys for its own text.
+    if (const auto* edit = qobject_cast<CNumEdit*>(target); edit != nullptr && edit->IsModified() != 0)
+        return false;
+    if (const auto* line = qobject_cast<QLineEdit*>(target);
+        line != nullptr && qobject_cast<const CNumEdit*>(line) == nullptr && !line->isReadOnly())
+        return false;
+    // Consumed here, so the key reaches no parent that would act on it a second time.
+    if (undo)
+        UndoEdit();
+    else
+        RedoEdit();
+    return true;
+}
+
+
+void CVexoDlg::OnCommand(int id, int code) {
+    if (id == ctl::kUndo || id == ctl::kRedo) {
+        if (code == 0)
+            id == ctl::kUndo ? UndoEdit() : RedoEdit();
+        return;
+    }
+    NoteUndoEdit(EditName(id));
+    DispatchCommand(id, code);
+    // A spinner held down keeps its step open until it is let go.
+    if (!IsHeldSpinner(id))
+        CommitUndoStep();
+}
