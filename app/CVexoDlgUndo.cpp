@@ -235,7 +235,7 @@ void CVexoDlg::UndoEdit() {
         return;
     if (m_bTransfer != 0) {
         // The read under way would overwrite what the undo puts back.
-        ShowStatus("Undo waits until the transfer has ended");
+        ShowStatus("Undo is not possible while a transfer runs");
         return;
     }
     const QString text = stack->undoText();
@@ -249,7 +249,7 @@ void CVexoDlg::RedoEdit() {
     if (stack == nullptr || !stack->canRedo())
         return;
     if (m_bTransfer != 0) {
-        ShowStatus("Redo waits until the transfer has ended");
+        ShowStatus("Redo is not possible while a transfer runs");
         return;
     }
     const QString text = stack->redoText();

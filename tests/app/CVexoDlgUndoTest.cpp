@@ -429,12 +429,18 @@ TEST_F(UndoTest, DeviceToPcConnectionClearsTheHistory) {
         ASSERT_TRUE(m_Dlg->ConnectTo(m_strPath, direction));
         m_Dlg->KillTimer(CVexoDlg::kTimerMeters);
         m_Dlg->KillTimer(CVexoDlg::kTimerSender);
-        ASSERT_NO_FATAL_FAILURE(Drain());
     };
     ASSERT_NO_FATAL_FAILURE(connect(CConnectionDlg::DirectionPcToDevice));
+    ASSERT_NO_FATAL_FAILURE(Drain());
     EXPECT_EQ(Stack().count(), 1); // the console's program went out: nothing replaced
 
     ASSERT_NO_FATAL_FAILURE(connect(CConnectionDlg::DirectionDeviceToPc));
+    // While the read runs, an undo would be overwritten: it is refused.
+    ASSERT_EQ(m_Dlg->m_bTransfer, 1);
+    m_Dlg->UndoEdit();
+    EXPECT_EQ(Stack().index(), 1);
+    EXPECT_EQ(m_Dlg->GetStatus(), "Undo is not possible while a transfer runs");
+    ASSERT_NO_FATAL_FAILURE(Drain());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_Dlg->m_bTransfer == 0; }, kBoundMs));
     EXPECT_EQ(Stack().count(), 0);
     EXPECT_FALSE(Button(ctl::kUndo).isEnabled());
