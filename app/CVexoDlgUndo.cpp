@@ -167,7 +167,8 @@ CEditStepCommand::Identity CVexoDlg::CurrentIdentity() const {
 }
 
 bool CVexoDlg::IsHeldSpinner(int id) {
-    const auto* spin = GetDlgItemAs<CNumSpin>(id);
+    // Any control reports here, so the lookup is untyped.
+    const auto* spin = qobject_cast<const CNumSpin*>(GetDlgItem(id));
     return spin != nullptr && spin->IsHeld();
 }
 
