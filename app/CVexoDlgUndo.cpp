@@ -363,12 +363,21 @@ void CVexoDlg::OnLiveReadTaken() {
 }
 
 bool CVexoDlg::FilterUndoEvent(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease && watched == &m_Graph) {
-        // The graph finishes its drag in its own release handler: close the step after it.
-        QTimer::singleShot(0, this, [this] {
-            NoteUndoEdit(kDragWhat);
-            CommitUndoStep();
-        });
+    const bool letGo =
+        event->type() == QEvent::MouseButtonRelease ||
+        (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat());
+    if (letGo) {
+        // A hold, a drag or a press ends here; the control finishes it in its own release
+        // handler (a spinner with nothing new to report stays silent), so the step closes after.
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && widget->window() == this) {
+            const bool drag = watched == &m_Graph;
+            QTimer::singleShot(0, this, [this, drag] {
+                if (drag)
+                    NoteUndoEdit(kDragWhat);
+                CommitUndoStep();
+            });
+        }
         return false;
     }
     if (event->type() != QEvent::KeyPress)

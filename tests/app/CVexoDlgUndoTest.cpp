@@ -243,14 +243,16 @@ TEST_F(UndoTest, SpinnerHeldDownIsOneStepThroughTheRealEventLoop) {
     ASSERT_NO_FATAL_FAILURE(Show());
     const int gain = Out(0).GetGain();
     CNumSpin& spin = Spin(ctl::kGainSpin);
-    // Upper half: up. Held past the first repeats and several 400 ms notifications.
+    // Upper half: up. Held through at least two of its 400 ms notifications.
     QTest::mousePress(&spin, Qt::LeftButton, {}, QPoint(spin.width() / 2, 2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Out(0).GetGain() > gain; }, 2000));
-    QTest::qWait(CNumSpin::kRepeatMs * 2);
-    const int held = Out(0).GetGain();
+    const int first = Out(0).GetGain();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Out(0).GetGain() > first; }, 2000));
     EXPECT_EQ(Stack().count(), 0); // still open while held
+    // Let go: the step closes, with or without a last notification from the spinner.
     QTest::mouseRelease(&spin, Qt::LeftButton, {}, QPoint(spin.width() / 2, 2));
-    ASSERT_GT(Out(0).GetGain(), held);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Stack().count() != 0; }, 1000));
+    QTest::qWait(CNumSpin::kRepeatMs);
     EXPECT_EQ(Stack().count(), 1);
     EXPECT_EQ(Stack().undoText(), QStringLiteral("gain OUTPUT 1"));
 
