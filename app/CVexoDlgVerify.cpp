@@ -72,11 +72,14 @@ void CVexoDlg::SendDifferencesAgain() {
     const std::unique_ptr<CReadBack> verified = std::move(m_pVerified);
     const auto differences = verified->Differences();
     for (const int slot : verified->Slots()) {
-        auto processor = std::make_unique<CAudio_Data>();
-        CopySettings(*verified->Received(slot), *processor);
         if (slot == 0) {
-            // The running settings take single blocks, as an edit would send them.
-            for (const ProgramBlock& block : ProgramBlocks::Differing(*processor, m_Data))
+            // The running settings take single blocks, as an edit would send them. Both sides
+            // pass through the same setters first, so that only settings make blocks differ.
+            auto processor = std::make_unique<CAudio_Data>();
+            auto sent = std::make_unique<CAudio_Data>();
+            CopySettings(*verified->Received(slot), *processor);
+            CopySettings(*verified->Sent(slot), *sent);
+            for (const ProgramBlock& block : ProgramBlocks::Differing(*processor, *sent))
                 SendProgramBlock(block);
             VerifyAfterSend(0, m_Data, true);
             continue;

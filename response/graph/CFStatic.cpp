@@ -30,7 +30,7 @@ constexpr int kGridRows = 16;
 constexpr int kCrossoverFilters = 2;
 constexpr double kQMin = 0.05;
 constexpr double kQMax = 3.0;
-constexpr int kGhostAlpha = 110; // the inactive program's curves: seen, but behind
+constexpr int kGhostAlpha = 130; // the inactive program's curves: seen, but behind
 
 const QColor kBackColor(0, 0, 0);
 const QColor kFrameColor(255, 255, 255);

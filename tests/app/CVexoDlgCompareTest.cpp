@@ -161,14 +161,17 @@ TEST_F(CompareAgainstSimTest, GraphShowsTheInactiveCurvesFaintly) {
     m_Dlg->resize(CVexoDlg::kWidth, CVexoDlg::kHeight);
     m_Dlg->show();
     CAudio_Data& live = m_Dlg->GetData();
-    for (int o = 0; o < 4; ++o)
-        live.GetOut(o).GetBand(0).SetGainIndex(240);
-    live.GetOut(0).GetLowPass().SetFreqIndex(180);
+    // Program A: a lift on output 1, a low-pass on output 2.
+    live.GetOut(0).GetBand(0).SetFreqIndex(90);
+    live.GetOut(0).GetBand(0).SetGainIndex(260);
+    live.GetOut(1).GetLowPass().SetFreqIndex(180);
     m_Dlg->ReloadPage();
     EXPECT_EQ(m_Dlg->GetGraph().GetGhostCurveCount(), 0) << "compare never used";
+    // Program B: output 1 cut instead and dipped at 2 kHz, output 3 high-passed.
     m_Dlg->SwitchProgramAB();
-    live.GetOut(0).GetBand(2).SetGainIndex(100);
+    live.GetOut(0).GetBand(0).SetGainIndex(140);
     live.GetOut(0).GetBand(2).SetFreqIndex(150);
+    live.GetOut(0).GetBand(2).SetGainIndex(100);
     live.GetOut(2).GetHighPass().SetFreqIndex(60);
     m_Dlg->ReloadPage();
     EXPECT_EQ(m_Dlg->GetGraph().GetGhostCurveCount(), 2);
