@@ -214,9 +214,9 @@ public:
 
     // Verified sending and A/B compare
     // After a whole program was sent to slot (0: running settings, 1..30: stored), reads the
-    // slot back behind the send and compares it with `sent`; fromLive: `sent` is the live
-    // program. A match is told on the status line, differences in the Verify dialog.
-    void VerifyAfterSend(int slot, const CAudio_Data& sent, bool fromLive);
+    // slot back behind the send and compares it with `sent`. A match is told on the status
+    // line, differences in the Verify dialog.
+    void VerifyAfterSend(int slot, const CAudio_Data& sent);
     bool IsVerifying() const { return m_pReadBack != nullptr; }
     // The Verify dialog's choices for the last differences found.
     void SendDifferencesAgain();

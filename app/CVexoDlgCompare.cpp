@@ -41,6 +41,11 @@ void CVexoDlg::SendProgramBlock(const ProgramBlock& block) {
 }
 
 void CVexoDlg::SwitchProgramAB() {
+    if (m_bTransfer != 0) {
+        // The processor's program is on its way in; a switch now would be overwritten by it.
+        ShowStatus("A/B: wait until the read from the processor has finished");
+        return;
+    }
     if (!m_pOtherProgram) {
         m_pOtherProgram = std::make_unique<CAudio_Data>();
         CopySettings(m_Data, *m_pOtherProgram);

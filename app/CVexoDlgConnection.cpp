@@ -59,7 +59,7 @@ bool CVexoDlg::ConnectTo(const std::string& portName, int direction) {
     if (way == CTransferSequence::Direction::PcToDevice) {
         m_pCurIn = &m_Data.GetIn(m_nCurIn);
         m_pCurOut = &m_Data.GetOut(m_nCurOut);
-        VerifyAfterSend(0, m_Data, true);
+        VerifyAfterSend(0, m_Data);
     }
     SetTimer(kTimerMeters, CMeterPoll::kPeriodMs);
     SetTimer(kTimerSender, CPacer::kPeriodMs);

@@ -12,13 +12,13 @@ namespace {
 const std::string kVerifying = "Verifying: reading the processor back...";
 } // namespace
 
-void CVexoDlg::VerifyAfterSend(int slot, const CAudio_Data& sent, bool fromLive) {
+void CVexoDlg::VerifyAfterSend(int slot, const CAudio_Data& sent) {
     if (m_bConnected == 0)
         return;
     if (!m_pReadBack)
         m_pReadBack = std::make_unique<CReadBack>();
     m_Command.SetReadBack(m_pReadBack.get());
-    m_pReadBack->Add(m_Command, slot, sent, fromLive);
+    m_pReadBack->Add(m_Command, slot, sent);
     ShowStatus(kVerifying);
 }
 
@@ -62,6 +62,7 @@ void CVexoDlg::ShowDifferences() {
         TakeProcessorValues();
         break;
     default:
+        m_pVerified.reset();
         break;
     }
 }
@@ -81,7 +82,7 @@ void CVexoDlg::SendDifferencesAgain() {
             CopySettings(*verified->Sent(slot), *sent);
             for (const ProgramBlock& block : ProgramBlocks::Differing(*processor, *sent))
                 SendProgramBlock(block);
-            VerifyAfterSend(0, m_Data, true);
+            VerifyAfterSend(0, m_Data);
             continue;
         }
         // A stored program is written a whole channel at a time.
@@ -98,7 +99,7 @@ void CVexoDlg::SendDifferencesAgain() {
                 m_Command.QueueFrame(
                     sent->BuildStoreOutputChannel(channel - sent->GetInCount(), slot));
         }
-        VerifyAfterSend(slot, *sent, verified->IsFromLive(slot));
+        VerifyAfterSend(slot, *sent);
     }
 }
 
@@ -108,10 +109,11 @@ void CVexoDlg::TakeProcessorValues() {
     const std::unique_ptr<CReadBack> verified = std::move(m_pVerified);
     for (const int slot : verified->Slots()) {
         const CAudio_Data& processor = *verified->Received(slot);
-        if (slot != 0)
-            CopySettings(processor, ProgramBank().at(static_cast<std::size_t>(slot - 1)));
-        if (slot == 0 || verified->IsFromLive(slot))
+        // A stored slot is the bank's entry: the running settings are another program.
+        if (slot == 0)
             CopySettings(processor, m_Data);
+        else
+            CopySettings(processor, ProgramBank().at(static_cast<std::size_t>(slot - 1)));
     }
     m_pCurIn = &m_Data.GetIn(m_nCurIn);
     m_pCurOut = &m_Data.GetOut(m_nCurOut);

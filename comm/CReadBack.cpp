@@ -9,14 +9,13 @@
 CReadBack::CReadBack() = default;
 CReadBack::~CReadBack() = default;
 
-void CReadBack::Add(CCommand& command, int slot, const CAudio_Data& sent, bool fromLive) {
+void CReadBack::Add(CCommand& command, int slot, const CAudio_Data& sent) {
     Entry* entry = Find(slot);
     if (entry == nullptr) {
-        m_Entries.push_back(Entry{slot, fromLive, std::make_unique<CAudio_Data>(),
+        m_Entries.push_back(Entry{slot, std::make_unique<CAudio_Data>(),
                                   std::make_unique<CAudio_Data>(), {}});
         entry = &m_Entries.back();
     }
-    entry->fromLive = fromLive;
     entry->sent->CopyFrom(sent);
     entry->answered.reset();
     CAudio_Data& builder = *entry->received;
@@ -62,11 +61,6 @@ const CAudio_Data* CReadBack::Sent(int slot) const {
 const CAudio_Data* CReadBack::Received(int slot) const {
     const Entry* e = Find(slot);
     return e != nullptr ? e->received.get() : nullptr;
-}
-
-bool CReadBack::IsFromLive(int slot) const {
-    const Entry* e = Find(slot);
-    return e != nullptr && e->fromLive;
 }
 
 CReadBack::Entry* CReadBack::Find(int slot) {

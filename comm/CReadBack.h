@@ -25,8 +25,7 @@ public:
     // Remembers `sent` as what slot (0: running settings, 1..30: stored) should now hold and
     // queues its twelve channel reads behind everything queued. A stored slot is read with the
     // stored-program read: a live read of it would recall it into the running settings.
-    // fromLive: the live program was what was sent (a store of the live program).
-    void Add(CCommand& command, int slot, const CAudio_Data& sent, bool fromLive);
+    void Add(CCommand& command, int slot, const CAudio_Data& sent);
     // A record answering one of the reads.
     void Store(int slot, std::uint8_t channel, std::span<const std::uint8_t> record);
 
@@ -38,12 +37,10 @@ public:
     // Null for a slot that is not part of this read-back.
     const CAudio_Data* Sent(int slot) const;
     const CAudio_Data* Received(int slot) const;
-    bool IsFromLive(int slot) const;
 
 private:
     struct Entry {
         int slot = 0;
-        bool fromLive = false;
         std::unique_ptr<CAudio_Data> sent;
         std::unique_ptr<CAudio_Data> received;
         std::bitset<kChannels> answered;

@@ -112,6 +112,13 @@ TEST_F(CompareAgainstSimTest, WhileNotConnectedTheConsoleStillSwitches) {
     EXPECT_EQ(m_Dlg->GetStatus(), "Program A active in the console (not sent: no processor)");
     m_Dlg->SwitchProgramAB();
     EXPECT_EQ(live.GetOut(0).GetGain(), 90);
+
+    // While the processor's program is being read in, the switch waits.
+    m_Dlg->m_bTransfer = 1;
+    m_Dlg->SwitchProgramAB();
+    EXPECT_EQ(m_Dlg->GetActiveProgramAB(), 1);
+    EXPECT_EQ(live.GetOut(0).GetGain(), 90);
+    EXPECT_EQ(m_Dlg->GetStatus(), "A/B: wait until the read from the processor has finished");
 }
 
 // Real timers at the real period: the figures of a one-band and an everything switch.

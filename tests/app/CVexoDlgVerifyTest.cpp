@@ -103,12 +103,19 @@ TEST_F(VerifyAgainstSimTest, StoreAllComparesAllThirtySlots) {
     for (int k = 0; k < kProgramSlots; ++k)
         ProgramBank()[static_cast<std::size_t>(k)].GetOut(k % 8).SetGain(
             static_cast<std::uint8_t>(100 + k));
+    m_Dlg->GetData().GetIn(0).SetDelay(40);
+    m_nAnswer = CVerifyDlg::IDTAKEPROCESSOR;
     m_Dlg->StoreAllPrograms();
     Drain();
     ASSERT_EQ(m_Dialogs.size(), 1u);
     ASSERT_EQ(m_Dialogs[0].size(), 1u);
     EXPECT_EQ(m_Dialogs[0][0].rfind("Slot 1 Input A|Delay|0", 0), 0u) << m_Dialogs[0][0];
     EXPECT_EQ(CountIncoming('w'), 360u);
+    EXPECT_EQ(CountIncoming('Q'), 0u) << "no stored slot was recalled";
+    // The bank entry takes the processor's value; the running program is another one.
+    EXPECT_EQ(ProgramBank()[0].GetIn(0).GetDelay(), 1);
+    EXPECT_EQ(ProgramBank()[0].GetOut(0).GetGain(), 100);
+    EXPECT_EQ(m_Dlg->GetData().GetIn(0).GetDelay(), 40);
 }
 
 // The whole path through the window's own timers: a PC->Device connection, the read-back

@@ -40,7 +40,7 @@ protected:
 TEST_F(ReadBackTest, LiveReadBackFillsItsOwnBufferNotTheLiveProgram) {
     CAudio_Data sent;
     sent.GetOut(2).SetGain(150);
-    m_ReadBack.Add(m_Command, 0, sent, true);
+    m_ReadBack.Add(m_Command, 0, sent);
     m_Command.SetReadBack(&m_ReadBack);
     ASSERT_EQ(m_Command.GetQueueSize(), 12u);
     EXPECT_TRUE(m_Command.HasQueuedReadBack());
@@ -68,7 +68,7 @@ TEST_F(ReadBackTest, LiveReadBackFillsItsOwnBufferNotTheLiveProgram) {
 TEST_F(ReadBackTest, StoredSlotsAreReadWithTheStoredProgramReadAndLeaveTheBankAlone) {
     CAudio_Data sent;
     sent.GetIn(1).SetDelay(99);
-    m_ReadBack.Add(m_Command, 30, sent, false);
+    m_ReadBack.Add(m_Command, 30, sent);
     m_Command.SetReadBack(&m_ReadBack);
     const int bankDelay = ProgramBank()[29].GetIn(1).GetDelay();
     for (int ch = 0; ch < 12; ++ch) {
