@@ -72,7 +72,8 @@ TEST(SimAlterWriteTest, AltersTheChosenByteOfEditsAndStoresThenGoesQuiet) {
     EXPECT_EQ(sim.Memories()[0].live.Record(4)[proto::kOutGain], 151);
 
     // A store of the channel into slot 3.
-    const auto fresh = UnitMemory(1).live.Record(4);
+    const UnitMemory freshUnit(1);
+    const auto fresh = freshUnit.live.Record(4);
     Bytes record(fresh.begin(), fresh.end());
     record[proto::kOutGain] = 255;
     sim.Receive(Wire({proto::kCodeStore, 1, 3, 4, 0, record}), kT0);
