@@ -53,6 +53,7 @@ private:
     Output Handle(const FrameReader::Result& parsed, Clock::time_point now);
     void Dispatch(const SimFrame& request, Clock::time_point now, Output& out);
     void Send(const SimFrame& reply, Output& out);
+    void AlterWrite(SimUnit& unit, const SimFrame& request);
     SimUnit* Find(std::uint8_t id);
     static bool IsEvery(std::size_t& counter, std::size_t every);
 

@@ -461,6 +461,18 @@ TEST_F(UndoTest, EachProgramKeepsItsOwnHistory) {
     EXPECT_TRUE(Button(ctl::kUndo).isEnabled());
     m_Dlg->UndoEdit();
     EXPECT_EQ(m_Dlg->GetData().GetIn(0).GetDelay(), 0);
+
+    // The A/B button switches histories with the programs; the switch itself is no step.
+    m_Dlg->ClearUndoHistory();
+    SpinTo(ctl::kDelaySpin, 60);
+    m_Dlg->SwitchProgramAB();
+    EXPECT_EQ(Stack().count(), 2); // B's history as it was left
+    SpinTo(ctl::kDelaySpin, 70);
+    m_Dlg->SwitchProgramAB();
+    ASSERT_EQ(Stack().count(), 1);
+    EXPECT_EQ(m_Dlg->GetData().GetIn(0).GetDelay(), 60);
+    m_Dlg->UndoEdit();
+    EXPECT_EQ(m_Dlg->GetData().GetIn(0).GetDelay(), 0);
 }
 
 } // namespace
