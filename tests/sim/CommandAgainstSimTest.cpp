@@ -507,7 +507,7 @@ TEST_F(CommandAgainstSimTest, LostReplyEndsConnectionOnSixthTick) {
     std::istringstream lines(log);
     std::size_t requests = 0;
     for (std::string line; std::getline(lines, line);)
-        requests += line.size() > 17 && line.compare(12, 5, " in  ") == 0 ? 1 : 0;
+        requests += line.size() > 20 && line.compare(12, 8, " pc>dsp ") == 0 ? 1 : 0;
     EXPECT_EQ(requests, 4u) << log;
 }
 
