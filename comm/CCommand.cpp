@@ -207,9 +207,7 @@ void CCommand::HuntRead(const std::uint8_t* data, std::size_t count) {
         m_bHunting = false;
         return;
     }
-    if (m_pTap)
-        TapDiscarded(m_pAssembly->data() + m_nExpected, m_nCollected - m_nExpected);
-    FrameAssembled();
+    FrameAssembled(m_pAssembly->data() + m_nExpected, m_nCollected - m_nExpected);
 }
 
 void CCommand::CollectRead(const std::uint8_t* data, std::size_t count) {
@@ -234,23 +232,23 @@ void CCommand::CollectRead(const std::uint8_t* data, std::size_t count) {
     }
     if (m_nCollected < m_nExpected)
         return;
-    if (m_pTap) {
-        const std::size_t used = m_nExpected - before;
-        TapDiscarded(data + used, count - used);
-    }
-    FrameAssembled();
+    const std::size_t used = m_nExpected - before;
+    FrameAssembled(data + used, count - used);
 }
 
-void CCommand::FrameAssembled() {
+void CCommand::FrameAssembled(const std::uint8_t* rest, std::size_t restCount) {
     m_bSyncFound = false;
     m_bFfSeen = false;
     const std::size_t length = m_nExpected;
-    if ((*m_pAssembly)[length - 1] != frame::kEnd) {
-        DamagedFrame(length, FrameDamage::BadEnd);
-        return;
-    }
-    if (frame::Checksum(std::span(m_pAssembly->data(), length)) != (*m_pAssembly)[length - 2]) {
-        DamagedFrame(length, FrameDamage::BadChecksum);
+    FrameDamage damage = FrameDamage::None;
+    if ((*m_pAssembly)[length - 1] != frame::kEnd)
+        damage = FrameDamage::BadEnd;
+    else if (frame::Checksum(std::span(m_pAssembly->data(), length)) != (*m_pAssembly)[length - 2])
+        damage = FrameDamage::BadChecksum;
+    if (damage != FrameDamage::None) {
+        DamagedFrame(length, damage);
+        if (m_pTap)
+            TapDiscarded(rest, restCount);
         return;
     }
     // Work on a copy with the parser already reset: a handler reached from the dispatch may
@@ -258,8 +256,11 @@ void CCommand::FrameAssembled() {
     const Buffer received = *m_pAssembly;
     m_nCollected = 0;
     m_bHunting = true;
-    if (m_pTap)
+    if (m_pTap) {
+        // The rest of the read may be overwritten by a receive nested in the dispatch.
         m_pTap->FrameReceived(std::span(received.data(), length));
+        TapDiscarded(rest, restCount);
+    }
     Dispatch(received.data());
     m_bReady = true;
 }

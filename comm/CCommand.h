@@ -111,7 +111,8 @@ private:
     void ProcessRead(const std::uint8_t* data, std::size_t count);
     void HuntRead(const std::uint8_t* data, std::size_t count);
     void CollectRead(const std::uint8_t* data, std::size_t count);
-    void FrameAssembled();
+    // rest: bytes of the same read after the frame, which are dropped.
+    void FrameAssembled(const std::uint8_t* rest, std::size_t restCount);
     void DiscardFrame();
     void DamagedFrame(std::size_t held, FrameDamage damage);
     void TapDiscarded(const std::uint8_t* data, std::size_t count) const;
