@@ -48,9 +48,15 @@ void CTrafficLog::Append(TraceDirection direction, TraceKind kind,
         CFrameDecoder::Describe(direction, r.Bytes(), r.m_Meaning);
     else if (kind == TraceKind::Damaged)
         r.m_Meaning << CFrameDecoder::DamageText(damage);
+    ++m_aCount[static_cast<std::size_t>(kind)];
     ++m_nEnd;
     if (m_nEnd - m_nBegin > m_Ring.size())
         m_nBegin = m_nEnd - m_Ring.size();
+}
+
+void CTrafficLog::Clear() {
+    m_nBegin = m_nEnd;
+    m_aCount.fill(0);
 }
 
 const TrafficRecord& CTrafficLog::At(std::uint64_t number) const {

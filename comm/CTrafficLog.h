@@ -3,6 +3,7 @@
 #include "comm/ITrafficTap.h"
 #include "comm/TrafficRecord.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,8 +35,10 @@ public:
     std::size_t Size() const { return static_cast<std::size_t>(m_nEnd - m_nBegin); }
     // Begin() <= number < End().
     const TrafficRecord& At(std::uint64_t number) const;
-    // Forgets every record held; numbering goes on.
-    void Clear() { m_nBegin = m_nEnd; }
+    // Forgets every record held and the counts; numbering goes on.
+    void Clear();
+    // Records of one kind since the last Clear (also those that fell out of the ring).
+    std::uint64_t Count(TraceKind kind) const { return m_aCount[static_cast<std::size_t>(kind)]; }
 
     // While paused nothing is recorded.
     void SetPaused(bool paused) { m_bPaused = paused; }
@@ -51,4 +54,5 @@ private:
     std::uint64_t m_nBegin = 0;
     std::uint64_t m_nEnd = 0;
     bool m_bPaused = false;
+    std::array<std::uint64_t, 3> m_aCount{};
 };

@@ -217,3 +217,34 @@ TEST(SearchDuplicates, DamagedOrDoubledAnswersMarkTheProbedId) {
 }
 
 } // namespace
+
+#include "comm/CLineHealth.h"
+
+namespace {
+
+TEST(LineHealth, TroubleIsToldWhileDamageIsRecentAndClearedAfterAQuietWindow) {
+    CLineHealth health;
+    std::int64_t now = 0;
+    // Looks every 100 ms, as the meter timer does, up to the given time.
+    const auto lookUntil = [&](std::uint64_t damaged, std::int64_t until) {
+        std::string text;
+        for (; now <= until; now += 100)
+            text = health.Update(damaged, now);
+        return text;
+    };
+    EXPECT_EQ(lookUntil(7, 0), ""); // damage from before the first look is not this connection's
+    EXPECT_EQ(lookUntil(8, 100), "Line trouble: 1 damaged frame in the last 10 s");
+    EXPECT_EQ(lookUntil(12, 200), "Line trouble: 5 damaged frames in the last 10 s");
+    EXPECT_EQ(lookUntil(12, 10000), "Line trouble: 5 damaged frames in the last 10 s");
+    EXPECT_EQ(lookUntil(12, 10100), "Line trouble: 4 damaged frames in the last 10 s");
+    EXPECT_EQ(lookUntil(12, 10200), "");
+    EXPECT_FALSE(health.IsTroubled());
+    EXPECT_EQ(lookUntil(13, 10300), "Line trouble: 1 damaged frame in the last 10 s");
+    // No looks while disconnected: the damage counted meanwhile (a search) is left out, the
+    // connection's own news ages out as before.
+    now = 20000;
+    EXPECT_EQ(lookUntil(40, 20000), "Line trouble: 1 damaged frame in the last 10 s");
+    EXPECT_EQ(lookUntil(40, 20300), "");
+}
+
+} // namespace
