@@ -5,11 +5,15 @@
 #include "platform/IControlOwner.h"
 #include "platform/CSkinStore.h"
 #include "comm/CCommand.h"
+#include "comm/CLineHealth.h"
 #include "comm/ICommandOwner.h"
 #include "comm/PortEntry.h"
+#include "comm/ui/CTrafficMonitor.h"
 #include "model/CAudio_Data.h"
 #include "response/graph/CFStatic.h"
 #include "response/graph/IGraphOwner.h"
+
+#include <QShortcut>
 
 #include <array>
 #include <cstdint>
@@ -309,4 +313,20 @@ private:
     QIcon m_hIcon;
     Shown m_Shown;
     std::function<std::vector<CPortEntry>()> m_PortLister;
+
+    // Traffic monitor and line health
+public:
+    // The Monitor button and Ctrl+T: opens the traffic monitor (or brings it to the front).
+    void OnMonitorButton();
+    CTrafficMonitor* GetTrafficMonitor() const { return m_pMonitor.get(); }
+    // Looks at the damaged frames of the connection and keeps the status line's news on them.
+    void UpdateLineHealth();
+
+private:
+    void CreateMonitorButton();
+    // The monitor records only while open; created at first use, closed with the window.
+    std::unique_ptr<CTrafficMonitor> m_pMonitor;
+    std::unique_ptr<QShortcut> m_pMonitorShortcut;
+    CLineHealth m_LineHealth;
+    std::string m_strLineHealthShown; // the status text this watcher put up, if still shown
 };
