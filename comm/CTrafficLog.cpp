@@ -47,7 +47,7 @@ void CTrafficLog::Append(TraceDirection direction, TraceKind kind,
     if (kind == TraceKind::Frame)
         CFrameDecoder::Describe(direction, r.Bytes(), r.m_Meaning);
     else if (kind == TraceKind::Damaged)
-        r.m_Meaning << CFrameDecoder::DamageText(damage);
+        CFrameDecoder::DescribeDamaged(direction, r.Bytes(), damage, r.m_Meaning);
     ++m_aCount[static_cast<std::size_t>(kind)];
     ++m_nEnd;
     if (m_nEnd - m_nBegin > m_Ring.size())

@@ -1,5 +1,7 @@
 #include "comm/Trace/CFrameDecoder.h"
 
+#include <algorithm>
+
 namespace {
 // Byte positions and codes of the line, kept here so that neither end's protocol code is needed.
 constexpr std::size_t kCodePos = 1;
@@ -23,6 +25,20 @@ constexpr std::uint8_t kOutFirstBand = 4;
 constexpr std::uint8_t kBandCount = 6;
 
 using Meaning = CFrameDecoder::Meaning;
+
+// The printable part of a name in the payload, trimmed, in quotes.
+void QuotedText(Meaning& out, std::span<const std::uint8_t> f, std::size_t payload) {
+    const std::size_t end = std::min(f.size(), kHeaderSize + payload);
+    std::size_t first = kHeaderSize, last = end;
+    while (first < last && f[first] == ' ')
+        ++first;
+    while (last > first && (f[last - 1] == ' ' || f[last - 1] == 0))
+        --last;
+    out << " \"";
+    for (std::size_t i = first; i < last; ++i)
+        out << (f[i] >= 0x20 && f[i] < 0x7F ? static_cast<char>(f[i]) : '.');
+    out << '"';
+}
 
 void Slot(Meaning& out, std::uint8_t slot) {
     out << "slot " << unsigned{slot};
@@ -138,6 +154,7 @@ void FromDevice(Meaning& out, std::uint8_t code, std::span<const std::uint8_t> f
                 out << "name, ";
                 Slot(out, slot);
             }
+            QuotedText(out, f, payload);
         } else {
             out << "live record ";
             CFrameDecoder::ChannelName(channel, out);
@@ -193,6 +210,16 @@ void CFrameDecoder::Describe(TraceDirection direction, std::span<const std::uint
         ToDevice(out, code, frame, payload);
     else
         FromDevice(out, code, frame, payload);
+}
+
+void CFrameDecoder::DescribeDamaged(TraceDirection direction, std::span<const std::uint8_t> bytes,
+                                    FrameDamage damage, Meaning& out) {
+    out << DamageText(damage);
+    if (damage != FrameDamage::BadLength && damage != FrameDamage::BadStart &&
+        bytes.size() >= kHeaderSize) {
+        out << ": ";
+        Describe(direction, bytes, out);
+    }
 }
 
 std::string_view CFrameDecoder::DamageText(FrameDamage damage) {

@@ -21,4 +21,8 @@ public:
     // "INPUT A".."INPUT D", "OUTPUT 1".."OUTPUT 8", otherwise "channel N".
     static void ChannelName(std::uint8_t channel, Meaning& out);
     static std::string_view DamageText(FrameDamage damage);
+    // The reason, and what the frame would have been where its header is whole:
+    // "bad checksum: live record OUTPUT 4".
+    static void DescribeDamaged(TraceDirection direction, std::span<const std::uint8_t> bytes,
+                                FrameDamage damage, Meaning& out);
 };

@@ -61,18 +61,18 @@ void CTraceLine::AppendBody(std::string& out, TraceDirection direction, TraceKin
     out += KindText(kind);
     out += ' ';
     if (kind == TraceKind::Discarded) {
-        Number(out, static_cast<unsigned>(count > bytes.size() ? count : bytes.size()), 0);
-        out += " bytes";
+        const auto n = static_cast<unsigned>(count > bytes.size() ? count : bytes.size());
+        Number(out, n, 0);
+        out += n == 1 ? " byte" : " bytes";
     } else {
         if (bytes.size() >= kHeaderSize)
             Header(out, bytes);
-        if (kind == TraceKind::Damaged) {
-            out += CFrameDecoder::DamageText(damage);
-        } else {
-            CFrameDecoder::Meaning meaning;
+        CFrameDecoder::Meaning meaning;
+        if (kind == TraceKind::Damaged)
+            CFrameDecoder::DescribeDamaged(direction, bytes, damage, meaning);
+        else
             CFrameDecoder::Describe(direction, bytes, meaning);
-            out += meaning.View();
-        }
+        out += meaning.View();
     }
     out += " | ";
     HexBytes(out, bytes);

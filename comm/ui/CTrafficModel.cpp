@@ -100,7 +100,8 @@ QString CTrafficModel::CellText(const TrafficRecord& r, int column) {
         case TraceKind::Damaged:
             return QStringLiteral("damaged: ") + meaning;
         case TraceKind::Discarded:
-            return QStringLiteral("discarded %1 bytes").arg(r.m_nCount);
+            return r.m_nCount == 1 ? QStringLiteral("discarded 1 byte")
+                                   : QStringLiteral("discarded %1 bytes").arg(r.m_nCount);
         case TraceKind::Frame:
             break;
         }

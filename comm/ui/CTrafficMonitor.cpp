@@ -8,6 +8,8 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -38,9 +40,13 @@ CTrafficMonitor::CTrafficMonitor(CCommand& command, QWidget* parent)
     m_pView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_pView->verticalHeader()->setDefaultSectionSize(kRowHeight);
     m_pView->horizontalHeader()->setStretchLastSection(true);
-    static constexpr int kWidths[CTrafficModel::ColumnCount] = {92, 74, 34, 52, 36, 30, 36, 36, 230, 300};
+    static constexpr int kWidths[CTrafficModel::ColumnCount] = {92, 74, 34, 52, 36, 30, 36, 36, 290, 300};
     for (int c = 0; c < CTrafficModel::ColumnCount; ++c)
         m_pView->setColumnWidth(c, kWidths[c]);
+    // The time stamp in the fixed font, whole.
+    const QFontMetrics fixed(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_pView->setColumnWidth(CTrafficModel::Time,
+                            fixed.horizontalAdvance(QStringLiteral("00:00:00.000")) + 16);
 
     m_pClear = std::make_unique<QPushButton>(QStringLiteral("Clear"), this);
     m_pClear->setObjectName(QStringLiteral("clearCapture"));

@@ -127,7 +127,7 @@ TEST_F(VexoDlgMonitorTest, CtrlTOpensAMonitorThatListsTheConnectionAndStopsWhenC
     EXPECT_EQ(sent.last(), QStringLiteral("read live OUTPUT 8"));
     const QStringList received = Column(CTrafficModel::Meaning, QStringLiteral("DSP > PC"));
     ASSERT_EQ(received.size(), 44);
-    EXPECT_EQ(received.first(), QStringLiteral("name, slot 30"));
+    EXPECT_EQ(received.first(), QStringLiteral("name, slot 30 \"Program\""));
     EXPECT_EQ(received.last(), QStringLiteral("live record OUTPUT 8"));
     // The header columns of the last request: 'Q' to device 1, channel 11, six payload bytes.
     const int last = 86;
@@ -193,7 +193,7 @@ TEST_F(VexoDlgMonitorTest, NoiseAndADamagedReplyShowAsSuchAndTheStatusLineSaysSo
             model.data(model.index(row, 0), Qt::BackgroundRole).value<QBrush>().color();
         if (meaning.startsWith(QStringLiteral("damaged"))) {
             ++damaged;
-            EXPECT_EQ(meaning, QStringLiteral("damaged: bad checksum"));
+            EXPECT_TRUE(meaning.startsWith(QStringLiteral("damaged: bad checksum: "))) << meaning.toStdString();
             EXPECT_EQ(back, QColor(0xff, 0xd2, 0xd2));
         } else if (meaning.startsWith(QStringLiteral("discarded"))) {
             ++discarded;

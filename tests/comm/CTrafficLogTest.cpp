@@ -41,7 +41,7 @@ const MeaningCase kMeanings[] = {
     {"search_probe", kTo, {0xA5, 0x73, 0x05, 0, 0, 0, 0x01, 0x05, 0x72, 0xAA}, "search probe ID 5"},
     {"change_id", kTo, LineFrame('t', 3, 0, 0, 0, {9}), "change ID 3 to 9"},
     {"interface_request", kTo, LineFrame('u', 1, 0, 0, 0, k6), "read interface names"},
-    {"name_answer", kFrom, LineFrame('S', 1, 12, 0x55, 0, Bytes(12, 'x')), "name, slot 12"},
+    {"name_answer", kFrom, LineFrame('S', 1, 12, 0x55, 0, {' ', 'M', 'i', 'x', 0x01, ' ', ' ', ' ', ' ', ' ', ' ', ' '}), "name, slot 12 \"Mix.\""},
     {"live_record", kFrom, LineFrame('S', 1, 0, 11, 0, Bytes(62, 0)), "live record OUTPUT 8"},
     {"stored_record", kFrom, LineFrame('w', 1, 30, 3, 0, Bytes(50, 0)), "record slot 30, INPUT D"},
     {"accepted", kFrom, LineFrame('T', 1, 0, 0, 0, {}), "accepted"},
@@ -72,6 +72,9 @@ TEST(TraceLine, ShowsHeaderMeaningAndEveryByte) {
     CTraceLine::AppendBody(line, TraceDirection::FromDevice, TraceKind::Discarded,
                            Bytes{0x12, 0xA5}, FrameDamage::None, 140);
     EXPECT_EQ(line, "dsp>pc discarded 140 bytes | 12 A5");
+    line.clear();
+    CTraceLine::AppendBody(line, TraceDirection::FromDevice, TraceKind::Discarded, Bytes{0x12});
+    EXPECT_EQ(line, "dsp>pc discarded 1 byte | 12");
 
     std::string stamp;
     CTraceLine::AppendTime(stamp, CTraceLine::NowMicros());
@@ -150,7 +153,8 @@ TEST(TrafficTap, RecordsFramesDamageAndDiscardedBytesAsTheParserMeetsThem) {
         {TraceKind::Discarded, FrameDamage::None, Cat({kFF, good})},
     };
     EXPECT_EQ(Records(log), expected);
-    EXPECT_EQ(log.At(2).m_Meaning.View(), "bad checksum");
+    EXPECT_EQ(log.At(2).m_Meaning.View(), "bad checksum: search answer ID 5");
+    EXPECT_EQ(log.At(4).m_Meaning.View(), "impossible length");
     for (std::uint64_t n = log.Begin(); n < log.End(); ++n)
         EXPECT_EQ(log.At(n).m_Direction, TraceDirection::FromDevice);
 
