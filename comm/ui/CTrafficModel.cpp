@@ -30,7 +30,8 @@ QString Hex(std::span<const std::uint8_t> bytes) {
 } // namespace
 
 CTrafficModel::CTrafficModel(const CTrafficLog& log, QObject* parent)
-    : QAbstractTableModel(parent), m_Log(log), m_nFirst(log.Begin()), m_nLast(log.Begin()) {}
+    : QAbstractTableModel(parent), m_Log(log), m_nFirst(log.Begin()), m_nLast(log.Begin()),
+      m_FixedFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)) {}
 
 void CTrafficModel::Sync() {
     const std::uint64_t begin = m_Log.Begin();
@@ -145,7 +146,7 @@ QVariant CTrafficModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::FontRole:
         if (index.column() == Data || index.column() == Time)
-            return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            return m_FixedFont;
         return {};
     case Qt::TextAlignmentRole:
         if (index.column() >= Device && index.column() <= Length)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFont>
 
 #include <cstdint>
 
@@ -33,4 +34,5 @@ private:
     const CTrafficLog& m_Log;
     std::uint64_t m_nFirst = 0; // record number of row 0
     std::uint64_t m_nLast = 0;  // one past the record of the last row
+    QFont m_FixedFont;          // asked for once: the view asks for it with every cell
 };
