@@ -133,11 +133,17 @@ void SimProcessor::Dispatch(const SimFrame& request, Clock::time_point now, Outp
         std::vector<std::uint8_t> second{proto::kPreamble};
         const auto frame = twinReply->Encode();
         second.insert(second.end(), frame.begin(), frame.end());
+        std::vector<std::uint8_t> line = Collide(first, second);
         if (m_log != nullptr) {
+            std::string bytes;
+            for (const std::uint8_t b : line) {
+                constexpr char kDigits[] = "0123456789ABCDEF";
+                bytes += {' ', kDigits[b >> 4], kDigits[b & 0x0F]};
+            }
             m_log->Outgoing(frame, "two units with ID " + std::to_string(request.device) +
-                                       " answer at once: their replies collide");
+                                       " answer at once; the line carries" + bytes);
         }
-        Emit(Collide(first, second), out);
+        Emit(std::move(line), out);
     } else if (reply) {
         Send(*reply, out);
     }
