@@ -5,11 +5,13 @@
 #include "platform/IControlOwner.h"
 #include "platform/CSkinStore.h"
 #include "comm/CCommand.h"
+#include "comm/CReadBack.h"
 #include "comm/CLineHealth.h"
 #include "comm/ICommandOwner.h"
 #include "comm/PortEntry.h"
 #include "comm/ui/CTrafficMonitor.h"
 #include "model/CAudio_Data.h"
+#include "model/ProgramBlocks.h"
 #include "response/graph/CFStatic.h"
 #include "response/graph/IGraphOwner.h"
 
@@ -214,6 +216,22 @@ public:
     void ShowReleaseText();
     int GetDelayUnit() const { return m_nDelayUnit; }
 
+    // Verified sending and A/B compare
+    // After a whole program was sent to slot (0: running settings, 1..30: stored), reads the
+    // slot back behind the send and compares it with `sent`. A match is told on the status
+    // line, differences in the Verify dialog.
+    void VerifyAfterSend(int slot, const CAudio_Data& sent);
+    bool IsVerifying() const { return m_pReadBack != nullptr; }
+    // The Verify dialog's choices for the last differences found.
+    void SendDifferencesAgain();
+    void TakeProcessorValues();
+    // Switches the processor between programs A and B (B starts as a copy of A), sending only
+    // the blocks that differ; the console switches even while not connected.
+    void SwitchProgramAB();
+    int GetActiveProgramAB() const { return m_nActiveAB; } // 0: A, 1: B
+    // The program not running; null until the compare is first used.
+    const CAudio_Data* GetInactiveProgram() const { return m_pOtherProgram.get(); }
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -313,6 +331,20 @@ private:
     QIcon m_hIcon;
     Shown m_Shown;
     std::function<std::vector<CPortEntry>()> m_PortLister;
+
+    // Verified sending and A/B compare
+    void CreateCompareButton();
+    void CheckReadBack();
+    void ShowDifferences();
+    void AbandonVerification();
+    // One block of the live program, through the same gate as an edit.
+    void SendProgramBlock(const ProgramBlock& block);
+    // Every operator setting, channel names included, through the setters.
+    static void CopySettings(const CAudio_Data& from, CAudio_Data& to);
+    std::unique_ptr<CReadBack> m_pReadBack; // read-back under way
+    std::unique_ptr<CReadBack> m_pVerified; // the last one that found differences
+    std::unique_ptr<CAudio_Data> m_pOtherProgram;
+    int m_nActiveAB = 0;
 
     // Traffic monitor and line health
 public:

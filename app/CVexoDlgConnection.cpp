@@ -43,6 +43,7 @@ bool CVexoDlg::ConnectTo(const std::string& portName, int direction) {
     if (!m_Command.OpenPort(m_strPortName, this))
         return false;
     m_Command.SetMeterTarget(&m_Data);
+    AbandonVerification();
     m_Command.ClearQueue();
     m_bConnected = 1;
     m_nTransferStep = 0;
@@ -58,6 +59,7 @@ bool CVexoDlg::ConnectTo(const std::string& portName, int direction) {
     if (way == CTransferSequence::Direction::PcToDevice) {
         m_pCurIn = &m_Data.GetIn(m_nCurIn);
         m_pCurOut = &m_Data.GetOut(m_nCurOut);
+        VerifyAfterSend(0, m_Data);
     }
     SetTimer(kTimerMeters, CMeterPoll::kPeriodMs);
     SetTimer(kTimerSender, CPacer::kPeriodMs);
@@ -70,6 +72,7 @@ void CVexoDlg::Disconnect() {
         return;
     }
     m_bConnected = 0;
+    AbandonVerification();
     SetAllLampsDark();
     SetConnectionIndicator(false);
     SetProgressPos(0);
@@ -92,6 +95,7 @@ void CVexoDlg::OnDeviceButton() {
     m_bConnected = 1;
     m_nTransferStep = 0;
     SetProgressRange(0, kTransferSteps);
+    AbandonVerification();
     CTransferSequence::QueueReconnect(m_Command, m_Data, dlg.GetReconnectId(), m_nTransferStep);
     m_bTransfer = 1;
     SetItemText(ctl::kDeviceIdValue, QString::number(g_CurrentDeviceId));
@@ -128,6 +132,7 @@ void CVexoDlg::OnTimer(int id) {
 void CVexoDlg::DisconnectAfterFailure() {
     // The queue is empty and the port closed already (the pacer's give-up).
     m_bConnected = 0;
+    AbandonVerification();
     SetConnectionIndicator(false);
     m_bTransfer = 0;
     SetProgressPos(0);
@@ -160,6 +165,7 @@ void CVexoDlg::OnSerialNotify(std::uint32_t wParam, std::intptr_t) {
         CPacer::GiveUp(m_Command);
         DisconnectAfterFailure();
     }
+    CheckReadBack();
 }
 
 void CVexoDlg::OnLastProgramRead() {

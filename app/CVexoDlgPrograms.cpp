@@ -120,6 +120,7 @@ void CVexoDlg::StoreLiveProgram(int slot) {
         return;
     m_bTransfer = 0;
     CTransferSequence::QueueStoreProgram(m_Command, m_Data, slot, m_nTransferStep);
+    VerifyAfterSend(slot, m_Data);
 }
 
 void CVexoDlg::SendLiveProgram() {
@@ -127,6 +128,7 @@ void CVexoDlg::SendLiveProgram() {
         return;
     m_bTransfer = 0;
     CTransferSequence::QueueSendLive(m_Command, m_Data, m_strProgramName, m_nTransferStep);
+    VerifyAfterSend(0, m_Data);
 }
 
 void CVexoDlg::StoreAllPrograms() {
@@ -135,5 +137,7 @@ void CVexoDlg::StoreAllPrograms() {
     SetProgressRange(0, kBankFrames);
     m_nTransferStep = 1;
     CTransferSequence::QueueStoreAll(m_Command, ProgramBank(), m_strSlotName, m_nTransferStep);
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        VerifyAfterSend(slot, ProgramBank().at(static_cast<std::size_t>(slot - 1)));
     SetItemText(ctl::kProgramId, ProgramIdText(0));
 }

@@ -97,6 +97,7 @@ void CVexoDlg::CreateControls() {
     CreatePageControls();
     CreateNumericFields();
     CreateStatusColumn();
+    CreateCompareButton();
     CreateMonitorButton();
     m_Graph.setGeometry(21, 54, 860, 382);
     m_Controls.Register(ctl::kGraph, m_Graph, QStringLiteral("Response graph"));

@@ -1,4 +1,5 @@
 #include "comm/CCommand.h"
+#include "comm/CReadBack.h"
 
 #include "comm/CRecordDecoder.h"
 #include "comm/ICommandOwner.h"
@@ -97,6 +98,27 @@ bool CCommand::SendHead() {
         m_pTap->FrameSent(std::span(head.m_Frame.data(),
                                     std::min<std::size_t>(written, head.m_Frame.size())));
     return written >= static_cast<std::uint32_t>(head.m_nLength);
+}
+
+void CCommand::QueueReadBack(Frame frame) {
+    QueueFrame(std::move(frame));
+    m_Queue.back().m_bReadBack = true;
+}
+
+bool CCommand::HasQueuedReadBack() const {
+    return std::any_of(m_Queue.begin(), m_Queue.end(),
+                       [](const QueuedFrame& e) { return e.m_bReadBack; });
+}
+
+bool CCommand::TakeReadBack(std::uint8_t channel, std::span<const std::uint8_t> payload) {
+    const QueuedFrame* head = GetHead();
+    if (head == nullptr || !head->m_bReadBack)
+        return false;
+    // The request names the slot; one frame is in flight, so the head is what this answers.
+    if (m_pReadBack != nullptr)
+        m_pReadBack->Store(head->m_Frame[frame::kSlotPos], channel, payload);
+    DropHead();
+    return true;
 }
 
 void CCommand::DropHead() {
@@ -313,6 +335,8 @@ void CCommand::Dispatch(const std::uint8_t* f) {
         }
         if (!CRecordDecoder::IsAcceptable(channel, item, n))
             return;
+        if (TakeReadBack(channel, payload))
+            return;
         CRecordDecoder::Store(*m_pScratch, channel, payload);
         if (channel == kLastChannel)
             m_bLiveComplete = true;
@@ -375,6 +399,8 @@ void CCommand::Dispatch(const std::uint8_t* f) {
 
     case frame::kProgramRecord: {
         const bool accepted = CRecordDecoder::IsAcceptable(channel, item, n);
+        if (accepted && TakeReadBack(channel, payload))
+            return;
         if (accepted)
             CRecordDecoder::Store(*m_pScratch, channel, payload);
         DropHead();

@@ -14,6 +14,7 @@
 #include <string>
 
 class CAudio_Data;
+class CReadBack;
 class CSerialWnd;
 class ICommandOwner;
 class ISearchWindow;
@@ -55,6 +56,12 @@ public:
     std::size_t GetQueueSize() const { return m_Queue.size(); }
     bool IsReady() const { return m_bReady; }
     void SetReady(bool ready) { m_bReady = ready; }
+
+    // A read of a channel whose record goes to the read-back buffer (not tracked).
+    void QueueReadBack(Frame frame);
+    bool HasQueuedReadBack() const;
+    // Where records answering read-back requests go; none: they are dropped.
+    void SetReadBack(CReadBack* readBack) { m_pReadBack = readBack; }
 
     // --- requests built and queued here (not tracked, not last) ---
     void QueueSearchProbe(std::uint8_t id);
@@ -117,6 +124,8 @@ private:
     void DamagedFrame(std::size_t held, FrameDamage damage);
     void TapDiscarded(const std::uint8_t* data, std::size_t count) const;
     void Dispatch(const std::uint8_t* frame);
+    // A record answering a read-back request: stored there and the head dropped.
+    bool TakeReadBack(std::uint8_t channel, std::span<const std::uint8_t> payload);
 
     std::unique_ptr<CSerialWnd> m_pSerial;
     std::deque<QueuedFrame> m_Queue;
@@ -138,6 +147,7 @@ private:
     // received state
     std::unique_ptr<CAudio_Data> m_pScratch;
     CAudio_Data* m_pMeterTarget = nullptr;
+    CReadBack* m_pReadBack = nullptr;
     ICommandOwner* m_pOwner = nullptr;
     ISearchWindow* m_pSearchWindow = nullptr;
     std::string m_strReceivedName;

@@ -10,4 +10,5 @@ struct QueuedFrame {
     bool m_bTracked = false; // sending it moves the progress bar
     int m_nProgressStep = 0; // progress position when first sent (search probe: the probed ID)
     bool m_bLast = false;    // final entry of a bulk transfer
+    bool m_bReadBack = false; // its record goes to the read-back buffer, not the live program
 };

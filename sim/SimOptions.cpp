@@ -40,6 +40,36 @@ std::optional<std::vector<std::uint8_t>> ParseIds(const std::string& text) {
     }
 }
 
+std::optional<AlteredByte> ParseAlteredByte(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t colon = text.find(':', start);
+        parts.push_back(text.substr(start, colon - start));
+        if (colon == std::string::npos) {
+            break;
+        }
+        start = colon + 1;
+    }
+    if (parts.size() < 2 || parts.size() > 3) {
+        return std::nullopt;
+    }
+    const auto channel = ParseNumber(parts[0], 0, proto::kChannelCount - 1);
+    if (!channel) {
+        return std::nullopt;
+    }
+    const std::size_t length = *channel < proto::kInputCount ? proto::kInputRecordLength
+                                                             : proto::kOutputRecordLength;
+    const auto offset = ParseNumber(parts[1], 0, length - 1);
+    const auto times = parts.size() == 3 ? ParseNumber(parts[2], 1, kMaxCount)
+                                         : std::optional<std::uint64_t>(1);
+    if (!offset || !times) {
+        return std::nullopt;
+    }
+    return AlteredByte{static_cast<std::size_t>(*channel), static_cast<std::size_t>(*offset),
+                       static_cast<std::size_t>(*times)};
+}
+
 } // namespace
 
 std::string SimOptions::Usage() {
@@ -58,6 +88,10 @@ std::string SimOptions::Usage() {
            "  --split N              send replies in pieces of N bytes\n"
            "  --u-every N            answer every Nth edit or store 'U' and ignore it\n"
            "  --hangup-after N       close the line after N requests\n"
+"  --alter-write CH:BYTE[:TIMES]\n"
+           "                         store record byte BYTE of channel CH (0..3 inputs A..D,\n"
+           "                         4..11 outputs 1..8) one higher when an edit or store\n"
+           "                         writes it; the first TIMES such writes (default 1)\n"
            "  --seed N               seed for meters and noise (repeatable runs)\n"
            "  --help                 show this text\n";
 }
@@ -150,6 +184,16 @@ std::optional<SimOptions> SimOptions::Parse(const std::vector<std::string>& args
             ok = count(options.faults.refuseEvery);
         } else if (name == "--hangup-after") {
             ok = count(options.faults.hangupAfter);
+        } else if (name == "--alter-write") {
+            const auto v = value();
+            const auto altered = v ? ParseAlteredByte(*v) : std::nullopt;
+            if (!altered) {
+                error = "--alter-write needs CH:BYTE[:TIMES]: a channel 0..11, a byte of its "
+                        "record (0..49 for inputs, 0..61 for outputs) and a count from 1";
+                ok = false;
+            } else {
+                options.faults.alterWrite = *altered;
+            }
         } else if (name == "--seed") {
             const auto v = value();
             const auto n =

@@ -121,6 +121,9 @@ void SimProcessor::Dispatch(const SimFrame& request, Clock::time_point now, Outp
     } else {
         const std::uint8_t idBefore = unit->Id();
         reply = unit->Handle(request, now);
+        if (isWrite && reply && reply->code == proto::kCodeAccepted) {
+            AlterWrite(*unit, request);
+        }
         const bool recalled = request.code == proto::kCodeReadLive && request.slot != 0;
         if (reply && (reply->code == proto::kCodeAccepted || reply->code == proto::kCodeChangeId ||
                       recalled)) {
@@ -153,6 +156,18 @@ void SimProcessor::Dispatch(const SimFrame& request, Clock::time_point now, Outp
         if (m_log != nullptr) {
             m_log->Note("hanging up the line");
         }
+    }
+}
+
+void SimProcessor::AlterWrite(SimUnit& unit, const SimFrame& request) {
+    auto& fault = m_faults.alterWrite;
+    if (!fault || fault->times == 0 || !unit.AlterWritten(request, fault->channel, fault->offset)) {
+        return;
+    }
+    --fault->times;
+    if (m_log != nullptr) {
+        m_log->Note("altered ch=" + std::to_string(fault->channel) +
+                    " byte=" + std::to_string(fault->offset) + " on the way in");
     }
 }
 

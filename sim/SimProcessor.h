@@ -60,6 +60,7 @@ private:
     Output Handle(const FrameReader::Result& parsed, Clock::time_point now);
     void Dispatch(const SimFrame& request, Clock::time_point now, Output& out);
     void Send(const SimFrame& reply, Output& out);
+    void AlterWrite(SimUnit& unit, const SimFrame& request);
     // The bytes of a reply as they go on the line (faults applied); empty when it is dropped.
     std::vector<std::uint8_t> Wire(const SimFrame& reply);
     void Emit(std::vector<std::uint8_t> wire, Output& out) const;

@@ -2,7 +2,9 @@
 
 #include "sim/Protocol.h"
 
+#include <array>
 #include <utility>
+#include <vector>
 
 namespace dspsim {
 
@@ -117,6 +119,37 @@ SimFrame SimUnit::InterfaceNames() const {
         reply.payload.insert(reply.payload.end(), name.begin(), name.end());
     }
     return reply;
+}
+
+bool SimUnit::AlterWritten(const SimFrame& request, std::size_t channel, std::size_t offset) {
+    if (request.channel != channel ||
+        (request.code != proto::kCodeEdit && request.code != proto::kCodeStore)) {
+        return false;
+    }
+    ProgramMemory* program = m_memory.Program(request.code == proto::kCodeEdit ? 0 : request.slot);
+    if (program == nullptr || offset >= program->Record(channel).size()) {
+        return false;
+    }
+    // The write covered the byte if it leaves the same value whatever was there before.
+    std::array<UnitMemory, 2> probes{m_memory, m_memory};
+    std::array<std::uint8_t, 2> seen{};
+    for (std::size_t k = 0; k < probes.size(); ++k) {
+        ProgramMemory* probe = probes[k].Program(request.code == proto::kCodeEdit ? 0 : request.slot);
+        const auto original = probe->Record(channel);
+        std::vector<std::uint8_t> bytes(original.begin(), original.end());
+        bytes[offset] = k == 0 ? 0x00 : 0xFF;
+        probe->RestoreRecord(channel, bytes);
+        Apply(probes[k], request);
+        seen[k] = probe->Record(channel)[offset];
+    }
+    if (seen[0] != seen[1]) {
+        return false;
+    }
+    const auto record = program->Record(channel);
+    std::vector<std::uint8_t> bytes(record.begin(), record.end());
+    bytes[offset] = static_cast<std::uint8_t>(bytes[offset] + 1);
+    program->RestoreRecord(channel, bytes);
+    return true;
 }
 
 bool SimUnit::Apply(UnitMemory& memory, const SimFrame& request) {

@@ -28,6 +28,10 @@ public:
     // cannot take gets no answer.
     std::optional<SimFrame> Handle(const SimFrame& request, Clock::time_point now);
 
+    // After a taken edit or store: if it wrote record byte `offset` of `channel` (in whichever
+    // program it addressed), that byte is stored one higher, wrapping. True when altered.
+    bool AlterWritten(const SimFrame& request, std::size_t channel, std::size_t offset);
+
     // Answer with the given code and this unit's ID, no payload.
     SimFrame Reply(std::uint8_t code) const;
 

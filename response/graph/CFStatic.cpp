@@ -30,6 +30,7 @@ constexpr int kGridRows = 16;
 constexpr int kCrossoverFilters = 2;
 constexpr double kQMin = 0.05;
 constexpr double kQMax = 3.0;
+constexpr int kGhostAlpha = 130; // the inactive program's curves: seen, but behind
 
 const QColor kBackColor(0, 0, 0);
 const QColor kFrameColor(255, 255, 255);
@@ -100,6 +101,12 @@ void CFStatic::SetData(CAudio_Data* pData) {
         m_pOutputs[i] = &pData->GetOut(i);
 }
 
+void CFStatic::SetGhostData(CAudio_Data* pGhost) {
+    m_pGhost = pGhost;
+    if (m_bInit)
+        Layout();
+}
+
 void CFStatic::SetOwner(IGraphOwner* pOwner) {
     m_pOwner = pOwner;
 }
@@ -132,6 +139,13 @@ void CFStatic::Layout() {
             out->GetEQ().SetRect(m_rcPlot);
     if (m_pData != nullptr)
         m_pData->SetCurveRect(m_rcPlot);
+    if (m_pGhost != nullptr) {
+        for (int i = 0; i < m_pGhost->GetInCount(); ++i)
+            m_pGhost->GetIn(i).GetEQ().SetRect(m_rcPlot);
+        for (int i = 0; i < m_pGhost->GetOutCount(); ++i)
+            m_pGhost->GetOut(i).GetEQ().SetRect(m_rcPlot);
+        m_pGhost->SetCurveRect(m_rcPlot);
+    }
 }
 
 void CFStatic::SelectInput(int i) {
@@ -300,10 +314,45 @@ void CFStatic::Redraw() {
     update(plot);
 }
 
+void CFStatic::DrawGhostCurves(QPainter& dc) {
+    m_nGhostCurves = 0;
+    if (m_pGhost == nullptr)
+        return;
+    // The same stages as the live curves, so that only a setting makes the two differ.
+    m_pGhost->SetCurveInEQ(m_pData->GetCurveInEQ());
+    m_pGhost->SetCurveOutEQ(m_pData->GetCurveOutEQ());
+    m_pGhost->SetCurveGain(m_pData->GetCurveGain());
+    m_pGhost->SetCurveXover(m_pData->GetCurveXover());
+    m_pGhost->SetCurveNone(m_pData->GetCurveNone());
+    for (int out = kOutputCount - 1; out >= 0; --out) {
+        const CAudio_OutData* o = m_pOutputs[out];
+        if (o == nullptr || !o->GetCurveVisible() || out >= m_pGhost->GetOutCount())
+            continue;
+        m_pGhost->GetOut(out).SetCurveVisible(1);
+        m_pGhost->CalcChannelCurve(out);
+        const CAudio_Data::Curve& ghost = m_pGhost->GetChannelCurve(out);
+        const CAudio_Data::Curve& live = m_pData->GetChannelCurve(out);
+        bool same = true;
+        for (int i = 0; i < kFreqPoints && same; ++i)
+            same = ghost[i].x == live[i].x && ghost[i].y == live[i].y;
+        if (same)
+            continue;
+        for (int i = 0; i < kFreqPoints; ++i)
+            m_aPolyline[i] = QPointF(ghost[i].x + 0.5, ghost[i].y + 0.5);
+        QColor color = FromColorRef(o->GetColor());
+        color.setAlpha(kGhostAlpha);
+        QPen pen(color, 1.5, Qt::DashLine);
+        dc.setPen(pen);
+        dc.drawPolyline(m_aPolyline.data(), int(m_aPolyline.size()));
+        ++m_nGhostCurves;
+    }
+}
+
 void CFStatic::DrawCurves(QPainter& dc) {
     for (int out = 0; out < kOutputCount; ++out)
         m_pData->CalcChannelCurve(out);
     dc.setRenderHint(QPainter::Antialiasing, true);
+    DrawGhostCurves(dc);
     const auto drawCurve = [&](int out) {
         const CAudio_OutData* o = m_pOutputs[out];
         if (o == nullptr || !o->GetCurveVisible())

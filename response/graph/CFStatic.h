@@ -47,6 +47,13 @@ public:
     // Lays out plot and grid from the current size, sizes every curve and (re)starts timer 1.
     void Init();
 
+    // A second program whose output curves are drawn faintly behind the live ones, where they
+    // differ (the inactive side of an A/B compare); null draws none.
+    void SetGhostData(CAudio_Data* pGhost);
+    CAudio_Data* GetGhostData() const { return m_pGhost; }
+    // Outputs whose faint curve the last Redraw drew.
+    int GetGhostCurveCount() const { return m_nGhostCurves; }
+
     void SelectInput(int i);
     void SelectOutput(int i);
     void SetMode(int m);
@@ -106,6 +113,7 @@ private:
     bool EnsureLayers();
     void PaintStatic();
     void DrawCurves(QPainter& dc);
+    void DrawGhostCurves(QPainter& dc);
     void DrawInputEQ(QPainter& dc);
     void DrawOutputEQ(QPainter& dc);
     void DrawCrossover(QPainter& dc);
@@ -113,6 +121,8 @@ private:
     void DrawMarkerLabel(QPainter& dc, const Rect& rc, const QString& text, Qt::Alignment align);
 
     CAudio_Data* m_pData = nullptr;
+    CAudio_Data* m_pGhost = nullptr;
+    int m_nGhostCurves = 0;
     IGraphOwner* m_pOwner = nullptr;
     std::array<CAudio_InData*, kInputCount> m_pInputs{};
     std::array<CAudio_OutData*, kOutputCount> m_pOutputs{};

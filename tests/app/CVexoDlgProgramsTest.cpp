@@ -156,7 +156,9 @@ TEST_F(ProgramsAgainstSimTest, StoreToSlotThreeUnderAThreeLetterName) {
     m_Dlg->GetData().GetIn(1).SetPolarity(1);
     Choose({CProgramDlg::StoreToDevice, 2, QStringLiteral("Bar"), true});
     m_Dlg->OnProgram();
-    ASSERT_EQ(m_Dlg->GetCommand().GetQueueSize(), 13u);
+    // The name and the 12 records, then the read-back of the slot that verifies them.
+    ASSERT_EQ(m_Dlg->GetCommand().GetQueueSize(), 13u + 12u);
+    EXPECT_TRUE(m_Dlg->GetCommand().HasQueuedReadBack());
     EXPECT_EQ(m_Dlg->m_nProgramId, 3);
     EXPECT_EQ(m_Dlg->m_strProgramName, "Bar");
     EXPECT_EQ(m_Dlg->GetData().GetName(), "Bar");
@@ -241,7 +243,7 @@ TEST_F(ProgramsAgainstSimTest, StoreAllFromABankFileThenDeleteOne) {
     m_Dlg->m_nProgramId = 4;
     Choose({CProgramDlg::StoreAllToDevice, 0, QString(), false});
     m_Dlg->OnProgram();
-    EXPECT_EQ(m_Dlg->GetCommand().GetQueueSize(), 390u);
+    EXPECT_EQ(m_Dlg->GetCommand().GetQueueSize(), 390u + 360u); // and the read-back of all 30
     EXPECT_EQ(m_Dlg->GetSlotNames()[29], "P30");
     EXPECT_EQ(m_Dlg->GetItemText(ctl::kProgramId), QStringLiteral("Program ID:0"));
     EXPECT_EQ(m_Dlg->m_nProgramId, 4);
@@ -302,6 +304,9 @@ TEST_F(ProgramsAgainstSimTest, SendingAProgramFileMutesTheInputsFirst) {
         expected.push_back("X:0:" + std::to_string(ch));
     for (int in = 0; in < 4; ++in)
         expected.push_back("X:0:" + std::to_string(in));
+    // Then the running settings are read back, channel by channel, to verify the send.
+    for (int ch = 0; ch < 12; ++ch)
+        expected.push_back("Q:0:" + std::to_string(ch));
     EXPECT_EQ(frames, expected);
 
     auto line = Release();
@@ -383,7 +388,9 @@ TEST_F(ProgramsAgainstSimTest, StoreRunsOnTheRealPacingTimer) {
     m_Dlg->OnProgram();
     m_Dlg->SetTimer(CVexoDlg::kTimerSender, CVexoDlg::kSenderPeriodMs);
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_Messages.contains("Successful"); }, 13 * 200 + 3000));
-    EXPECT_TRUE(m_Dlg->GetCommand().IsQueueEmpty());
+    // The read-back of the slot follows on the same timer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_Dlg->GetCommand().IsQueueEmpty(); }, 12 * 200 + 3000));
+    EXPECT_EQ(m_Dlg->GetStatus(), "Verified: processor matches the sent program");
     m_Dlg->KillTimer(CVexoDlg::kTimerSender);
     auto line = Release();
     EXPECT_EQ(line->Ask(simtest::ReadName(1, 1))->payload, simtest::NameBytes("Tmr", 12));

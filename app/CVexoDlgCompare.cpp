@@ -1,0 +1,72 @@
+// A/B compare: two live programs in the console, one of them running on the processor.
+#include "app/CVexoDlg.h"
+
+#include "app/ControlIds.h"
+#include "comm/CReceiveSteps.h"
+#include "controls/CXPStyleButton.h"
+
+#include <QAbstractButton>
+
+namespace {
+
+QString CompareCaption(int active) {
+    return active == 0 ? QStringLiteral("A/B: Program A") : QStringLiteral("A/B: Program B");
+}
+
+} // namespace
+
+void CVexoDlg::CreateCompareButton() {
+    auto& b = m_Controls.Create<CXPStyleButton>(ctl::kProgramAB, QStringLiteral("A/B compare"),
+                                                this);
+    b.setText(CompareCaption(m_nActiveAB));
+    b.setGeometry(903, 476, 109, 22);
+    b.setToolTip(QStringLiteral("Switch the processor between programs A and B"));
+    connect(&b, &QAbstractButton::clicked, this, [this] { SwitchProgramAB(); });
+}
+
+void CVexoDlg::CopySettings(const CAudio_Data& from, CAudio_Data& to) {
+    CReceiveSteps::TakeOver(from, to);
+    for (int i = 0; i < to.GetInCount(); ++i)
+        to.GetIn(i).SetName(from.GetIn(i).GetName());
+    for (int o = 0; o < to.GetOutCount(); ++o)
+        to.GetOut(o).SetName(from.GetOut(o).GetName());
+}
+
+void CVexoDlg::SendProgramBlock(const ProgramBlock& block) {
+    if (m_bTransfer != 0 || m_bConnected == 0)
+        return;
+    Frame frame = ProgramBlocks::BuildFrame(m_Data, block);
+    if (!frame.empty())
+        m_Command.QueueFrame(std::move(frame));
+}
+
+void CVexoDlg::SwitchProgramAB() {
+    if (m_bTransfer != 0) {
+        // The processor's program is on its way in; a switch now would be overwritten by it.
+        ShowStatus("A/B: wait until the read from the processor has finished");
+        return;
+    }
+    if (!m_pOtherProgram) {
+        m_pOtherProgram = std::make_unique<CAudio_Data>();
+        CopySettings(m_Data, *m_pOtherProgram);
+        m_Graph.SetGhostData(m_pOtherProgram.get());
+    }
+    const std::vector<ProgramBlock> blocks = ProgramBlocks::Differing(m_Data, *m_pOtherProgram);
+    auto running = std::make_unique<CAudio_Data>();
+    CopySettings(m_Data, *running);
+    CopySettings(*m_pOtherProgram, m_Data);
+    CopySettings(*running, *m_pOtherProgram);
+    m_nActiveAB = 1 - m_nActiveAB;
+    SetItemText(ctl::kProgramAB, CompareCaption(m_nActiveAB));
+    for (const ProgramBlock& block : blocks)
+        SendProgramBlock(block);
+    m_pCurIn = &m_Data.GetIn(m_nCurIn);
+    m_pCurOut = &m_Data.GetOut(m_nCurOut);
+    ReloadPage();
+    const std::string name = m_nActiveAB == 0 ? "A" : "B";
+    if (m_bConnected != 0 && m_bTransfer == 0)
+        ShowStatus("Program " + name + " running: " + std::to_string(blocks.size()) +
+                   (blocks.size() == 1 ? " block sent" : " blocks sent"));
+    else
+        ShowStatus("Program " + name + " active in the console (not sent: no processor)");
+}
