@@ -8,8 +8,10 @@
 #include "platform/CSkinStore.h"
 #include "comm/CCommand.h"
 #include "comm/CReadBack.h"
+#include "comm/CLineHealth.h"
 #include "comm/ICommandOwner.h"
 #include "comm/PortEntry.h"
+#include "comm/ui/CTrafficMonitor.h"
 #include "model/CAudio_Data.h"
 #include "model/ProgramBlocks.h"
 #include "response/graph/CFStatic.h"
@@ -17,6 +19,7 @@
 
 #include <QUndoGroup>
 #include <QUndoStack>
+#include <QShortcut>
 
 #include <array>
 #include <cstdint>
@@ -392,4 +395,20 @@ private:
     std::unique_ptr<CReadBack> m_pVerified; // the last one that found differences
     std::unique_ptr<CAudio_Data> m_pOtherProgram;
     int m_nActiveAB = 0;
+
+    // Traffic monitor and line health
+public:
+    // The Monitor button and Ctrl+T: opens the traffic monitor (or brings it to the front).
+    void OnMonitorButton();
+    CTrafficMonitor* GetTrafficMonitor() const { return m_pMonitor.get(); }
+    // Looks at the damaged frames of the connection and keeps the status line's news on them.
+    void UpdateLineHealth();
+
+private:
+    void CreateMonitorButton();
+    // The monitor records only while open; created at first use, closed with the window.
+    std::unique_ptr<CTrafficMonitor> m_pMonitor;
+    std::unique_ptr<QShortcut> m_pMonitorShortcut;
+    CLineHealth m_LineHealth;
+    std::string m_strLineHealthShown; // the status text this watcher put up, if still shown
 };

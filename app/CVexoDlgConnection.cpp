@@ -110,6 +110,7 @@ void CVexoDlg::OnTimer(int id) {
         CMeterPoll::Tick(m_Command, m_Data);
         for (int i = 0; i < CAudio_Data::kMeterCount; ++i)
             m_Meter[static_cast<std::size_t>(i)]->SetLevel(m_Data.GetMeter(i));
+        UpdateLineHealth();
         return;
     }
     if (id != kTimerSender)
@@ -138,6 +139,7 @@ void CVexoDlg::DisconnectAfterFailure() {
     m_bTransfer = 0;
     SetProgressPos(0);
     SetAllLampsDark();
+    UpdateLineHealth(); // the damage that ended the connection, if any, stays told
     KillTimer(kTimerMeters);
     KillTimer(kTimerSender);
     // Posted: a box from inside a timer handler would stop that timer while it is open.

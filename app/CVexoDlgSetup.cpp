@@ -99,6 +99,7 @@ void CVexoDlg::CreateControls() {
     CreateStatusColumn();
     CreateCompareButton();
     CreateUndoButtons();
+    CreateMonitorButton();
     m_Graph.setGeometry(21, 54, 860, 382);
     m_Controls.Register(ctl::kGraph, m_Graph, QStringLiteral("Response graph"));
 }

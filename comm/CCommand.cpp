@@ -4,6 +4,7 @@
 #include "comm/CRecordDecoder.h"
 #include "comm/ICommandOwner.h"
 #include "comm/ISearchWindow.h"
+#include "comm/ITrafficTap.h"
 #include "comm/Serial/CSerialWnd.h"
 #include "comm/Serial/SerialEvents.h"
 #include "model/CAudio_Data.h"
@@ -93,6 +94,9 @@ bool CCommand::SendHead() {
     const QueuedFrame& head = m_Queue.front();
     std::uint32_t written = 0;
     m_pSerial->Write(head.m_Frame.data(), head.m_Frame.size(), &written, kWriteTimeoutMs);
+    if (m_pTap)
+        m_pTap->FrameSent(std::span(head.m_Frame.data(),
+                                    std::min<std::size_t>(written, head.m_Frame.size())));
     return written >= static_cast<std::uint32_t>(head.m_nLength);
 }
 
@@ -205,6 +209,8 @@ void CCommand::HuntRead(const std::uint8_t* data, std::size_t count) {
             m_bFfSeen = true;
         }
     }
+    if (m_pTap)
+        TapDiscarded(data, start);
     if (!m_bSyncFound)
         return;
 
@@ -216,14 +222,14 @@ void CCommand::HuntRead(const std::uint8_t* data, std::size_t count) {
     }
     m_nExpected = (*m_pAssembly)[frame::kLengthPos] + frame::kOverhead;
     if (m_nExpected > kBufferSize) {
-        DiscardFrame();
+        DamagedFrame(m_nCollected, FrameDamage::BadLength);
         return;
     }
     if (m_nCollected < m_nExpected) {
         m_bHunting = false;
         return;
     }
-    FrameAssembled();
+    FrameAssembled(m_pAssembly->data() + m_nExpected, m_nCollected - m_nExpected);
 }
 
 void CCommand::CollectRead(const std::uint8_t* data, std::size_t count) {
@@ -233,30 +239,38 @@ void CCommand::CollectRead(const std::uint8_t* data, std::size_t count) {
     const std::size_t taken = std::min(count, kBufferSize - m_nCollected);
     std::memcpy(m_pAssembly->data() + m_nCollected, data, taken);
     const bool hadHeader = m_nCollected >= frame::kHeaderSize;
+    const std::size_t before = m_nCollected;
     m_nCollected += taken;
     if (!hadHeader && m_nCollected >= frame::kHeaderSize) {
         if ((*m_pAssembly)[0] != frame::kStart) {
-            DiscardFrame();
+            DamagedFrame(m_nCollected, FrameDamage::BadStart);
             return;
         }
         m_nExpected = (*m_pAssembly)[frame::kLengthPos] + frame::kOverhead;
         if (m_nExpected > kBufferSize) {
-            DiscardFrame();
+            DamagedFrame(m_nCollected, FrameDamage::BadLength);
             return;
         }
     }
     if (m_nCollected < m_nExpected)
         return;
-    FrameAssembled();
+    const std::size_t used = m_nExpected - before;
+    FrameAssembled(data + used, count - used);
 }
 
-void CCommand::FrameAssembled() {
+void CCommand::FrameAssembled(const std::uint8_t* rest, std::size_t restCount) {
     m_bSyncFound = false;
     m_bFfSeen = false;
     const std::size_t length = m_nExpected;
-    if ((*m_pAssembly)[length - 1] != frame::kEnd ||
-        frame::Checksum(std::span(m_pAssembly->data(), length)) != (*m_pAssembly)[length - 2]) {
-        DiscardFrame();
+    FrameDamage damage = FrameDamage::None;
+    if ((*m_pAssembly)[length - 1] != frame::kEnd)
+        damage = FrameDamage::BadEnd;
+    else if (frame::Checksum(std::span(m_pAssembly->data(), length)) != (*m_pAssembly)[length - 2])
+        damage = FrameDamage::BadChecksum;
+    if (damage != FrameDamage::None) {
+        DamagedFrame(length, damage);
+        if (m_pTap)
+            TapDiscarded(rest, restCount);
         return;
     }
     // Work on a copy with the parser already reset: a handler reached from the dispatch may
@@ -264,6 +278,11 @@ void CCommand::FrameAssembled() {
     const Buffer received = *m_pAssembly;
     m_nCollected = 0;
     m_bHunting = true;
+    if (m_pTap) {
+        // The rest of the read may be overwritten by a receive nested in the dispatch.
+        m_pTap->FrameReceived(std::span(received.data(), length));
+        TapDiscarded(rest, restCount);
+    }
     Dispatch(received.data());
     m_bReady = true;
 }
@@ -273,6 +292,22 @@ void CCommand::DiscardFrame() {
     m_bSyncFound = false;
     m_bFfSeen = false;
     m_bHunting = true;
+}
+
+void CCommand::DamagedFrame(std::size_t held, FrameDamage damage) {
+    ++m_nDamagedFrames;
+    if (m_pTap)
+        m_pTap->FrameDamaged(std::span(m_pAssembly->data(), std::min(held, kBufferSize)), damage);
+    DiscardFrame();
+}
+
+void CCommand::TapDiscarded(const std::uint8_t* data, std::size_t count) const {
+    if (count > 0)
+        m_pTap->BytesDiscarded(std::span(data, count));
+}
+
+std::uint8_t CCommand::GetSearchAnswers(std::uint8_t id) const {
+    return id >= 1 && id <= kDeviceIdCount ? m_aSearchAnswers[id - 1] : 0;
 }
 
 void CCommand::Dispatch(const std::uint8_t* f) {
@@ -328,8 +363,11 @@ void CCommand::Dispatch(const std::uint8_t* f) {
         if (n < 1)
             return;
         const std::uint8_t id = payload[0];
-        if (id >= 1 && id <= kDeviceIdCount)
+        if (id >= 1 && id <= kDeviceIdCount) {
             g_DeviceIdTable[id - 1] = id;
+            std::uint8_t& answers = m_aSearchAnswers[id - 1];
+            answers = static_cast<std::uint8_t>(answers < UINT8_MAX ? answers + 1 : answers);
+        }
         DropHead();
         if (id == kHighestId && m_pSearchWindow)
             m_pSearchWindow->OnSearchAnswered();

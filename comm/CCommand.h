@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/QueuedFrame.h"
+#include "comm/Trace/TraceTypes.h"
 #include "model/DeviceIds.h"
 #include "model/Frame.h"
 
@@ -17,6 +18,7 @@ class CReadBack;
 class CSerialWnd;
 class ICommandOwner;
 class ISearchWindow;
+class ITrafficTap;
 
 // The device command object: owns the serial port, the send queue (one frame in flight), the
 // receive parser and the state that received frames update.
@@ -96,6 +98,17 @@ public:
 
     const std::string& GetInterfaceName(int index) const; // index 0 or 1
 
+    // --- line diagnostics ---
+    // The traffic monitor while it is open; nullptr stops the recording.
+    void SetTrafficTap(ITrafficTap* tap) { m_pTap = tap; }
+    ITrafficTap* GetTrafficTap() const { return m_pTap; }
+    // Received frames thrown away as damaged since this object was made.
+    std::uint64_t GetDamagedFrames() const { return m_nDamagedFrames; }
+    // Search answers that named id since the last reset (two from one search hint at two
+    // processors sharing the ID); saturates at 255.
+    std::uint8_t GetSearchAnswers(std::uint8_t id) const;
+    void ResetSearchAnswers() { m_aSearchAnswers.fill(0); }
+
     // Parser state, for the window's diagnostics and the tests.
     bool IsHunting() const { return m_bHunting; }
     // Bytes of the frame being assembled; never more than kBufferSize.
@@ -105,8 +118,11 @@ private:
     void ProcessRead(const std::uint8_t* data, std::size_t count);
     void HuntRead(const std::uint8_t* data, std::size_t count);
     void CollectRead(const std::uint8_t* data, std::size_t count);
-    void FrameAssembled();
+    // rest: bytes of the same read after the frame, which are dropped.
+    void FrameAssembled(const std::uint8_t* rest, std::size_t restCount);
     void DiscardFrame();
+    void DamagedFrame(std::size_t held, FrameDamage damage);
+    void TapDiscarded(const std::uint8_t* data, std::size_t count) const;
     void Dispatch(const std::uint8_t* frame);
     // A record answering a read-back request: stored there and the head dropped.
     bool TakeReadBack(std::uint8_t channel, std::span<const std::uint8_t> payload);
@@ -139,4 +155,9 @@ private:
     bool m_bNameReceived = false;
     bool m_bLiveComplete = false;
     std::array<std::string, kInterfaceNameCount> m_aInterfaceName;
+
+    // diagnostics
+    ITrafficTap* m_pTap = nullptr;
+    std::uint64_t m_nDamagedFrames = 0;
+    std::array<std::uint8_t, kDeviceIdCount> m_aSearchAnswers{};
 };

@@ -3,20 +3,43 @@
 #include "comm/CCommand.h"
 #include "model/DeviceIds.h"
 
+#include <array>
+
+namespace {
+// Process-wide like the table of found IDs that they qualify.
+std::array<bool, kDeviceIdCount> s_aSuspect{};
+std::uint64_t s_nDamagedSeen = 0;
+int s_nProbeInFlight = 0; // ID of the probe last written, 0 before the first
+
+// A damaged frame since the last look belongs to the probe that was on the line.
+void NoteDamage(const CCommand& command) {
+    const std::uint64_t damaged = command.GetDamagedFrames();
+    if (damaged != s_nDamagedSeen && s_nProbeInFlight >= 1 && s_nProbeInFlight <= kDeviceIdCount)
+        s_aSuspect[static_cast<std::size_t>(s_nProbeInFlight - 1)] = true;
+    s_nDamagedSeen = damaged;
+}
+} // namespace
+
 void CDeviceSearch::Begin(CCommand& command, std::uint8_t from, std::uint8_t to) {
     g_DeviceIdTable.fill(0);
+    s_aSuspect.fill(false);
+    command.ResetSearchAnswers();
+    s_nDamagedSeen = command.GetDamagedFrames();
+    s_nProbeInFlight = 0;
     for (int id = from; id <= to; ++id)
         command.QueueSearchProbe(static_cast<std::uint8_t>(id));
 }
 
 SearchTickResult CDeviceSearch::Tick(CCommand& command, std::uint8_t lastId) {
     SearchTickResult result;
+    NoteDamage(command);
     QueuedFrame* head = command.GetHead();
     if (command.IsReady()) {
         if (head == nullptr)
             return result;
         result.progress = true;
         result.progressStep = head->m_nProgressStep;
+        s_nProbeInFlight = head->m_nProgressStep;
         command.SendHead();
         return result;
     }
@@ -38,6 +61,11 @@ bool CDeviceSearch::IsDone(const CCommand& command) {
 }
 
 std::vector<std::uint8_t> CDeviceSearch::Finish(CCommand& command) {
+    NoteDamage(command);
+    for (int id = 1; id <= kDeviceIdCount; ++id)
+        if (command.GetSearchAnswers(static_cast<std::uint8_t>(id)) > 1)
+            s_aSuspect[static_cast<std::size_t>(id - 1)] = true;
+    s_nProbeInFlight = 0;
     command.ClosePort();
     command.SetSearchWindow(nullptr);
     std::vector<std::uint8_t> found = FoundIds();
@@ -51,4 +79,12 @@ std::vector<std::uint8_t> CDeviceSearch::FoundIds() {
         if (entry != 0)
             found.push_back(static_cast<std::uint8_t>(entry));
     return found;
+}
+
+std::vector<std::uint8_t> CDeviceSearch::PossibleDuplicates() {
+    std::vector<std::uint8_t> ids;
+    for (std::size_t i = 0; i < s_aSuspect.size(); ++i)
+        if (s_aSuspect[i])
+            ids.push_back(static_cast<std::uint8_t>(i + 1));
+    return ids;
 }

@@ -14,7 +14,8 @@ struct SearchTickResult {
 
 // The device search: one probe per ID, a 30 ms tick, four ticks for an answer. The caller opens
 // the port, registers its search window (the answer of ID 250 ends the search there) and calls
-// Finish at the end.
+// Finish at the end. Between ticks it watches for damaged replies and repeated answers, which
+// betray two processors with one ID.
 class CDeviceSearch {
 public:
     static constexpr int kPeriodMs = 30;
@@ -33,4 +34,8 @@ public:
     static std::vector<std::uint8_t> Finish(CCommand& command);
     // The non-zero entries of the table of found IDs, in table order.
     static std::vector<std::uint8_t> FoundIds();
+    // IDs of the last search whose probe drew a damaged reply or more than one answer: two
+    // processors that share an ID answer at once and their replies collide. Ascending; such an
+    // ID may be missing from FoundIds.
+    static std::vector<std::uint8_t> PossibleDuplicates();
 };

@@ -2,13 +2,17 @@
 
 #include "sim/SimFrame.h"
 
+#include <cstdint>
 #include <fstream>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace dspsim {
 
-// Writes every frame in and out, one readable line each, to a file.
+// Writes every frame in and out to a file, one line each, in the trace format the console's
+// traffic monitor saves, so that a capture and a log can be compared line by line. Notes (faults,
+// frames for nobody) go on lines of their own that start with "---" after the time stamp.
 class FrameLog {
 public:
     // Appends to path; IsOpen() tells whether that worked.
@@ -17,14 +21,16 @@ public:
     bool IsOpen() const { return m_out.is_open() && m_out.good(); }
 
     void Incoming(const SimFrame& frame, std::string_view note);
-    void Outgoing(const SimFrame& frame, std::string_view note);
+    // wire: the frame as written, start byte to end byte (a damaged checksum included).
+    void Outgoing(std::span<const std::uint8_t> wire, std::string_view note);
     void Note(std::string_view text);
 
-    // "R dev=1 slot=0 ch=4 item=1 len=6: 01 78 01 01 00 00"
-    static std::string Describe(const SimFrame& frame);
+    // The line of a frame without its time stamp, e.g.
+    // "pc>dsp frame 'W' dev=1 slot=1 ch=1 item=1 len=6 meter request | A5 57 ... AA".
+    static std::string Describe(bool toDevice, std::span<const std::uint8_t> frame);
 
 private:
-    void Line(std::string_view direction, std::string_view text, std::string_view note);
+    void Line(std::string_view text);
 
     std::ofstream m_out;
 };

@@ -75,9 +75,13 @@ std::optional<AlteredByte> ParseAlteredByte(const std::string& text) {
 std::string SimOptions::Usage() {
     return "usage: dspsim [options]\n"
            "  --ids LIST             device IDs to serve, e.g. 1,3,7 (1..250, default 1)\n"
+           "  --twin LIST            serve these IDs (from --ids) twice: two units whose\n"
+           "                         replies overlap on the line, as processors set to\n"
+           "                         the same ID would\n"
            "  --state FILE           keep the units' memory in FILE across restarts\n"
            "  --baud                 pace replies as a 9600 baud line would\n"
-           "  --log FILE             write every frame in and out to FILE\n"
+           "  --log FILE             write every frame in and out to FILE, one line each,\n"
+           "                         as the console's traffic monitor saves them\n"
            "  --drop-every N         do not send every Nth reply\n"
            "  --bad-checksum-every N send every Nth reply with a wrong checksum\n"
            "  --noise                send stray bytes before every reply\n"
@@ -148,6 +152,15 @@ std::optional<SimOptions> SimOptions::Parse(const std::vector<std::string>& args
             } else {
                 options.ids = *ids;
             }
+        } else if (name == "--twin") {
+            const auto v = value();
+            const auto ids = v ? ParseIds(*v) : std::nullopt;
+            if (!ids) {
+                error = "--twin needs distinct IDs from 1 to 250, separated by commas";
+                ok = false;
+            } else {
+                options.twins = *ids;
+            }
         } else if (name == "--state") {
             ok = text(options.stateFile);
         } else if (name == "--log") {
@@ -196,6 +209,12 @@ std::optional<SimOptions> SimOptions::Parse(const std::vector<std::string>& args
             ok = false;
         }
         if (!ok) {
+            return std::nullopt;
+        }
+    }
+    for (const std::uint8_t id : options.twins) {
+        if (std::find(options.ids.begin(), options.ids.end(), id) == options.ids.end()) {
+            error = "--twin " + std::to_string(id) + ": that ID is not among --ids";
             return std::nullopt;
         }
     }

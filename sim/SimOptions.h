@@ -12,6 +12,8 @@ namespace dspsim {
 // The command line of dspsim.
 struct SimOptions {
     std::vector<std::uint8_t> ids{1};
+    // IDs of ids served twice, by two units whose replies collide.
+    std::vector<std::uint8_t> twins;
     std::string stateFile;
     std::string logFile;
     bool paceAtLineSpeed = false;

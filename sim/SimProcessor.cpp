@@ -8,11 +8,17 @@
 
 namespace dspsim {
 
-SimProcessor::SimProcessor(std::vector<UnitMemory> units, FaultOptions faults, std::uint32_t seed)
+SimProcessor::SimProcessor(std::vector<UnitMemory> units, FaultOptions faults, std::uint32_t seed,
+                           const std::vector<std::uint8_t>& twins)
     : m_faults(faults), m_random(seed) {
     m_units.reserve(units.size());
     for (auto& memory : units) {
         m_units.emplace_back(std::move(memory), static_cast<std::uint32_t>(m_random()));
+    }
+    for (const std::uint8_t id : twins) {
+        if (const SimUnit* first = Find(id); first != nullptr && FindTwin(id) == nullptr) {
+            m_twins.emplace_back(first->Memory(), static_cast<std::uint32_t>(m_random()));
+        }
     }
 }
 
@@ -31,6 +37,12 @@ std::vector<std::uint8_t> SimProcessor::Ids() const {
         ids.push_back(unit.Id());
     }
     return ids;
+}
+
+SimUnit* SimProcessor::FindTwin(std::uint8_t id) {
+    const auto it = std::find_if(m_twins.begin(), m_twins.end(),
+                                 [id](const SimUnit& u) { return u.Id() == id; });
+    return it == m_twins.end() ? nullptr : &*it;
 }
 
 SimUnit* SimProcessor::Find(std::uint8_t id) {
@@ -89,6 +101,12 @@ void SimProcessor::Dispatch(const SimFrame& request, Clock::time_point now, Outp
         m_log->Incoming(request, {});
     }
 
+    SimUnit* twin = FindTwin(request.device);
+    std::optional<SimFrame> twinReply;
+    if (twin != nullptr) {
+        twinReply = twin->Handle(request, now);
+    }
+
     std::optional<SimFrame> reply;
     const bool isWrite = request.code == proto::kCodeEdit || request.code == proto::kCodeStore;
     if (request.code == proto::kCodeChangeId && request.payload.size() == 1 &&
@@ -113,7 +131,23 @@ void SimProcessor::Dispatch(const SimFrame& request, Clock::time_point now, Outp
             out.idsChanged = out.idsChanged || unit->Id() != idBefore;
         }
     }
-    if (reply) {
+    if (reply && twinReply) {
+        std::vector<std::uint8_t> first = Wire(*reply);
+        std::vector<std::uint8_t> second{proto::kPreamble};
+        const auto frame = twinReply->Encode();
+        second.insert(second.end(), frame.begin(), frame.end());
+        std::vector<std::uint8_t> line = Collide(first, second);
+        if (m_log != nullptr) {
+            std::string bytes;
+            for (const std::uint8_t b : line) {
+                constexpr char kDigits[] = "0123456789ABCDEF";
+                bytes += {' ', kDigits[b >> 4], kDigits[b & 0x0F]};
+            }
+            m_log->Outgoing(frame, "two units with ID " + std::to_string(request.device) +
+                                       " answer at once; the line carries" + bytes);
+        }
+        Emit(std::move(line), out);
+    } else if (reply) {
         Send(*reply, out);
     }
     if (m_faults.hangupAfter != 0 && ++m_requests >= m_faults.hangupAfter) {
@@ -138,6 +172,25 @@ void SimProcessor::AlterWrite(SimUnit& unit, const SimFrame& request) {
 }
 
 void SimProcessor::Send(const SimFrame& reply, Output& out) {
+    Emit(Wire(reply), out);
+}
+
+std::vector<std::uint8_t> SimProcessor::Collide(const std::vector<std::uint8_t>& first,
+                                                const std::vector<std::uint8_t>& second) {
+    if (first.empty()) {
+        return second;
+    }
+    std::vector<std::uint8_t> line(std::max(first.size(), second.size() + kTwinLag), 0xFF);
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        line[i] &= first[i];
+    }
+    for (std::size_t i = 0; i < second.size(); ++i) {
+        line[i + kTwinLag] &= second[i];
+    }
+    return line;
+}
+
+std::vector<std::uint8_t> SimProcessor::Wire(const SimFrame& reply) {
     std::vector<std::uint8_t> frame = reply.Encode();
     std::string note;
     const bool drop = IsEvery(m_repliesForDrop, m_faults.dropEvery);
@@ -147,9 +200,9 @@ void SimProcessor::Send(const SimFrame& reply, Output& out) {
     }
     if (drop) {
         if (m_log != nullptr) {
-            m_log->Outgoing(reply, "dropped");
+            m_log->Note("reply not sent: " + FrameLog::Describe(false, frame));
         }
-        return;
+        return {};
     }
 
     std::vector<std::uint8_t> wire;
@@ -171,7 +224,14 @@ void SimProcessor::Send(const SimFrame& reply, Output& out) {
     wire.insert(wire.end(), frame.begin(), frame.end());
 
     if (m_log != nullptr) {
-        m_log->Outgoing(reply, note);
+        m_log->Outgoing(frame, note);
+    }
+    return wire;
+}
+
+void SimProcessor::Emit(std::vector<std::uint8_t> wire, Output& out) const {
+    if (wire.empty()) {
+        return;
     }
     if (m_faults.splitBytes == 0) {
         out.pieces.push_back({std::move(wire), {}});

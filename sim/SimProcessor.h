@@ -37,8 +37,15 @@ public:
         bool hangUp = false; // close the line once the pieces are written
     };
 
-    // The IDs in units must be distinct.
-    SimProcessor(std::vector<UnitMemory> units, FaultOptions faults, std::uint32_t seed);
+    // A second unit with a twin's ID starts answering this many bytes after the first.
+    static constexpr std::size_t kTwinLag = 2;
+
+    // The IDs in units must be distinct. Each ID in twins (one of the units' IDs) is served by a
+    // second unit as well, a copy of the first: both answer every frame for it, and as on a real
+    // line where two processors talk at once their replies overlap and the line carries the
+    // AND of both (a 0 bit from either wins).
+    SimProcessor(std::vector<UnitMemory> units, FaultOptions faults, std::uint32_t seed,
+                 const std::vector<std::uint8_t>& twins = {});
 
     Output Receive(std::span<const std::uint8_t> bytes, Clock::time_point now);
     Output Expire(Clock::time_point now);
@@ -54,10 +61,17 @@ private:
     void Dispatch(const SimFrame& request, Clock::time_point now, Output& out);
     void Send(const SimFrame& reply, Output& out);
     void AlterWrite(SimUnit& unit, const SimFrame& request);
+    // The bytes of a reply as they go on the line (faults applied); empty when it is dropped.
+    std::vector<std::uint8_t> Wire(const SimFrame& reply);
+    void Emit(std::vector<std::uint8_t> wire, Output& out) const;
+    static std::vector<std::uint8_t> Collide(const std::vector<std::uint8_t>& first,
+                                             const std::vector<std::uint8_t>& second);
     SimUnit* Find(std::uint8_t id);
+    SimUnit* FindTwin(std::uint8_t id);
     static bool IsEvery(std::size_t& counter, std::size_t every);
 
     std::vector<SimUnit> m_units;
+    std::vector<SimUnit> m_twins;
     FaultOptions m_faults;
     FrameReader m_reader;
     std::mt19937 m_random;

@@ -146,7 +146,7 @@ int SimServer::Run() {
     }
 
     const std::uint32_t seed = m_options.seed.value_or(std::random_device{}());
-    SimProcessor processor(memory->served, m_options.faults, seed);
+    SimProcessor processor(memory->served, m_options.faults, seed, m_options.twins);
     processor.SetLog(log.get());
     OutputScheduler output(m_options.paceAtLineSpeed);
 
@@ -170,6 +170,10 @@ int SimServer::Run() {
 
     std::cout << "dspsim: serving IDs " << IdList(processor.Ids()) << " on " << line.DevicePath()
               << std::endl;
+    if (!m_options.twins.empty()) {
+        std::cout << "dspsim: IDs served twice, replies colliding: " << IdList(m_options.twins)
+                  << std::endl;
+    }
     if (log) {
         log->Note("serving IDs " + IdList(processor.Ids()) + " on " + line.DevicePath());
     }

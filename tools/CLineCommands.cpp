@@ -1,5 +1,7 @@
 #include "tools/CLineCommands.h"
 
+#include "comm/CDeviceSearch.h"
+
 #include "comm/CTransferSequence.h"
 #include "comm/PortList.h"
 #include "model/DeviceIds.h"
@@ -169,6 +171,11 @@ int CLineCommands::Search(const std::string& port, int from, int to) {
     }
     for (const std::uint8_t id : found)
         std::cout << int{id} << '\n';
+    // Kept off standard output, which lists only IDs that answered cleanly enough to be found.
+    for (const std::uint8_t id : CDeviceSearch::PossibleDuplicates())
+        std::cerr << "dspctl search: ID " << int{id}
+                  << ": possible duplicate (damaged or doubled replies: are two processors set to "
+                     "this ID?)\n";
     if (found.empty())
         return Fail("search", "no device answered on " + port + " (IDs " + std::to_string(from) +
                                   " to " + std::to_string(to) + ")");

@@ -84,6 +84,12 @@ void CConnectionDlg::CreateControls() {
     auto& progress = m_Controls.Create<CGradientProgressCtrl>(
         kSearchProgress, QStringLiteral("Search progress"), this);
     progress.setGeometry(16, 116, 348, 14);
+    // Where the progress bar was: both never show at once.
+    m_pDuplicates = std::make_unique<QLabel>(this);
+    m_pDuplicates->setObjectName(QStringLiteral("duplicateIds"));
+    m_pDuplicates->setGeometry(16, 112, 348, 22);
+    m_pDuplicates->setStyleSheet(QStringLiteral("color: #b00000"));
+    m_pDuplicates->hide();
 
     auto& pcToDevice = m_Controls.Create<QRadioButton>(
         kRadioPcToDevice, QStringLiteral("PC->Device"), QStringLiteral("PC->Device"), this);
@@ -129,6 +135,16 @@ void CConnectionDlg::FillIds() {
             g_CurrentDeviceId = 0;
         }
     });
+    QStringList suspects;
+    for (const std::uint8_t id : CDeviceSearch::PossibleDuplicates())
+        suspects << QString::number(id);
+    m_pDuplicates->setText(
+        suspects.isEmpty()
+            ? QString()
+            : QStringLiteral("Possible duplicate ID: %1 (replies collided)").arg(suspects.join(", ")));
+    m_pDuplicates->setToolTip(QStringLiteral(
+        "Damaged or doubled replies answered the search probe: two processors may share this ID."));
+    m_pDuplicates->setVisible(!suspects.isEmpty() && !m_bSearching);
 }
 
 void CConnectionDlg::FillPorts() {
@@ -180,6 +196,7 @@ void CConnectionDlg::OnSearch() {
         CDeviceSearch::Begin(m_Command);
     }
     m_bSearching = true;
+    m_pDuplicates->hide();
     WithItem<CGradientProgressCtrl>(kSearchProgress, [](CGradientProgressCtrl& p) {
         p.SetRange(CDeviceSearch::kFirstId, CDeviceSearch::kLastId);
         p.SetPos(0);

@@ -46,6 +46,8 @@ public:
     const std::vector<CPortEntry>& GetPorts() const { return m_Ports; }
     // The text about this user's access to the ports; empty when there is nothing to say.
     QString GetAccessNotice() const { return m_pNotice->text(); }
+    // The warning about IDs the last search suspects of being shared; empty when none.
+    QString GetDuplicateNotice() const { return m_pDuplicates->text(); }
 
     void OnSearch();
     void OnTimer(int id) override;
@@ -77,4 +79,5 @@ private:
     std::unique_ptr<QLabel> m_pIdCaption;
     std::unique_ptr<QLabel> m_pDetails;
     std::unique_ptr<QLabel> m_pNotice;
+    std::unique_ptr<QLabel> m_pDuplicates;
 };

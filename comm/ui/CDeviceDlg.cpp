@@ -39,6 +39,11 @@ void CDeviceDlg::CreateControls() {
         m_nReconnectId = static_cast<std::uint8_t>(found.itemText(index).toInt());
     });
 
+    m_pDuplicates = std::make_unique<QLabel>(this);
+    m_pDuplicates->setObjectName(QStringLiteral("duplicateIds"));
+    m_pDuplicates->setGeometry(16, 80, 308, 22);
+    m_pDuplicates->setStyleSheet(QStringLiteral("color: #b00000"));
+
     auto& ok = m_Controls.Create<QPushButton>(IDOK, QStringLiteral("OK"), QStringLiteral("OK"),
                                               this);
     ok.setGeometry(148, 110, 84, 26);
@@ -65,6 +70,13 @@ void CDeviceDlg::OnInitDialog() {
         found.setCurrentIndex(found.findText(QString::number(g_CurrentDeviceId)));
     });
     m_nReconnectId = g_CurrentDeviceId;
+    QStringList suspects;
+    for (const std::uint8_t id : CDeviceSearch::PossibleDuplicates())
+        suspects << QString::number(id);
+    m_pDuplicates->setText(suspects.isEmpty() ? QString()
+                                              : QStringLiteral("Possible duplicate ID: %1")
+                                                    .arg(suspects.join(QStringLiteral(", "))));
+    m_pDuplicates->setVisible(!suspects.isEmpty());
 }
 
 void CDeviceDlg::OnOK() {

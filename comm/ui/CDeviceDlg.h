@@ -29,6 +29,7 @@ public:
     std::uint8_t GetReconnectId() const { return m_nReconnectId; }
 
     void OnOK() override;
+    QString GetDuplicateNotice() const { return m_pDuplicates->text(); }
 
 protected:
     void OnInitDialog() override;
@@ -41,4 +42,5 @@ private:
     std::uint8_t m_nReconnectId = 0;
     std::unique_ptr<QLabel> m_pToCaption;
     std::unique_ptr<QLabel> m_pIdCaption;
+    std::unique_ptr<QLabel> m_pDuplicates; // IDs the last search suspects of being shared
 };

@@ -129,13 +129,14 @@ protected:
         std::ifstream log(LogPath());
         std::string line;
         while (std::getline(log, line)) {
-            const auto at = line.find(" in ");
+            const std::string incoming = " pc>dsp frame ";
+            const auto at = line.find(incoming);
             if (at == std::string::npos)
                 continue;
-            std::istringstream words(line.substr(at + 4));
-            std::string code, dev, slot, ch;
+            std::istringstream words(line.substr(at + incoming.size()));
+            std::string code, dev, slot, ch; // 'X' dev=1 slot=0 ch=85
             words >> code >> dev >> slot >> ch;
-            out.push_back(code.substr(0, 1) + ":" + slot.substr(5) + ":" + ch.substr(3));
+            out.push_back(code.substr(1, 1) + ":" + slot.substr(5) + ":" + ch.substr(3));
         }
         return out;
     }

@@ -3,6 +3,8 @@
 #include "SimClient.h"
 
 #include "comm/CCommand.h"
+#include "comm/CTrafficLog.h"
+#include "comm/Trace/CTraceLine.h"
 #include "comm/ICommandOwner.h"
 #include "comm/PortList.h"
 #include "comm/Serial/SerialEvents.h"
@@ -507,8 +509,70 @@ TEST_F(CommandAgainstSimTest, LostReplyEndsConnectionOnSixthTick) {
     std::istringstream lines(log);
     std::size_t requests = 0;
     for (std::string line; std::getline(lines, line);)
-        requests += line.size() > 17 && line.compare(12, 5, " in  ") == 0 ? 1 : 0;
+        requests += line.size() > 20 && line.compare(12, 8, " pc>dsp ") == 0 ? 1 : 0;
     EXPECT_EQ(requests, 4u) << log;
+}
+
+} // namespace
+
+namespace {
+
+// The lines of a trace with the time stamp cut off; notes ("---") and discarded bytes left out.
+std::vector<std::string> FrameLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() <= CTraceLine::kTimeChars + 1)
+            continue;
+        std::string body = line.substr(CTraceLine::kTimeChars + 1);
+        if (body.rfind("---", 0) != 0 && body.find(" discarded ") == std::string::npos)
+            lines.push_back(std::move(body));
+    }
+    return lines;
+}
+
+TEST_F(CommandAgainstSimTest, CaptureOfAConnectionReadsLikeTheSimulatorsLog) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"--noise", "--seed", "3"}}) {
+        SCOPED_TRACE(args.empty() ? "clean line" : "noise");
+        std::filesystem::remove(LogPath());
+        ASSERT_NO_FATAL_FAILURE(Connect(args));
+        CTrafficLog capture;
+        m_Command.SetTrafficTap(&capture);
+        QueueConnectionRead();
+        const bool drained = Drain();
+        m_Command.SetTrafficTap(nullptr);
+        ASSERT_TRUE(drained);
+
+        std::vector<std::string> sent;
+        std::size_t received = 0, discarded = 0;
+        for (std::uint64_t n = capture.Begin(); n < capture.End(); ++n) {
+            const TrafficRecord& r = capture.At(n);
+            if (r.m_Direction == TraceDirection::ToDevice)
+                sent.emplace_back(r.m_Meaning.View());
+            else if (r.m_Kind == TraceKind::Frame)
+                ++received;
+            else
+                discarded += r.m_Kind == TraceKind::Discarded ? 1 : 0;
+            EXPECT_NE(r.m_Kind, TraceKind::Damaged);
+        }
+        // 43 tracked requests and the untracked one for the interface names.
+        ASSERT_EQ(sent.size(), 44u);
+        EXPECT_EQ(received, 44u);
+        EXPECT_EQ(discarded > 0, !args.empty()) << "noise shows as discarded bytes";
+        EXPECT_EQ(sent.front(), "read name, slot 30");
+        EXPECT_EQ(sent[30], "read name, slot 0");
+        EXPECT_EQ(sent[31], "read interface names");
+        EXPECT_EQ(sent[32], "read live INPUT A");
+        EXPECT_EQ(sent[36], "read live OUTPUT 1");
+        EXPECT_EQ(sent.back(), "read live OUTPUT 8");
+
+        // The simulator has written its last line once the console has read its last reply.
+        const std::vector<std::string> ours = FrameLines(capture.CaptureText());
+        const std::vector<std::string> theirs = FrameLines(simtest::ReadText(LogPath()));
+        EXPECT_EQ(ours.size(), 88u);
+        EXPECT_EQ(ours, theirs);
+    }
 }
 
 } // namespace

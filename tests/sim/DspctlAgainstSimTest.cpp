@@ -194,6 +194,16 @@ TEST_F(DspctlAgainstSimTest, SearchAtRealPeriodsAndIdChange) {
     EXPECT_NE(r.err.find("no answer from device 3 on " + m_strPort), std::string::npos) << r.err;
 }
 
+TEST_F(DspctlAgainstSimTest, SearchWarnsOfAnIdServedTwice) {
+    ASSERT_NO_FATAL_FAILURE(Start({"--ids", "3,5,7", "--twin", "5"}));
+    const RunResult r = Run({"search", "--port", m_strPort, "--to", "9"}, kRealPeriods);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "3\n7\n");
+    EXPECT_NE(r.err.find("ID 5: possible duplicate"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("ID 3: possible"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("ID 7: possible"), std::string::npos) << r.err;
+}
+
 TEST_F(DspctlAgainstSimTest, GiveUpWritesNoFileAndKeepsAnOldOne) {
     ASSERT_NO_FATAL_FAILURE(Start({"--drop-every", "5"}));
     const std::string fresh = File("fresh.dia");

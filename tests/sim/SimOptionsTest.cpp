@@ -26,6 +26,10 @@ TEST(SimOptionsTest, ParsesEveryOption) {
     EXPECT_EQ(o->faults.hangupAfter, 6u);
     EXPECT_EQ(o->seed, 0u);
 
+    const auto twins = SimOptions::Parse({"--twin", "5", "--ids", "3,5,7"}, error);
+    ASSERT_TRUE(twins) << error;
+    EXPECT_EQ(twins->twins, std::vector<std::uint8_t>{5});
+
     const auto plain = SimOptions::Parse({}, error);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->ids, std::vector<std::uint8_t>{1});
@@ -55,6 +59,9 @@ TEST(SimOptionsTest, RejectsBadValues) {
         {"--baud=9600"},
         {"--seed", "4294967296"},
         {"--frobnicate"},
+        {"--twin", "2"},
+        {"--ids", "1,2", "--twin", "3"},
+        {"--twin", "1,1"},
         {"extra"},
     };
     for (const auto& args : cases) {

@@ -119,3 +119,36 @@ TEST(SimProcessorTest, LiveReadOfAStoredSlotMakesItTheRunningProgram) {
 }
 
 } // namespace
+
+namespace {
+
+// Two units with one ID talk over each other: what reaches the line is no frame at all, while
+// the other IDs keep answering cleanly.
+TEST(SimProcessorTest, TwinUnitsRepliesCollideOnTheLine) {
+    SimProcessor sim({UnitMemory(3), UnitMemory(5)}, {}, 1, {5});
+    for (const std::uint8_t code : {std::uint8_t{'s'}, std::uint8_t{'W'}}) {
+        const Bytes payload = code == 's' ? Bytes{5} : Bytes(6, 0);
+        const Bytes line = Joined(sim.Receive(Wire({code, 5, 0, 0, 0, payload}), kT0));
+        ASSERT_GE(line.size(), 10u);
+        // Whatever the console might assemble from it fails its checks.
+        const std::size_t start = std::distance(
+            line.begin(), std::adjacent_find(line.begin(), line.end(), [](auto a, auto b) {
+                return a == 0xFF && b == 0xA5;
+            })) + 1;
+        if (start + 7 <= line.size()) {
+            const std::size_t length = line[start + 6] + 9u;
+            const bool whole = start + length <= line.size();
+            const bool good = whole && line[start + length - 1] == 0xAA &&
+                              SimFrame::Checksum(std::span(line.data() + start, length)) ==
+                                  line[start + length - 2];
+            EXPECT_FALSE(good) << "code " << code;
+        }
+    }
+    const Bytes alone = Joined(sim.Receive(Wire({'s', 3, 0, 0, 0, {3}}), kT0));
+    Bytes clean{0xFF};
+    const Bytes answer = SimFrame{'s', 3, 0, 0, 0, {3}}.Encode();
+    clean.insert(clean.end(), answer.begin(), answer.end());
+    EXPECT_EQ(alone, clean);
+}
+
+} // namespace

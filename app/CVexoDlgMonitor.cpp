@@ -1,0 +1,49 @@
+// The window's side of the line diagnostics: the Monitor button (and Ctrl+T) and the status
+// line's news on damaged frames.
+#include "app/CVexoDlg.h"
+
+#include "app/ControlIds.h"
+#include "controls/CXPStyleButton.h"
+
+#include <QKeySequence>
+#include <QShortcut>
+
+#include <chrono>
+
+void CVexoDlg::CreateMonitorButton() {
+    auto& b = m_Controls.Create<CXPStyleButton>(ctl::kMonitor, QStringLiteral("Monitor"), this);
+    b.setText(QStringLiteral("Monitor"));
+    b.setToolTip(QStringLiteral("Traffic monitor: every frame on the line (Ctrl+T)"));
+    b.setGeometry(903, 504, 109, 22);
+    connect(&b, &QAbstractButton::clicked, this, [this] { OnMonitorButton(); });
+    m_pMonitorShortcut = std::make_unique<QShortcut>(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+    connect(m_pMonitorShortcut.get(), &QShortcut::activated, this, [this] { OnMonitorButton(); });
+}
+
+void CVexoDlg::OnMonitorButton() {
+    if (!m_pMonitor) {
+        m_pMonitor = std::make_unique<CTrafficMonitor>(m_Command, this);
+        m_pMonitor->SetCaptureFolder(m_szStartDir);
+    }
+    m_pMonitor->Open();
+}
+
+void CVexoDlg::UpdateLineHealth() {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count();
+    const std::string& text = m_LineHealth.Update(m_Command.GetDamagedFrames(), now);
+    // Other news on the line (a verification, say) is left alone.
+    const bool ours = !m_strLineHealthShown.empty() && GetStatus() == m_strLineHealthShown;
+    if (text.empty()) {
+        if (ours)
+            ShowStatus({});
+        m_strLineHealthShown.clear();
+        return;
+    }
+    // New damage is told at once; news put up meanwhile by others stays until the count changes.
+    if (text != m_strLineHealthShown) {
+        ShowStatus(text);
+        m_strLineHealthShown = text;
+    }
+}
