@@ -109,7 +109,7 @@ protected:
         std::ifstream log(LogPath());
         std::size_t n = 0;
         for (std::string line; std::getline(log, line);)
-            n += line.find(" in ") != std::string::npos ? 1 : 0;
+            n += line.find(" pc>dsp frame ") != std::string::npos ? 1 : 0;
         return n;
     }
     // The simulator's live record of every channel against the program's; the console lets go
