@@ -130,22 +130,23 @@ TEST_F(CompareAgainstSimTest, SwitchFiguresThroughTheRealPacing) {
     CAudio_Data& live = m_Dlg->GetData();
     m_Dlg->SwitchProgramAB();
 
-    const auto measure = [&](const char* what) {
+    // Done when the expected edits have reached the simulator; a meter request that happened
+    // to be queued at the switch is not one of them. Extra edits would show in the count.
+    const auto measure = [&](const char* what, std::size_t expected) {
         NewEdits();
         const auto t0 = std::chrono::steady_clock::now();
         m_Dlg->SwitchProgramAB();
-        const std::size_t queued = m_Dlg->GetCommand().GetQueueSize();
-        // Meter requests join an empty queue only; done when the switch's frames are answered.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return CountIncoming('R') - m_nEditsSeen >= queued; },
-                                    60000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return CountIncoming('R') - m_nEditsSeen >= expected; }, 60000));
         const double s =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        QTest::qWait(3 * CVexoDlg::kSenderPeriodMs);
         const std::size_t frames = NewEdits();
         std::printf("[figure] A/B switch, %s: %zu frames, %.2f s\n", what, frames, s);
         return frames;
     };
     live.GetOut(0).GetBand(1).SetGainIndex(240); // B differs from A in one band
-    EXPECT_EQ(measure("one band"), 1u);
+    EXPECT_EQ(measure("one band", 1), 1u);
     for (int o = 0; o < live.GetOutCount(); ++o) { // A (now active) differs everywhere
         live.GetOut(o).SetName("Out" + std::to_string(o));
         live.GetOut(o).SetGain(static_cast<std::uint8_t>(110 + o));
@@ -160,7 +161,7 @@ TEST_F(CompareAgainstSimTest, SwitchFiguresThroughTheRealPacing) {
         for (int b = 0; b < 6; ++b)
             live.GetIn(i).GetBand(b).SetGainIndex(220 + b);
     }
-    EXPECT_EQ(measure("everything"), ProgramBlocks::All().size());
+    EXPECT_EQ(measure("everything", ProgramBlocks::All().size()), ProgramBlocks::All().size());
 }
 
 TEST_F(CompareAgainstSimTest, GraphShowsTheInactiveCurvesFaintly) {
