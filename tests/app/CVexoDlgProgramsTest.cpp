@@ -124,22 +124,7 @@ protected:
     }
 
     // Incoming frames as "code:slot:channel", in order.
-    std::vector<std::string> IncomingFrames() const {
-        std::vector<std::string> out;
-        std::ifstream log(LogPath());
-        std::string line;
-        while (std::getline(log, line)) {
-            const std::string incoming = " pc>dsp frame ";
-            const auto at = line.find(incoming);
-            if (at == std::string::npos)
-                continue;
-            std::istringstream words(line.substr(at + incoming.size()));
-            std::string code, dev, slot, ch; // 'X' dev=1 slot=0 ch=85
-            words >> code >> dev >> slot >> ch;
-            out.push_back(code.substr(1, 1) + ":" + slot.substr(5) + ":" + ch.substr(3));
-        }
-        return out;
-    }
+    std::vector<std::string> IncomingFrames() const { return simtest::LoggedRequests(LogPath()); }
 
     simtest::TempDir m_Dir;
     fs::path m_OldDir;

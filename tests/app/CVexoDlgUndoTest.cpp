@@ -105,13 +105,7 @@ protected:
         ASSERT_TRUE(cmd.IsQueueEmpty() && cmd.IsReady());
     }
     // Frames the simulator has received so far.
-    std::size_t Received() const {
-        std::ifstream log(LogPath());
-        std::size_t n = 0;
-        for (std::string line; std::getline(log, line);)
-            n += line.find(" pc>dsp frame ") != std::string::npos ? 1 : 0;
-        return n;
-    }
+    std::size_t Received() const { return simtest::LoggedRequests(LogPath()).size(); }
     // The simulator's live record of every channel against the program's; the console lets go
     // of the line for the question and takes it again.
     void ExpectSimulatorHolds(CAudio_Data& expected) {

@@ -142,21 +142,7 @@ protected:
 
     // Incoming frames of the simulator's log as "code:slot:channel:item", in order.
     std::vector<std::string> IncomingFrames() const {
-        std::vector<std::string> out;
-        std::ifstream log(LogPath());
-        std::string line;
-        while (std::getline(log, line)) {
-            const std::string incoming = " pc>dsp frame ";
-            const auto at = line.find(incoming);
-            if (at == std::string::npos)
-                continue;
-            std::istringstream words(line.substr(at + incoming.size()));
-            std::string code, dev, slot, ch, item; // 'X' dev=1 slot=0 ch=85 item=0
-            words >> code >> dev >> slot >> ch >> item;
-            out.push_back(code.substr(1, 1) + ":" + slot.substr(5) + ":" + ch.substr(3) + ":" +
-                          item.substr(5));
-        }
-        return out;
+        return simtest::LoggedRequests(LogPath(), true);
     }
     std::size_t CountIncoming(char code) const {
         std::size_t n = 0;

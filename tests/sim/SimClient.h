@@ -88,6 +88,28 @@ inline Bytes NameBytes(const std::string& text, std::size_t width) {
     return b;
 }
 
+// The requests dspsim logged as received, in order, as "code:slot:channel" (with ":item"
+// when asked).
+inline std::vector<std::string> LoggedRequests(const std::filesystem::path& logPath,
+                                               bool withItem = false) {
+    std::vector<std::string> out;
+    std::ifstream log(logPath);
+    const std::string incoming = " pc>dsp frame ";
+    for (std::string line; std::getline(log, line);) {
+        const auto at = line.find(incoming);
+        if (at == std::string::npos)
+            continue;
+        std::istringstream words(line.substr(at + incoming.size()));
+        std::string code, dev, slot, ch, item; // 'X' dev=1 slot=0 ch=85 item=0
+        words >> code >> dev >> slot >> ch >> item;
+        std::string key = code.substr(1, 1) + ":" + slot.substr(5) + ":" + ch.substr(3);
+        if (withItem)
+            key += ":" + item.substr(5);
+        out.push_back(std::move(key));
+    }
+    return out;
+}
+
 // A running dspsim with its stdout and stderr captured.
 class SimProcess {
 public:
