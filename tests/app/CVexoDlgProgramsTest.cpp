@@ -1,4 +1,5 @@
 #include "QtTestApp.h"
+#include "WindowPacing.h"
 
 #include "app/CVexoDlg.h"
 #include "app/ControlIds.h"
@@ -101,20 +102,7 @@ protected:
 
     // Paces the queue as timer 2 does, each tick once the reply is in (or 200 ms passed).
     // Returns the ticks it took.
-    int Drain() {
-        int ticks = 0;
-        CCommand& command = m_Dlg->GetCommand();
-        while (!command.IsQueueEmpty() && ticks < 2000) {
-            m_Dlg->OnTimer(CVexoDlg::kTimerSender);
-            ++ticks;
-            QElapsedTimer clock;
-            clock.start();
-            while (!command.IsReady() && clock.elapsed() < CVexoDlg::kSenderPeriodMs)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        QCoreApplication::processEvents();
-        return ticks;
-    }
+    int Drain() { return PaceQueueByHand(*m_Dlg, 2000); }
 
     // The simulator's memory, asked on the line once the console let go of it.
     std::unique_ptr<simtest::Line> Release() {

@@ -4,6 +4,7 @@
 // opened directly and the window marked connected, as the connection sequence leaves it.
 
 #include "QtTestApp.h"
+#include "WindowPacing.h"
 
 #include "app/CVexoDlg.h"
 #include "dialogs/CVerifyDlg.h"
@@ -99,16 +100,7 @@ protected:
     void Drain() {
         CCommand& command = m_Dlg->GetCommand();
         for (int round = 0; round < 4; ++round) {
-            int ticks = 0;
-            while (!command.IsQueueEmpty() && ticks < 4000) {
-                m_Dlg->OnTimer(CVexoDlg::kTimerSender);
-                ++ticks;
-                QElapsedTimer clock;
-                clock.start();
-                while (!command.IsReady() && clock.elapsed() < CVexoDlg::kSenderPeriodMs)
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            }
-            QCoreApplication::processEvents();
+            PaceQueueByHand(*m_Dlg, 4000);
             QCoreApplication::processEvents();
             if (command.IsQueueEmpty())
                 return;
