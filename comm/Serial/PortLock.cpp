@@ -64,8 +64,11 @@ long ReadLockPid(const fs::path& file) {
     if (n <= 0)
         return 0;
     const auto bytes = static_cast<std::size_t>(n);
-    const bool ascii = std::isspace(static_cast<unsigned char>(text[0])) ||
-                       std::isdigit(static_cast<unsigned char>(text[0]));
+    // A binary pid may begin with a byte that reads as a digit; its high byte is always zero.
+    const bool ascii = std::all_of(text.data(), text.data() + bytes, [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return std::isspace(u) || std::isdigit(u);
+    });
     if (!ascii && bytes == sizeof(std::int32_t)) {
         std::int32_t pid = 0;
         std::copy_n(text.data(), sizeof pid, reinterpret_cast<char*>(&pid));
