@@ -3,6 +3,7 @@
 
 #include "app/CVexoDlg.h"
 #include "app/ControlIds.h"
+#include "comm/CTrafficLog.h"
 #include "comm/PortList.h"
 #include "comm/ui/CConnectionDlg.h"
 #include "comm/ui/CDeviceDlg.h"
@@ -194,8 +195,15 @@ TEST_F(VexoDlgConnectionTest, DialogOnEmptyPortListOffersNullAndRefusesOk) {
 // pacing periods: frames keep going and the meters are asked; then the processor stops
 // answering while the box is still open, and the retry limit ends the connection under it.
 TEST_F(VexoDlgConnectionTest, ConnectionAndRetryLimitAtTheRealPeriods) {
-    StartSim({"--ids", "1", "--baud"});
+    const auto simLog = m_Dir.Path() / "sim.log";
+    StartSim({"--ids", "1", "--baud", "--log", simLog.string()});
     NewWindow();
+    // Both ends' view of the line, told when a step fails.
+    CTrafficLog traffic;
+    m_Dlg->GetCommand().SetTrafficTap(&traffic);
+    const auto lineTold = [&] {
+        return "console:\n" + traffic.CaptureText() + "simulator:\n" + simtest::ReadText(simLog);
+    };
     g_DeviceIdTable[0] = 1;
     m_OnModal = [](QDialog& dialog) {
         auto& dlg = dynamic_cast<CConnectionDlg&>(dialog);
@@ -222,14 +230,15 @@ TEST_F(VexoDlgConnectionTest, ConnectionAndRetryLimitAtTheRealPeriods) {
     EXPECT_TRUE(PumpUntil([&] { return m_Messages.contains(QStringLiteral("Successful")); },
                           20000));
     EXPECT_TRUE(connectedInBox);
-    EXPECT_TRUE(meterAskedInBox);
-    EXPECT_TRUE(failedInBox);
+    EXPECT_TRUE(meterAskedInBox) << lineTold();
+    EXPECT_TRUE(failedInBox) << lineTold();
     EXPECT_TRUE(darkInBox);
     PumpFor(50);
     EXPECT_TRUE(m_Messages.contains(QStringLiteral("Unable to Open COM-Port")));
     EXPECT_EQ(Progress().GetPos(), 0);
     EXPECT_EQ(Indicator(), 0u); // the late "then" of the first box leaves it off
     EXPECT_FALSE(m_Dlg->GetCommand().IsOpen());
+    m_Dlg->GetCommand().SetTrafficTap(nullptr);
     ::kill(m_Sim->Pid(), SIGCONT);
 }
 
