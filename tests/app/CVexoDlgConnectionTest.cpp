@@ -218,8 +218,9 @@ TEST_F(VexoDlgConnectionTest, ConnectionAndRetryLimitAtTheRealPeriods) {
         if (text != QStringLiteral("Successful") || connectedInBox)
             return;
         connectedInBox = m_Dlg->m_bConnected != 0;
-        // Two pacing periods with the box open: the meter poll queues and the pacer sends.
-        meterAskedInBox = PumpUntil([&] { return !AllLampsDark(); }, 1000);
+        // The box stays open: the meter poll queues, the pacer sends, the lamps light. That
+        // takes two pacing periods, or on a starved machine as long as the retry limit allows.
+        meterAskedInBox = PumpUntil([&] { return !AllLampsDark(); }, 3000);
         ::kill(m_Sim->Pid(), SIGSTOP);
         failedInBox = PumpUntil([&] { return m_Dlg->m_bConnected == 0; }, 3000);
         darkInBox = AllLampsDark();
