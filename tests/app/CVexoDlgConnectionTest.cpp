@@ -132,6 +132,7 @@ protected:
     simtest::TempDir m_Dir;
     std::unique_ptr<simtest::SimProcess> m_Sim;
     std::string m_strPort;
+    CTrafficLog m_Traffic{1000}; // outlives the window, which may hold it as its tap
     std::unique_ptr<CVexoDlg> m_Dlg;
     QStringList m_Messages;
     QStringList m_Details;
@@ -191,18 +192,17 @@ TEST_F(VexoDlgConnectionTest, DialogOnEmptyPortListOffersNullAndRefusesOk) {
     EXPECT_FALSE(m_Dlg->IsTimerRunning(CVexoDlg::kTimerSender));
 }
 
-// The opening transfer at the real periods, with the "Successful" box held open for two
-// pacing periods: frames keep going and the meters are asked; then the processor stops
-// answering while the box is still open, and the retry limit ends the connection under it.
+// The opening transfer at the real periods, with the "Successful" box held open: frames keep
+// going and the meters are asked; then the processor stops answering while the box is still
+// open, and the retry limit ends the connection under it.
 TEST_F(VexoDlgConnectionTest, ConnectionAndRetryLimitAtTheRealPeriods) {
     const auto simLog = m_Dir.Path() / "sim.log";
     StartSim({"--ids", "1", "--baud", "--log", simLog.string()});
     NewWindow();
     // Both ends' view of the line, told when a step fails.
-    CTrafficLog traffic;
-    m_Dlg->GetCommand().SetTrafficTap(&traffic);
+    m_Dlg->GetCommand().SetTrafficTap(&m_Traffic);
     const auto lineTold = [&] {
-        return "console:\n" + traffic.CaptureText() + "simulator:\n" + simtest::ReadText(simLog);
+        return "console:\n" + m_Traffic.CaptureText() + "simulator:\n" + simtest::ReadText(simLog);
     };
     g_DeviceIdTable[0] = 1;
     m_OnModal = [](QDialog& dialog) {
@@ -239,7 +239,6 @@ TEST_F(VexoDlgConnectionTest, ConnectionAndRetryLimitAtTheRealPeriods) {
     EXPECT_EQ(Progress().GetPos(), 0);
     EXPECT_EQ(Indicator(), 0u); // the late "then" of the first box leaves it off
     EXPECT_FALSE(m_Dlg->GetCommand().IsOpen());
-    m_Dlg->GetCommand().SetTrafficTap(nullptr);
     ::kill(m_Sim->Pid(), SIGCONT);
 }
 
