@@ -1,4 +1,5 @@
 #include "QtTestApp.h"
+#include "WindowPacing.h"
 #include "sim/SimClient.h"
 
 #include "app/CVexoDlg.h"
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QRadioButton>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -29,19 +29,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Runs the event loop until pred holds or the time is up.
-bool PumpUntil(const std::function<bool()>& pred, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 void PumpFor(int ms) {
     PumpUntil([] { return false; }, ms);

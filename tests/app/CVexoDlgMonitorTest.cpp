@@ -1,5 +1,6 @@
 // The traffic monitor and the line-health news, on the real window against dspsim.
 #include "QtTestApp.h"
+#include "WindowPacing.h"
 #include "sim/SimClient.h"
 
 #include "app/CVexoDlg.h"
@@ -17,7 +18,6 @@
 #include <QEventLoop>
 #include <QTableView>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -25,18 +25,6 @@
 #include <sstream>
 
 namespace {
-
-bool PumpUntil(const std::function<bool()>& pred, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 class VexoDlgMonitorTest : public ::testing::Test {
 protected:

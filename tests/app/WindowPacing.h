@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
+
+#include <functional>
 
 // Paces the window's queue as its sender timer does, each tick once the reply is in (or a
 // pacing period passed), until the queue is empty or maxTicks ticks went by. Returns the ticks.
@@ -20,4 +23,17 @@ inline int PaceQueueByHand(CVexoDlg& dlg, int maxTicks) {
     }
     QCoreApplication::processEvents();
     return ticks;
+}
+
+// Runs the event loop until pred holds or the time is up.
+inline bool PumpUntil(const std::function<bool()>& pred, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
 }

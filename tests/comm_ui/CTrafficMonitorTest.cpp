@@ -1,4 +1,5 @@
 #include "QtTestApp.h"
+#include "../comm/CommandTestSupport.h"
 
 #include "comm/CCommand.h"
 #include "comm/CDeviceSearch.h"
@@ -24,19 +25,6 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Frame(std::uint8_t code, std::uint8_t device, Bytes payload) {
-    Bytes f{0xA5, code, device, 0, 0, 0, static_cast<std::uint8_t>(payload.size())};
-    f.insert(f.end(), payload.begin(), payload.end());
-    std::uint8_t x = 0;
-    for (std::size_t i = 1; i < f.size(); ++i)
-        x ^= f[i];
-    f.push_back(x);
-    f.push_back(0xAA);
-    return f;
-}
-
 // Rows follow the ring: new ones appended in a batch, the ones that fell out or were cleared
 // removed from the top, each as one change the view can follow.
 TEST(TrafficModel, RowsFollowTheRingInBatches) {
@@ -45,7 +33,7 @@ TEST(TrafficModel, RowsFollowTheRingInBatches) {
     CTrafficModel model(log);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-    const auto probe = [&](std::uint8_t id) { log.FrameSent(Frame('s', id, {id})); };
+    const auto probe = [&](std::uint8_t id) { log.FrameSent(LineFrame('s', id, 0, 0, 0, {id})); };
     const auto meaning = [&](int row) {
         return model.data(model.index(row, CTrafficModel::Meaning)).toString();
     };

@@ -1,3 +1,5 @@
+#include "SimWire.h"
+
 #include "sim/Protocol.h"
 #include "sim/SimOptions.h"
 #include "sim/SimProcessor.h"
@@ -18,13 +20,6 @@ using Bytes = std::vector<std::uint8_t>;
 namespace {
 
 const SimProcessor::Clock::time_point kT0{};
-
-Bytes Wire(const SimFrame& f) {
-    Bytes b = {0xFF, 0xFF, 0xFF};
-    const auto e = f.Encode();
-    b.insert(b.end(), e.begin(), e.end());
-    return b;
-}
 
 TEST(SimAlterWriteTest, ParsesChannelByteAndCount) {
     struct Case {
