@@ -85,6 +85,16 @@ void SlotAndChannel(Meaning& out, std::string_view what, std::uint8_t slot, std:
     CFrameDecoder::ChannelName(channel, out);
 }
 
+// Reads and stores address a program's name through a channel number of its own.
+void NameOrChannel(Meaning& out, std::string_view what, std::uint8_t slot, std::uint8_t channel) {
+    if (channel == kNameChannel) {
+        out << what << " name, ";
+        Slot(out, slot);
+    } else {
+        SlotAndChannel(out, what, slot, channel);
+    }
+}
+
 void ToDevice(Meaning& out, std::uint8_t code, std::span<const std::uint8_t> f,
               std::size_t payload) {
     const std::uint8_t device = f[kDevicePos];
@@ -103,20 +113,10 @@ void ToDevice(Meaning& out, std::uint8_t code, std::span<const std::uint8_t> f,
         }
         return;
     case 'w':
-        if (channel == kNameChannel) {
-            out << "read name, ";
-            Slot(out, slot);
-        } else {
-            SlotAndChannel(out, "read", slot, channel);
-        }
+        NameOrChannel(out, "read", slot, channel);
         return;
     case 'X':
-        if (channel == kNameChannel) {
-            out << "store name, ";
-            Slot(out, slot);
-        } else {
-            SlotAndChannel(out, "store", slot, channel);
-        }
+        NameOrChannel(out, "store", slot, channel);
         return;
     case 'R':
         Edit(out, channel, item, payload);
