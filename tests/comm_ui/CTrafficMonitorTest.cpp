@@ -1,5 +1,5 @@
-#include "QtTestApp.h"
 #include "../comm/CommandTestSupport.h"
+#include "QtTestApp.h"
 
 #include "comm/CCommand.h"
 #include "comm/CDeviceSearch.h"
