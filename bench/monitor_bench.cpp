@@ -59,8 +59,11 @@ void BM_ReceiveMeterReply(benchmark::State& state) {
 }
 BENCHMARK(BM_ReceiveMeterReply)->Arg(0)->Arg(1);
 
-// Every frame recorded and handed to the open window's table, without the repaint.
-void BM_MonitorAppend(benchmark::State& state) {
+// One refresh of the open window: ten frames recorded and handed to its table, then (argument 1)
+// scrolled and painted as the operator sees it. The paint is paid per refresh (ten a second at
+// most), not per frame.
+void BM_MonitorRefresh(benchmark::State& state) {
+    const bool paint = state.range(0) != 0;
     CCommand command;
     CTrafficMonitor monitor(command);
     monitor.Open();
@@ -69,26 +72,12 @@ void BM_MonitorAppend(benchmark::State& state) {
         for (int i = 0; i < kFramesPerRefresh; ++i)
             command.FeedBytes(kMeterReply);
         monitor.Refresh();
+        if (paint)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
     state.SetItemsProcessed(state.iterations() * kFramesPerRefresh);
+    state.SetLabel(paint ? "table and paint" : "table only");
 }
-BENCHMARK(BM_MonitorAppend)->Unit(benchmark::kMicrosecond);
-
-// One refresh of the open window as the operator sees it: ten new rows, scrolled and painted.
-// The paint is paid per refresh (ten a second at most), not per frame.
-void BM_MonitorRefreshAndPaint(benchmark::State& state) {
-    CCommand command;
-    CTrafficMonitor monitor(command);
-    monitor.Open();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    for (auto _ : state) {
-        for (int i = 0; i < kFramesPerRefresh; ++i)
-            command.FeedBytes(kMeterReply);
-        monitor.Refresh();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-    state.SetItemsProcessed(state.iterations() * kFramesPerRefresh);
-}
-BENCHMARK(BM_MonitorRefreshAndPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MonitorRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
