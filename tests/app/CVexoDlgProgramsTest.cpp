@@ -21,9 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace fs = std::filesystem;
 using simtest::Bytes;
@@ -100,8 +98,6 @@ protected:
         });
     }
 
-    // Paces the queue as timer 2 does, each tick once the reply is in (or 200 ms passed).
-    // Returns the ticks it took.
     int Drain() { return PaceQueueByHand(*m_Dlg, 2000); }
 
     // The simulator's memory, asked on the line once the console let go of it.

@@ -24,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 
 namespace fs = std::filesystem;

@@ -14,12 +14,10 @@
 #include "sim/SimClient.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
