@@ -401,14 +401,16 @@ TEST_F(UndoTest, FileLoadCopyAndRecallAreOneStepEach) {
                                      {beforeCopy.get(), nullptr},
                                      {beforeFile.get(), nameBefore.c_str()}}};
     for (const Back& b : backs) {
-        if (b.program == beforeCopy.get())
+        if (b.program == beforeCopy.get()) {
             while (Stack().undoText() != QStringLiteral("copy OUTPUT 1 to OUTPUT 3"))
                 m_Dlg->UndoEdit();
+        }
         m_Dlg->UndoEdit();
         ASSERT_NO_FATAL_FAILURE(Drain());
         EXPECT_EQ(SettingsOf(live), SettingsOf(*b.program));
-        if (b.name != nullptr)
+        if (b.name != nullptr) {
             EXPECT_EQ(m_Dlg->m_strProgramName, b.name);
+        }
         CAudio_Data expected;
         expected.CopyFrom(*b.program);
         ASSERT_NO_FATAL_FAILURE(ExpectSimulatorHolds(expected));
