@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +82,27 @@ private:
     int m_release = -1;
     bool m_bHolding = false;
 };
+
+// Forks until a child's pid, written as binary, begins with a byte that reads as a digit, and
+// returns that child. It lives until the caller exits; 0 if no such pid came.
+pid_t LiveChildWhoseFirstPidByteIsADigit() {
+    for (int tries = 0; tries < 4096; ++tries) {
+        const pid_t child = fork();
+        if (child < 0)
+            return 0;
+        if (child == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            for (;;)
+                ::pause();
+        }
+        const std::int32_t pid = child;
+        if (std::isdigit(static_cast<unsigned char>(reinterpret_cast<const char*>(&pid)[0])))
+            return child;
+        ::kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    return 0;
+}
 
 class PortLockTest : public ::testing::Test {
 protected:
@@ -157,6 +180,12 @@ TEST_F(PortLockTest, APortHeldByAnotherProgramIsRefusedForEveryUser) {
              const std::int32_t pid = getpid();
              WriteLock(std::string(reinterpret_cast<const char*>(&pid), sizeof pid));
              return true;
+         }},
+        {"binary UUCP lock whose first byte reads as a digit",
+         [&] {
+             const std::int32_t pid = LiveChildWhoseFirstPidByteIsADigit();
+             WriteLock(std::string(reinterpret_cast<const char*>(&pid), sizeof pid));
+             return pid > 0;
          }},
     };
     for (const auto& c : cases) {
