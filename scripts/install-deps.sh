@@ -1,27 +1,35 @@
 #!/usr/bin/env bash
-# Installs what the build, the tests and the console need, and nothing when all is there.
+# Installs what is missing, and nothing when all is there.
+#   install-deps.sh run    what building and running the console, dspsim and dspctl need
+#   install-deps.sh test   that, plus the test tool chain (default)
 set -euo pipefail
-pkgs=(cmake g++ ninja-build pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
-      qt6-base-dev qt6-base-dev-tools libgl-dev fonts-wqy-microhei xvfb xauth
-      clang libclang-rt-14-dev llvm locales libxcb1-dev libcli11-dev nlohmann-json3-dev
-      dpkg-dev file lintian debootstrap)
+mode=${1:-test}
+pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev libgl-dev fonts-wqy-microhei libxcb1-dev
+      libcli11-dev nlohmann-json3-dev)
+# The console needs a virtual X display only where there is no real one.
+if [ "$mode" = test ] || { [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; }; then
+  pkgs+=(xvfb xauth)
+fi
+if [ "$mode" = test ]; then
+  pkgs+=(googletest libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev-tools
+         clang libclang-rt-14-dev llvm locales dpkg-dev file lintian mmdebstrap)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
 done
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO apt-get update -q
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+[ "$mode" = test ] || exit 0
 
 # The number formatting tests run under a German locale (',' as decimal separator).
 if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
   echo "generating de_DE.UTF-8"
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   if [ -f /etc/locale.gen ] && grep -q '^# *de_DE.UTF-8 UTF-8' /etc/locale.gen; then
     $SUDO sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
   elif ! grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then

@@ -12,15 +12,17 @@ set -euo pipefail
 caller_dir=$PWD
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${DSP_BUILD_DIR:-$repo/build}
-bash "$repo/scripts/install-deps.sh"
+bash "$repo/scripts/install-deps.sh" run
 
-# Configure once; afterwards ninja reruns CMake by itself when a CMakeLists changed.
+# Configure once; afterwards ninja reruns CMake by itself when a CMakeLists changed. Running needs
+# no test tool chain; a folder the test command configured keeps its tests.
 if [ ! -f "$build/build.ninja" ]; then
   launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
+  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DDSP_BUILD_TESTS=OFF -DDSP_BUILD_BENCH=OFF "${launcher[@]}"
 fi
-cmake --build "$build" -j "$(nproc)" --target dspsim dspconsole
+cmake --build "$build" -j "$(nproc)" --target dspsim dspconsole dspctl
 
 state_dir="${XDG_STATE_HOME:-$HOME/.local/state}/dsp-console"
 mkdir -p "$state_dir"
