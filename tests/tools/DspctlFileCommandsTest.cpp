@@ -185,6 +185,10 @@ TEST_F(DspctlFileCommandsTest, ErrorsSayWhatAndWhereWithTheirExitCodes) {
         {{"read", "--port", Path("no-such-port"), "--id", "1", "-o", Path("r.dia")},
          1,
          "no-such-port"},
+        {{"store", "--port", "/dev/null", "--id", "1", "--slot", "1", "--name",
+          "\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC", good},
+         2,
+         "holds 1 to 12 bytes; this one has 24"},
         {{"frobnicate"}, 2, "frobnicate"},
         {{}, 2, "subcommand"},
     };
