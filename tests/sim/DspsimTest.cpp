@@ -472,7 +472,7 @@ TEST_F(DspsimTest, StateAndLogMustBeRegularFiles) {
         EXPECT_EQ(entry.path().string().find(".bad"), std::string::npos) << entry.path();
 }
 
-TEST_F(DspsimTest, AStateFileBehindALinkIsWrittenThrough) {
+TEST_F(DspsimTest, AStateFileAndALogBehindLinksAreWrittenThrough) {
     namespace fs = std::filesystem;
     fs::create_directory(m_dir.Path() / "kept");
     const fs::path real = m_dir.Path() / "kept" / "memory.bin";
@@ -480,12 +480,17 @@ TEST_F(DspsimTest, AStateFileBehindALinkIsWrittenThrough) {
     ASSERT_TRUE(dspsim::StateFile(real).Save({{1, dspsim::UnitMemory(1)}}, error)) << error;
     fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink(fs::path("kept") / "memory.bin", StatePath());
+    const fs::path log = m_dir.Path() / "frames.log";
+    fs::create_symlink(fs::path("kept") / "frames.log", log);
 
-    const std::vector<std::string> args = {"--state", StatePath().string()};
+    const std::vector<std::string> args = {"--state", StatePath().string(), "--log", log.string()};
     Start(args);
     EXPECT_EQ(Ask(Edit(1, 8, 1, {1, 55, 1, 3, 0x20, 0x01})).code, 'T');
     EXPECT_EQ(Stop(), 0);
     EXPECT_TRUE(fs::is_symlink(StatePath()));
+    EXPECT_TRUE(fs::is_symlink(log));
+    EXPECT_NE(ReadText(m_dir.Path() / "kept" / "frames.log").find("serving IDs 1"),
+              std::string::npos);
     EXPECT_EQ(fs::status(real).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 

@@ -84,6 +84,11 @@ TEST_F(DspctlFileCommandsTest, EqImportGivesTheBandsTheTextNames) {
     const std::string two = "Filter 2: ON PK Fc 100 Hz Gain 2 dB Q 2";
     const std::string five = "Filter 5: ON PK Fc 5000 Hz Gain 5 dB Q 0.5";
     const std::vector<Band> oneAndTwo = {{1, 1000, -3, 1}, {2, 100, 2, 2}};
+    const std::vector<Band> unchanged = {{6, 1000, 3, 1}};
+    CAudio_Data before;
+    before.GetOut(0).GetBand(5).SetFreqIndex(FreqToIndex(1000));
+    before.GetOut(0).GetBand(5).SetGainIndex(GainCode(3));
+    before.GetOut(0).GetBand(5).SetQIndex(19);
     std::filesystem::create_directory(Path("folder"));
     const struct {
         const char* name;
@@ -130,12 +135,12 @@ TEST_F(DspctlFileCommandsTest, EqImportGivesTheBandsTheTextNames) {
          0,
          {{1, 1000, -3, 1}},
          R"(line 1: "\x1B[2J\x1B]0;pwned\x07" has no counterpart)"},
-        {"/dev/zero", "", "/dev/zero", 1, {}, "/dev/zero: not a regular file"},
-        {"a folder", "", Path("folder"), 1, {}, "folder: is a folder, not a regular file"},
+        {"/dev/zero", "", "/dev/zero", 1, unchanged, "/dev/zero: not a regular file"},
+        {"a folder", "", Path("folder"), 1, unchanged, "folder: is a folder, not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string target = Save(CAudio_Data(), "target.dia");
+        const std::string target = Save(before, "target.dia");
         std::string text = c.path;
         if (text.empty()) {
             text = Path("filters.txt");
