@@ -75,13 +75,25 @@ bool ResolveLinks(fs::path path, fs::path& target, std::string& error) {
     return false;
 }
 
-std::string TempName(const std::string& name) {
+// A hidden name beside the target, unique per attempt. It carries the target's name where the
+// folder allows a name that long, else only the random part.
+std::string TempName(const std::string& name, long nameMax) {
     static thread_local std::mt19937_64 random{std::random_device{}() ^
                                                static_cast<unsigned long>(::getpid())};
     std::array<char, 17> suffix{};
     std::snprintf(suffix.data(), suffix.size(), "%016llx",
                   static_cast<unsigned long long>(random()));
-    return "." + name + "." + suffix.data() + ".tmp";
+    const std::string withName = "." + name + "." + suffix.data() + ".tmp";
+    if (static_cast<long>(withName.size()) <= nameMax)
+        return withName;
+    return std::string(".~") + suffix.data() + ".tmp";
+}
+
+// The longest file name the folder takes.
+long NameMax(int dirFd) {
+    constexpr long kUsualNameMax = 255;
+    const long max = ::fpathconf(dirFd, _PC_NAME_MAX);
+    return max > 0 ? max : kUsualNameMax;
 }
 
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes, int& err) {
@@ -123,8 +135,9 @@ FileResult WriteFileDurably(const fs::path& path, std::span<const std::uint8_t> 
 
     std::string temp;
     Descriptor file;
+    const long nameMax = NameMax(dir.Get());
     for (int attempt = 0; attempt < kTempNameAttempts && file.Get() < 0; ++attempt) {
-        temp = TempName(name);
+        temp = TempName(name, nameMax);
         const int fd = ::openat(dir.Get(), temp.c_str(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
         if (fd < 0 && errno != EEXIST)
@@ -158,6 +171,25 @@ FileResult WriteFileDurably(const fs::path& path, std::span<const std::uint8_t> 
     // The rename itself must reach the disk too. Some file systems cannot sync a folder.
     if (::fsync(dir.Get()) != 0 && errno != EINVAL && errno != ENOTSUP)
         return {false, Reason(folder, "saved, but the folder could not be flushed to disk", errno)};
+    return {true, {}};
+}
+
+FileResult CheckDurableTarget(const fs::path& path, fs::path& target) {
+    std::string error;
+    if (!ResolveLinks(path, target, error))
+        return {false, error};
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return {false, target.string() + (S_ISDIR(st.st_mode)
+                                              ? ": is a folder, not a regular file"
+                                              : ": not a regular file (a device, FIFO or socket)")};
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (::stat(folder.c_str(), &st) != 0)
+        return {false, Reason(folder, "no such folder", errno)};
+    if (!S_ISDIR(st.st_mode))
+        return {false, folder.string() + ": not a folder"};
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return {false, Reason(folder, "cannot create files in this folder", errno)};
     return {true, {}};
 }
 

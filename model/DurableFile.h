@@ -15,6 +15,11 @@
 // the temporary file is gone.
 FileResult WriteFileDurably(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
+// Where a durable write to path lands (the end of any chain of symbolic links), checked without
+// writing anything: refused when something other than a regular file is there, or when this
+// process cannot create files in its folder.
+FileResult CheckDurableTarget(const std::filesystem::path& path, std::filesystem::path& target);
+
 // Reads a whole regular file of at most maxBytes. Anything else (a folder, a FIFO, a device, a
 // file that is too large) is refused without blocking and without reading it.
 FileResult ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes,

@@ -2,9 +2,48 @@
 
 #include "comm/Trace/CTraceLine.h"
 
-namespace dspsim {
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 
-FrameLog::FrameLog(const std::string& path) : m_out(path, std::ios::app) {}
+namespace dspsim {
+namespace {
+
+constexpr mode_t kNewFileMode = 0666; // narrowed by the umask, as for any new file
+
+bool IsRegular(const struct stat& st, const std::string& path, std::string& error) {
+    if (S_ISREG(st.st_mode)) {
+        return true;
+    }
+    error = path + (S_ISDIR(st.st_mode) ? ": is a folder, not a regular file"
+                                        : ": not a regular file (a device, FIFO or socket)");
+    return false;
+}
+
+} // namespace
+
+FrameLog::FrameLog(const std::string& path) {
+    // Looked at before opening: opening some devices has effects of its own.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !IsRegular(st, path, m_error)) {
+        return;
+    }
+    FileDescriptor fd(::open(path.c_str(),
+                             O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                             kNewFileMode));
+    if (!fd.IsOpen()) {
+        m_error = path + ": " + std::strerror(errno);
+        return;
+    }
+    if (::fstat(fd.Get(), &st) != 0) {
+        m_error = path + ": " + std::strerror(errno);
+        return;
+    }
+    if (IsRegular(st, path, m_error)) {
+        m_fd = std::move(fd);
+    }
+}
 
 std::string FrameLog::Describe(bool toDevice, std::span<const std::uint8_t> frame) {
     std::string text;
@@ -37,8 +76,18 @@ void FrameLog::Line(std::string_view text) {
     line += ' ';
     line += text;
     line += '\n';
-    m_out << line;
-    m_out.flush();
+    // A log that cannot be written must not stop the simulator; what is lost is lost.
+    std::string_view rest = line;
+    while (m_fd.IsOpen() && !rest.empty()) {
+        const ssize_t n = ::write(m_fd.Get(), rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
 }
 
 } // namespace dspsim

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "sim/FileDescriptor.h"
 #include "sim/SimFrame.h"
 
 #include <cstdint>
-#include <fstream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,10 +15,12 @@ namespace dspsim {
 // frames for nobody) go on lines of their own that start with "---" after the time stamp.
 class FrameLog {
 public:
-    // Appends to path; IsOpen() tells whether that worked.
+    // Appends to path, a regular file (through any links) or a new one; IsOpen() tells whether
+    // that worked and Error() why not. A device, FIFO or folder is refused without blocking.
     explicit FrameLog(const std::string& path);
 
-    bool IsOpen() const { return m_out.is_open() && m_out.good(); }
+    bool IsOpen() const { return m_fd.IsOpen(); }
+    const std::string& Error() const { return m_error; }
 
     void Incoming(const SimFrame& frame, std::string_view note);
     // wire: the frame as written, start byte to end byte (a damaged checksum included).
@@ -32,7 +34,8 @@ public:
 private:
     void Line(std::string_view text);
 
-    std::ofstream m_out;
+    FileDescriptor m_fd;
+    std::string m_error;
 };
 
 } // namespace dspsim

@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <poll.h>
@@ -56,18 +55,16 @@ struct Memory {
 std::optional<Memory> LoadMemory(const SimOptions& options, const StateFile* file) {
     std::vector<StateFile::StoredUnit> loaded;
     if (file != nullptr) {
+        // Refused now, before anything is read, renamed or left unsaved.
+        std::string unusable;
+        if (!file->CheckUsable(unusable)) {
+            std::cerr << "dspsim: cannot keep the state in " << unusable << '\n';
+            return std::nullopt;
+        }
         auto result = file->Load();
         switch (result.status) {
-        case StateFile::Status::Missing: {
-            // Find out now rather than at the first save that the file cannot be written.
-            const auto folder = file->Path().parent_path();
-            std::error_code ec;
-            if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-                std::cerr << "dspsim: no folder " << folder.string() << " for the state file\n";
-                return std::nullopt;
-            }
+        case StateFile::Status::Missing:
             break;
-        }
         case StateFile::Status::Loaded:
             loaded = std::move(result.units);
             break;
@@ -85,6 +82,9 @@ std::optional<Memory> LoadMemory(const SimOptions& options, const StateFile* fil
         }
         case StateFile::Status::Unreadable:
             std::cerr << "dspsim: " << result.message << "; refusing to write over it\n";
+            return std::nullopt;
+        case StateFile::Status::NotRegular:
+            std::cerr << "dspsim: cannot keep the state in " << result.message << '\n';
             return std::nullopt;
         }
     }
@@ -140,7 +140,7 @@ int SimServer::Run() {
     if (!m_options.logFile.empty()) {
         log = std::make_unique<FrameLog>(m_options.logFile);
         if (!log->IsOpen()) {
-            std::cerr << "dspsim: cannot open the log " << m_options.logFile << '\n';
+            std::cerr << "dspsim: cannot use the log " << log->Error() << '\n';
             return 1;
         }
     }

@@ -1,5 +1,6 @@
 #include "sim/StateFile.h"
 
+#include "model/DurableFile.h"
 #include "sim/Protocol.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <set>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dspsim {
@@ -164,7 +166,8 @@ StateFile::Decode(std::span<const std::uint8_t> bytes, std::string& why) {
 
 StateFile::LoadResult StateFile::Load() const {
     LoadResult result;
-    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO cannot hold the start until a writer appears.
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) {
             result.status = Status::Missing;
@@ -172,6 +175,13 @@ StateFile::LoadResult StateFile::Load() const {
             result.status = Status::Unreadable;
             result.message = ErrnoText("cannot open", m_path);
         }
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        result.status = Status::NotRegular;
+        result.message = m_path.string() + ": not a regular file";
         return result;
     }
     std::vector<std::uint8_t> bytes;
@@ -212,57 +222,45 @@ StateFile::LoadResult StateFile::Load() const {
     return result;
 }
 
+bool StateFile::CheckUsable(std::string& error) const {
+    std::filesystem::path target;
+    const FileResult usable = CheckDurableTarget(m_path, target);
+    if (!usable) {
+        error = usable.error;
+    }
+    return usable.ok;
+}
+
 std::optional<std::filesystem::path> StateFile::SetAside(std::string& error) const {
+    std::filesystem::path file;
+    if (const FileResult r = CheckDurableTarget(m_path, file); !r) {
+        error = r.error;
+        return std::nullopt;
+    }
     constexpr int kMaxCopies = 1000;
     for (int i = 0; i < kMaxCopies; ++i) {
-        std::filesystem::path target = m_path;
+        std::filesystem::path target = file;
         target += i == 0 ? std::string(".bad") : ".bad." + std::to_string(i);
         // link() fails rather than replace an existing file.
-        if (::link(m_path.c_str(), target.c_str()) == 0) {
-            ::unlink(m_path.c_str());
+        if (::link(file.c_str(), target.c_str()) == 0) {
+            ::unlink(file.c_str());
             return target;
         }
         if (errno != EEXIST) {
-            error = ErrnoText("cannot keep a copy of", m_path);
+            error = ErrnoText("cannot keep a copy of", file);
             return std::nullopt;
         }
     }
-    error = "too many damaged copies beside " + m_path.string();
+    error = "too many damaged copies beside " + file.string();
     return std::nullopt;
 }
 
 bool StateFile::Save(const std::vector<StoredUnit>& units, std::string& error) const {
-    const std::vector<std::uint8_t> bytes = Encode(units);
-    std::string temp = m_path.string() + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = ErrnoText("cannot create a temporary file for", m_path);
-        return false;
+    const FileResult saved = WriteFileDurably(m_path, Encode(units));
+    if (!saved) {
+        error = saved.error;
     }
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    const bool ok = written == bytes.size() && ::fsync(fd) == 0;
-    if (!ok) {
-        error = ErrnoText("cannot write", temp);
-    }
-    ::close(fd);
-    if (!ok || ::rename(temp.c_str(), m_path.c_str()) != 0) {
-        if (ok) {
-            error = ErrnoText("cannot replace", m_path);
-        }
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return saved.ok;
 }
 
 } // namespace dspsim

@@ -77,7 +77,7 @@ int CDspctl::Run(int argc, char** argv) {
     store->add_option("--slot,-s", slot, "program slot (1..30)")
         ->required()
         ->check(CLI::Range(kMinSlot, kMaxSlot));
-    store->add_option("--name,-n", name, "program name, 1 to 12 characters (default: the file's)");
+    store->add_option("--name,-n", name, "program name, 1 to 12 bytes (default: the file's)");
     store->add_option("file", file, "program file (.dia)")->required()->check(CLI::ExistingFile);
     store->callback(
         [&] { action = [&] { return CLineCommands::Store(target, slot, file, name); }; });

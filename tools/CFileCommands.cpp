@@ -1,5 +1,6 @@
 #include "tools/CFileCommands.h"
 
+#include "model/DurableFile.h"
 #include "model/ProgramFile.h"
 #include "tools/CFilterText.h"
 #include "tools/CSettingsText.h"
@@ -7,16 +8,17 @@
 #include "tools/ExitCodes.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace {
+
+// No list of filters comes near a program file's size.
+constexpr std::size_t kMaxFilterTextBytes = kMaxProgramFileBytes;
 
 std::string Extension(const std::string& file) {
     std::string ext = std::filesystem::path(file).extension().string();
@@ -73,6 +75,26 @@ int Channel(const std::string& command, const std::string& text) {
         std::cerr << "dspctl " << command << ": unknown channel \"" << text
                   << "\" (in1..in4 or inA..inD, out1..out8)\n";
     return channel;
+}
+
+// Filter text, bounded as program files are: a regular file, or standard input ("-").
+FileResult ReadFilterText(const std::string& textFile, std::string& text) {
+    if (textFile != "-") {
+        std::vector<std::uint8_t> bytes;
+        FileResult r = ReadRegularFile(textFile, kMaxFilterTextBytes, bytes);
+        text.assign(bytes.begin(), bytes.end());
+        return r;
+    }
+    std::array<char, 65536> chunk{};
+    while (std::cin.read(chunk.data(), chunk.size()) || std::cin.gcount() > 0) {
+        text.append(chunk.data(), static_cast<std::size_t>(std::cin.gcount()));
+        if (text.size() > kMaxFilterTextBytes)
+            return {false, "standard input: too large (more than " +
+                               std::to_string(kMaxFilterTextBytes) + " bytes)"};
+    }
+    if (std::cin.bad())
+        return {false, "standard input: cannot read"};
+    return {true, {}};
 }
 
 } // namespace
@@ -141,15 +163,9 @@ int CFileCommands::EqImport(const std::string& file, const std::string& channelT
     if (const int rc = LoadProgram("eq import", file, *program); rc != kExitOk)
         return rc;
     std::string text;
-    if (textFile == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), {});
-    } else {
-        std::ifstream in(textFile, std::ios::binary);
-        if (!in) {
-            std::cerr << "dspctl eq import: cannot read " << textFile << '\n';
-            return kExitRefused;
-        }
-        text.assign(std::istreambuf_iterator<char>(in), {});
+    if (const FileResult read = ReadFilterText(textFile, text); !read) {
+        std::cerr << "dspctl eq import: " << read.error << '\n';
+        return kExitRefused;
     }
     std::vector<std::string> warnings;
     const int taken = CFilterText::Import(text, *program, channel, warnings);

@@ -13,9 +13,12 @@ public:
     // "in1".."in4" or "inA".."inD", "out1".."out8"; -1 when the text names no channel.
     static int ParseChannel(const std::string& text);
     static std::string Export(const CAudio_Data& program, int channel);
-    // Maps each filter line onto the next band: nearest table frequency, gain and Q codes. Each
-    // value that moved and each filter without a counterpart adds a warning; bands left over
-    // become flat. Returns the number of filter lines taken; 0 leaves the program untouched.
+    // Sets band N from the line "Filter N:", on the nearest table frequency, gain and Q codes
+    // (values beyond a scale are clamped). Lines may end in LF, CRLF or CR, after an optional
+    // UTF-8 byte-order mark. A filter numbered beyond the bands or a second time, or without a
+    // counterpart, is left out; warnings name the line, one per line, control characters
+    // escaped, and say what moved. Bands no line sets become flat. Returns the number of
+    // filters taken; 0 leaves the program untouched.
     static int Import(const std::string& text, CAudio_Data& program, int channel,
                       std::vector<std::string>& warnings);
 };

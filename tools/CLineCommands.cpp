@@ -252,8 +252,9 @@ int CLineCommands::Store(const Target& target, int slot, const std::string& inpu
     const std::string programName = name.empty() ? program->GetName() : name;
     std::string error;
     if (!ProgramNameOk(programName, error)) {
-        std::cerr << "dspctl store: " << error
-                  << " (the program name must have 1 to 12 characters)\n";
+        // The processor counts bytes: a 12-letter name in a script beyond ASCII may not fit.
+        std::cerr << "dspctl store: " << error << " (the program name holds 1 to "
+                  << kMaxProgramName << " bytes; this one has " << programName.size() << ")\n";
         return kExitUsage;
     }
     auto link = OpenLink("store", target.port, target.id);

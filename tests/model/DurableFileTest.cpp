@@ -78,6 +78,19 @@ TEST_F(DurableFileTest, ReplacingKeepsThePermissionBitsAndNewFilesFollowTheUmask
     EXPECT_EQ(Entries(), std::vector<std::string>{"fresh.dat"}) << "a temporary file was left";
 }
 
+TEST_F(DurableFileTest, NamesUpToTheFileSystemLimitCanBeSaved) {
+    for (const std::size_t length : {234u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        const fs::path target = m_dir / std::string(length, 'n');
+        WriteRaw(target, "old content");
+        const FileResult r = WriteFileDurably(target, m_new);
+        ASSERT_TRUE(r) << r.error;
+        EXPECT_EQ(ReadAll(target), m_new);
+        fs::remove(target);
+    }
+    EXPECT_TRUE(Entries().empty()) << "a temporary file was left behind";
+}
+
 TEST_F(DurableFileTest, SymbolicLinksAreWrittenThroughAndStayLinks) {
     fs::create_directory(m_dir / "real");
     const fs::path real = m_dir / "real" / "show.dia";

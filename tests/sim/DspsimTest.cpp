@@ -1,6 +1,8 @@
 // Drives the dspsim program over its pseudo-terminal as the console would.
 #include "SimClient.h"
 
+#include "UnprivilegedChild.h"
+
 #include "sim/StateFile.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sys/stat.h>
 
 using namespace simtest;
 
@@ -434,6 +437,90 @@ TEST_F(DspsimTest, DamagedStateIsSetAsideNotLoaded) {
     EXPECT_EQ(Stop(), 0);
     EXPECT_EQ(ReadText(StatePath().string() + ".bad"), first);
     EXPECT_EQ(ReadText(StatePath().string() + ".bad.1"), "garbage");
+}
+
+// Only regular files are read, renamed or written: anything else named by --state or --log is
+// refused at start, at once, and left as it was.
+TEST_F(DspsimTest, StateAndLogMustBeRegularFiles) {
+    namespace fs = std::filesystem;
+    const fs::path dir = m_dir.Path();
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir / "device");
+    const struct {
+        const char* option;
+        fs::path path;
+        const char* message;
+    } cases[] = {
+        {"--state", dir / "device", "/dev/null: not a regular file"},
+        {"--state", dir / "fifo", "fifo: not a regular file"},
+        {"--state", dir / "folder", "folder: is a folder, not a regular file"},
+        {"--log", "/dev/null", "/dev/null: not a regular file"},
+        {"--log", dir / "fifo", "fifo: not a regular file"},
+        {"--log", dir / "folder", "folder: is a folder, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.path.string());
+        SimProcess sim({c.option, c.path.string()}, Registry(), ErrFile());
+        EXPECT_EQ(sim.WaitExit(), 1) << "still running: blocked in open?";
+        EXPECT_NE(ReadText(ErrFile()).find(c.message), std::string::npos) << ReadText(ErrFile());
+    }
+    EXPECT_EQ(fs::read_symlink(dir / "device"), "/dev/null");
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+    EXPECT_TRUE(fs::is_empty(dir / "folder"));
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().string().find(".bad"), std::string::npos) << entry.path();
+}
+
+TEST_F(DspsimTest, AStateFileAndALogBehindLinksAreWrittenThrough) {
+    namespace fs = std::filesystem;
+    fs::create_directory(m_dir.Path() / "kept");
+    const fs::path real = m_dir.Path() / "kept" / "memory.bin";
+    std::string error;
+    ASSERT_TRUE(dspsim::StateFile(real).Save({{1, dspsim::UnitMemory(1)}}, error)) << error;
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(fs::path("kept") / "memory.bin", StatePath());
+    const fs::path log = m_dir.Path() / "frames.log";
+    fs::create_symlink(fs::path("kept") / "frames.log", log);
+
+    const std::vector<std::string> args = {"--state", StatePath().string(), "--log", log.string()};
+    Start(args);
+    EXPECT_EQ(Ask(Edit(1, 8, 1, {1, 55, 1, 3, 0x20, 0x01})).code, 'T');
+    EXPECT_EQ(Stop(), 0);
+    EXPECT_TRUE(fs::is_symlink(StatePath()));
+    EXPECT_TRUE(fs::is_symlink(log));
+    EXPECT_NE(ReadText(m_dir.Path() / "kept" / "frames.log").find("serving IDs 1"),
+              std::string::npos);
+    EXPECT_EQ(fs::status(real).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    Start(args);
+    ExpectPatches(ReadRecord(1, 0, 8), {{8, {1, 55, 1, 3, 0x20, 0x01}}});
+    EXPECT_EQ(Stop(), 0);
+}
+
+TEST_F(DspsimTest, AStateFolderItCannotWriteIsRefusedAtStart) {
+    namespace fs = std::filesystem;
+    // Reachable for the unprivileged child, which may write its error file and nothing else.
+    fs::permissions(m_dir.Path(),
+                    fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+    fs::create_directory(m_dir.Path() / "locked");
+    fs::permissions(m_dir.Path() / "locked", fs::perms::owner_read | fs::perms::owner_exec |
+                                                 fs::perms::others_read | fs::perms::others_exec);
+    std::ofstream(ErrFile()).close();
+    fs::permissions(ErrFile(),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::add);
+    const fs::path state = m_dir.Path() / "locked" / "state.bin";
+
+    const int verdict = testsupport::RunUnprivileged([&] {
+        SimProcess sim({"--state", state.string()}, Registry(), ErrFile());
+        return sim.WaitExit() == std::optional<int>(1) ? 0 : 1;
+    });
+    EXPECT_EQ(verdict, 0) << ReadText(ErrFile());
+    EXPECT_NE(ReadText(ErrFile()).find("cannot create files in this folder"), std::string::npos)
+        << ReadText(ErrFile());
+    EXPECT_FALSE(fs::exists(state));
 }
 
 TEST_F(DspsimTest, BadOptionsAreUsageErrors) {

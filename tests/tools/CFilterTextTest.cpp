@@ -121,9 +121,10 @@ TEST(FilterTextTest, FiltersWithoutCounterpartAreSkippedAndLeftoverBandsGoFlat) 
     EXPECT_TRUE(HasWarning(warnings, "line 1: \"Preamp: -6 dB\" has no counterpart"));
     EXPECT_TRUE(HasWarning(warnings, "line 2: Filter 1: type LP has no counterpart"));
     EXPECT_EQ(warnings.size(), 2u);
-    EXPECT_EQ(program.GetOut(0).GetBand(0).GetType(), 0);
-    EXPECT_EQ(program.GetOut(0).GetBand(1).GetType(), 2);
-    EXPECT_EQ(program.GetOut(0).GetBand(2).GetBypass(), 1) << "a band the text leaves out is flat";
+    EXPECT_EQ(program.GetOut(0).GetBand(0).GetBypass(), 1) << "a filter left out moves nothing";
+    EXPECT_EQ(program.GetOut(0).GetBand(1).GetType(), 0);
+    EXPECT_EQ(program.GetOut(0).GetBand(2).GetType(), 2);
+    EXPECT_EQ(program.GetOut(0).GetBand(3).GetBypass(), 1) << "a band the text leaves out is flat";
 
     std::vector<std::string> inputWarnings;
     EXPECT_EQ(CFilterText::Import("Filter 1: ON LS Fc 100 Hz Gain 2 dB", program, 0, inputWarnings),
@@ -139,7 +140,7 @@ TEST(FilterTextTest, MoreFiltersThanBandsAndBadLinesAreReported) {
     CAudio_Data program;
     std::vector<std::string> warnings;
     EXPECT_EQ(CFilterText::Import(text, program, kOut1, warnings), 6);
-    EXPECT_TRUE(HasWarning(warnings, "Filter 7: all 6 bands taken"));
+    EXPECT_TRUE(HasWarning(warnings, "line 7: Filter 7: no band 7 (this channel has 6)"));
     EXPECT_TRUE(HasWarning(warnings, "line 8: Fc needs a number"));
     EXPECT_TRUE(HasWarning(warnings, "line 9: bad filter number"));
 
@@ -147,6 +148,18 @@ TEST(FilterTextTest, MoreFiltersThanBandsAndBadLinesAreReported) {
     std::vector<std::string> none;
     EXPECT_EQ(CFilterText::Import("nothing here\n", untouched, kOut1, none), 0);
     EXPECT_EQ(untouched.GetOut(0).GetBand(0).GetBypass(), 1);
+}
+
+TEST(FilterTextTest, AJunkTextGivesOneLineOfWarningPerLineUpToABound) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "\x1b]0;junk\x07\n";
+    CAudio_Data program;
+    std::vector<std::string> warnings;
+    EXPECT_EQ(CFilterText::Import(text, program, kOut1, warnings), 0);
+    ASSERT_EQ(warnings.size(), 1001u);
+    EXPECT_EQ(warnings.front(), "line 1: \"\\x1B]0;junk\\x07\" has no counterpart; ignored");
+    EXPECT_EQ(warnings.back(), "4000 more warnings not shown");
 }
 
 } // namespace

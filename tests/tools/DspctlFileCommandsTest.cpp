@@ -3,9 +3,12 @@
 
 #include "model/CAudio_Data.h"
 #include "model/ProgramFile.h"
+#include "model/ValueScales.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -70,6 +73,103 @@ TEST_F(DspctlFileCommandsTest, EqExportThenImportRoundTrip) {
     EXPECT_EQ(Run({"diff", from, to}).out, "");
 }
 
+// Each filter lands in the band its number names, or is left out with a warning; a text that
+// cannot be read as filter text changes nothing.
+TEST_F(DspctlFileCommandsTest, EqImportGivesTheBandsTheTextNames) {
+    struct Band {
+        int number;
+        double fc, gain, q;
+    };
+    const std::string one = "Filter 1: ON PK Fc 1000 Hz Gain -3 dB Q 1";
+    const std::string two = "Filter 2: ON PK Fc 100 Hz Gain 2 dB Q 2";
+    const std::string five = "Filter 5: ON PK Fc 5000 Hz Gain 5 dB Q 0.5";
+    const std::vector<Band> oneAndTwo = {{1, 1000, -3, 1}, {2, 100, 2, 2}};
+    const std::vector<Band> unchanged = {{6, 1000, 3, 1}};
+    CAudio_Data before;
+    before.GetOut(0).GetBand(5).SetFreqIndex(FreqToIndex(1000));
+    before.GetOut(0).GetBand(5).SetGainIndex(GainCode(3));
+    before.GetOut(0).GetBand(5).SetQIndex(19);
+    std::filesystem::create_directory(Path("folder"));
+    const struct {
+        const char* name;
+        std::string text; // written to a file; empty: the path is given instead
+        std::string path;
+        int code;
+        std::vector<Band> bands; // every other band must be flat
+        std::string warning;
+    } cases[] = {
+        {"LF", one + "\n" + two + "\n", "", 0, oneAndTwo, ""},
+        {"byte-order mark", "\xEF\xBB\xBF" + one + "\n" + two + "\n", "", 0, oneAndTwo, ""},
+        {"CRLF", one + "\r\n" + two + "\r\n", "", 0, oneAndTwo, ""},
+        {"CR only", one + "\r" + two + "\r", "", 0, oneAndTwo, ""},
+        {"out of order",
+         five + "\n" + one + "\n",
+         "",
+         0,
+         {{5, 5000, 5, 0.5}, {1, 1000, -3, 1}},
+         ""},
+        {"number twice", two + "\n" + "Filter 2: ON PK Fc 40 Hz Gain 9 dB Q 1\n" + one, "", 0,
+         oneAndTwo, "line 2: Filter 2: band 2 was already given on line 1; ignored"},
+        {"number beyond the bands",
+         "Filter 99: ON PK Fc 50 Hz Gain 1 dB Q 1\n" + one,
+         "",
+         0,
+         {{1, 1000, -3, 1}},
+         "line 1: Filter 99: no band 99 (this channel has 6); ignored"},
+        {"huge values",
+         "Filter 1: ON PK Fc 1000 Hz Gain -400000000 dB Q 1e308\nFilter 1e300: ON PK Fc 1 Hz\n" +
+             two,
+         "",
+         0,
+         {{1, 1000, -20, 3}, {2, 100, 2, 2}},
+         "line 1: Filter 1: Gain -400000000 dB moved to -20.0 dB; Q 1e+308 moved to 3.00"},
+        {"line too long",
+         one + " " + std::string(5000, 'x') + "\n" + two,
+         "",
+         0,
+         {{2, 100, 2, 2}},
+         "line 1: longer than 4096 bytes; ignored"},
+        {"escape sequences",
+         "\x1b[2J\x1b]0;pwned\x07\n" + one,
+         "",
+         0,
+         {{1, 1000, -3, 1}},
+         R"(line 1: "\x1B[2J\x1B]0;pwned\x07" has no counterpart)"},
+        {"/dev/zero", "", "/dev/zero", 1, unchanged, "/dev/zero: not a regular file"},
+        {"a folder", "", Path("folder"), 1, unchanged, "folder: is a folder, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = Save(before, "target.dia");
+        std::string text = c.path;
+        if (text.empty()) {
+            text = Path("filters.txt");
+            std::ofstream(text, std::ios::binary) << c.text;
+        }
+        const RunResult r = Run({"eq", "import", target, "--channel", "out1", text});
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find_first_of("\x1b\x07\r"), std::string::npos) << r.err;
+
+        CAudio_Data imported;
+        ASSERT_TRUE(LoadProgramFile(target, imported));
+        for (int b = 0; b < 6; ++b) {
+            SCOPED_TRACE("band " + std::to_string(b + 1));
+            const CFilter& band = imported.GetOut(0).GetBand(b);
+            const auto want = std::find_if(c.bands.begin(), c.bands.end(),
+                                           [b](const Band& w) { return w.number == b + 1; });
+            if (want == c.bands.end()) {
+                EXPECT_EQ(band.GetBypass(), 1);
+                EXPECT_EQ(band.GetGainCode(), kGainCodeZeroDb);
+                continue;
+            }
+            EXPECT_EQ(band.GetFreqIndex(), FreqToIndex(want->fc));
+            EXPECT_EQ(band.GetGainCode(), GainCode(want->gain));
+            EXPECT_EQ(band.GetQCode(), static_cast<int>(std::lround(want->q * 20 - 1)));
+        }
+    }
+}
+
 TEST_F(DspctlFileCommandsTest, ErrorsSayWhatAndWhereWithTheirExitCodes) {
     const std::string good = Save(CAudio_Data(), "good.dia");
     std::ofstream(Path("short.dia")) << "abc";
@@ -90,6 +190,10 @@ TEST_F(DspctlFileCommandsTest, ErrorsSayWhatAndWhereWithTheirExitCodes) {
         {{"read", "--port", Path("no-such-port"), "--id", "1", "-o", Path("r.dia")},
          1,
          "no-such-port"},
+        {{"store", "--port", "/dev/null", "--id", "1", "--slot", "1", "--name",
+          "\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC", good},
+         2,
+         "holds 1 to 12 bytes; this one has 24"},
         {{"frobnicate"}, 2, "frobnicate"},
         {{}, 2, "subcommand"},
     };
