@@ -8,8 +8,13 @@
 
 #include <functional>
 
-// Paces the window's queue as its sender timer does, each tick once the reply is in (or a
-// pacing period passed), until the queue is empty or maxTicks ticks went by. Returns the ticks.
+// How long a tick by hand waits for its reply: the span the retry limit allows. A starved
+// machine then never turns a reply on its way into a silent tick, and a lost one still ends.
+inline constexpr int kReplyWaitMs = (CVexoDlg::kMaxRetries + 1) * CVexoDlg::kSenderPeriodMs;
+
+// Paces the window's queue as its sender timer does, each tick once the reply is in (or the
+// retry limit's span passed), until the queue is empty or maxTicks ticks went by. Returns the
+// ticks.
 inline int PaceQueueByHand(CVexoDlg& dlg, int maxTicks) {
     int ticks = 0;
     CCommand& command = dlg.GetCommand();
@@ -18,7 +23,7 @@ inline int PaceQueueByHand(CVexoDlg& dlg, int maxTicks) {
         ++ticks;
         QElapsedTimer clock;
         clock.start();
-        while (!command.IsReady() && clock.elapsed() < CVexoDlg::kSenderPeriodMs)
+        while (!command.IsReady() && clock.elapsed() < kReplyWaitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     QCoreApplication::processEvents();
