@@ -73,3 +73,36 @@ std::string FormatPosition(int type, int p, int min, int max, double step) {
         return {};
     }
 }
+
+std::string TypedLimitsText(int type, int min, int max, double step) {
+    const auto span = [](const std::string& low, const std::string& high, const char* unit) {
+        return low + " to " + high + unit;
+    };
+    const auto freq = [](int p) {
+        return Fixed(FreqTable(std::clamp(p, kFreqIndexMin, kFreqIndexMax)), 1);
+    };
+    switch (type) {
+    case kFormatDelayMs:
+    case kFormatDelayFeet:
+    case kFormatDelayMetres: {
+        const char* unit = type == kFormatDelayMs ? " ms" : type == kFormatDelayFeet ? " ft" : " m";
+        return span(FormatPosition(type, min, min, max, step), FormatPosition(type, max, min, max, step),
+                    unit);
+    }
+    case kFormatSigned:
+        return span(FormatPosition(type, min, min, max, step), FormatPosition(type, max, min, max, step),
+                    "");
+    case kFormatEqFreq:
+    case kFormatLowPassFreq:
+        return span(freq(min), freq(max), " Hz");
+    case kFormatHighPassFreq:
+        return span(freq(min), kHighPassTopText, " Hz");
+    case kFormatAttack:
+        return span(Fixed(kAttackFineOffset * kAttackFineStep, 1), Integer(max - kAttackFineEnd),
+                    " ms");
+    case kFormatQ:
+        return span(Fixed((min + 1) * kQStep, 2), Fixed((max + 1) * kQStep, 2), "");
+    default:
+        return {};
+    }
+}
