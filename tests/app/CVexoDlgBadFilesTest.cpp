@@ -89,11 +89,11 @@ protected:
 TEST_F(BadFilesTest, AfterAGoodProgramFileNoBadOneSendsAnything) {
     ASSERT_NO_FATAL_FAILURE(Start());
     // A good file first: sent, verified, one "Successful".
-    auto good = RandomValidProgram(5);
+    auto good = RandomValidProgram(5, true);
     Run(CProgramDlg::RecallFromPc, Write("good.dia", WriteProgramBytes(*good)));
     EXPECT_EQ(m_Dlg->m_bFileLoaded, 1);
     Drain();
-    ASSERT_EQ(m_Messages, QStringList{"Successful"});
+    ASSERT_EQ(m_Messages, QStringList{"Successful"}) << m_Dlg->GetStatus();
     (*ProgramBank().begin()).CopyFrom(*RandomValidProgram(6));
 
     const Bytes live = WriteProgramBytes(m_Dlg->GetData());
@@ -113,13 +113,14 @@ TEST_F(BadFilesTest, AfterAGoodProgramFileNoBadOneSendsAnything) {
 TEST_F(BadFilesTest, RandomFilesNeverSendForARefusalAndNeverLoop) {
     ASSERT_NO_FATAL_FAILURE(Start());
     std::mt19937 rng(421);
-    const Bytes valid = WriteProgramBytes(*RandomValidProgram(9));
+    const Bytes valid = WriteProgramBytes(*RandomValidProgram(9, true));
+    int refusals = 0;
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
         Bytes bytes;
         switch (round % 4) {
         case 0: // what a console writes
-            bytes = WriteProgramBytes(*RandomValidProgram(unsigned(rng())));
+            bytes = WriteProgramBytes(*RandomValidProgram(unsigned(rng()), true));
             break;
         case 1: // a few bytes damaged
             bytes = valid;
@@ -137,9 +138,11 @@ TEST_F(BadFilesTest, RandomFilesNeverSendForARefusalAndNeverLoop) {
         const Bytes live = WriteProgramBytes(m_Dlg->GetData());
         Run(CProgramDlg::RecallFromPc, Write("r.dia", bytes));
         const bool refused = m_Messages.contains("MusicFile read Error");
+        refusals += refused ? 1 : 0;
         EXPECT_EQ(refused, m_Dlg->m_bFileLoaded == 0);
-        if (refused)
+        if (refused) {
             EXPECT_TRUE(m_Dlg->GetCommand().IsQueueEmpty());
+        }
         // Every transfer ends: the queue drains within the frames a send and its check take.
         const int ticks = PaceQueueByHand(*m_Dlg, 200);
         QCoreApplication::processEvents();
@@ -151,6 +154,8 @@ TEST_F(BadFilesTest, RandomFilesNeverSendForARefusalAndNeverLoop) {
         // One answer per open, whatever it was.
         EXPECT_EQ(m_Messages.size() + int(m_Dialogs.size()), 1) << m_Messages.join(", ").toStdString();
     }
+    EXPECT_GT(refusals, 0);
+    EXPECT_LT(refusals, 12);
 }
 
 } // namespace

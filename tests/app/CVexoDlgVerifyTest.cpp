@@ -156,7 +156,10 @@ TEST_F(VerifyAgainstSimTest, CleanConnectionVerifiesThroughTheRealTimers) {
         [&] { return m_Dlg->GetStatus() == "Verified: processor matches the sent program"; },
         60000));
     EXPECT_TRUE(m_Dialogs.empty());
-    EXPECT_TRUE(m_Messages.contains(QStringLiteral("Successful")));
+    // The one answer of the transfer follows the match.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_Messages.contains(QStringLiteral("Successful")); },
+                                5000));
+    EXPECT_EQ(m_Messages.count(QStringLiteral("Successful")), 1);
     EXPECT_EQ(CountIncoming('Q'), 12u);
 }
 

@@ -6,6 +6,7 @@
 #include "model/CAudio_Data.h"
 #include "model/ProgramBank.h"
 #include "model/ProgramFile.h"
+#include "model/ValueScales.h"
 
 #include <cmath>
 #include <cstdint>
@@ -173,7 +174,8 @@ inline std::vector<BadFile> BadBankFiles() {
 }
 
 // A program of random values inside every range, as the console's setters could leave it.
-inline std::unique_ptr<CAudio_Data> RandomValidProgram(unsigned seed) {
+// flatGains: a bypassed band holds 0 dB, as a processor reports it back.
+inline std::unique_ptr<CAudio_Data> RandomValidProgram(unsigned seed, bool flatGains = false) {
     std::mt19937 rng(seed);
     const auto pick = [&rng](int max) { return static_cast<int>(rng() % unsigned(max + 1)); };
     auto p = std::make_unique<CAudio_Data>();
@@ -192,8 +194,10 @@ inline std::unique_ptr<CAudio_Data> RandomValidProgram(unsigned seed) {
             f.SetSlope(pick(3));
         }
         f.SetFreqIndex(pick(240));
-        if (pick(3) == 0)
+        if (!flatGains && pick(3) == 0)
             f.SetBypass(pick(1));
+        if (flatGains && f.GetBypass() != 0)
+            f.SetGainIndex(kGainCodeZeroDb);
     };
     for (int i = 0; i < p->GetInCount(); ++i) {
         CAudio_InData& in = p->GetIn(i);

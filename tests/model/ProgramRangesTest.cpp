@@ -59,10 +59,14 @@ TEST_F(ProgramRangesOnDisk, EveryBadBankFileIsRefusedAndTheBankKept) {
 }
 
 TEST(ProgramRanges, ATextFileNamesOnlyTheFirstFewFaults) {
+    Bytes bytes = WriteProgramBytes(CAudio_Data{});
+    for (const FieldCase& c : FieldCases())
+        Patch(bytes, c);
     auto program = std::make_unique<CAudio_Data>();
-    ReadProgramBytes(TextOfSize(kProgramBytes), *program);
+    ReadProgramBytes(bytes, *program);
     const auto faults = FindRangeFaults(*program);
     ASSERT_GT(faults.size(), 5u);
+    EXPECT_EQ(faults[0].where + " " + faults[0].setting + " " + faults[0].value, "Input A on 2");
     const std::string text = DescribeRangeFaults(faults, 3);
     EXPECT_EQ(text.find(faults[3].setting + " " + faults[3].value), std::string::npos) << text;
     EXPECT_NE(text.find("and " + std::to_string(faults.size() - 3) + " more"), std::string::npos)
