@@ -78,20 +78,23 @@ std::string TypedLimitsText(int type, int min, int max, double step) {
     const auto span = [](const std::string& low, const std::string& high, const char* unit) {
         return low + " to " + high + unit;
     };
+    // Where the field's own texts at the ends are the limits.
+    const auto shown = [&](const char* unit) {
+        return span(FormatPosition(type, min, min, max, step),
+                    FormatPosition(type, max, min, max, step), unit);
+    };
     const auto freq = [](int p) {
         return Fixed(FreqTable(std::clamp(p, kFreqIndexMin, kFreqIndexMax)), 1);
     };
     switch (type) {
     case kFormatDelayMs:
+        return shown(" ms");
     case kFormatDelayFeet:
-    case kFormatDelayMetres: {
-        const char* unit = type == kFormatDelayMs ? " ms" : type == kFormatDelayFeet ? " ft" : " m";
-        return span(FormatPosition(type, min, min, max, step), FormatPosition(type, max, min, max, step),
-                    unit);
-    }
+        return shown(" ft");
+    case kFormatDelayMetres:
+        return shown(" m");
     case kFormatSigned:
-        return span(FormatPosition(type, min, min, max, step), FormatPosition(type, max, min, max, step),
-                    "");
+        return shown("");
     case kFormatEqFreq:
     case kFormatLowPassFreq:
         return span(freq(min), freq(max), " Hz");
@@ -101,7 +104,7 @@ std::string TypedLimitsText(int type, int min, int max, double step) {
         return span(Fixed(kAttackFineOffset * kAttackFineStep, 1), Integer(max - kAttackFineEnd),
                     " ms");
     case kFormatQ:
-        return span(Fixed((min + 1) * kQStep, 2), Fixed((max + 1) * kQStep, 2), "");
+        return shown("");
     default:
         return {};
     }

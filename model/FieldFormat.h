@@ -21,5 +21,5 @@ constexpr int kFormatLowPassFreq = 9;  // "OFF" at the maximum
 std::string FormatPosition(int type, int p, int min, int max, double step);
 
 // What a field of the type takes when typed, for the operator ("0.3 to 100 ms"); empty for
-// type 6. A frequency field also shows "OFF" at the ends the type switches off.
+// type 6.
 std::string TypedLimitsText(int type, int min, int max, double step);

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <fstream>
 #include <random>
 
 using namespace verifytest;
@@ -37,10 +36,8 @@ protected:
     }
 
     std::string Write(const std::string& name, const Bytes& bytes) const {
-        const fs::path path = m_Dir.Path() / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return path.string();
+        WriteFile(m_Dir.Path() / name, bytes);
+        return (m_Dir.Path() / name).string();
     }
 
     // The Program dialog answered with one of its operations, on `file`.

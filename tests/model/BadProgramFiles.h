@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <random>
@@ -112,6 +114,11 @@ inline void Patch(Bytes& bytes, const FieldCase& c) {
     } else {
         std::memcpy(bytes.data() + c.offset, &c.value, width);
     }
+}
+
+inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // A file that is not a program, with a word its refusal names (empty: any refusal).

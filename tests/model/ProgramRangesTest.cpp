@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -23,10 +22,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
     fs::path Write(const std::string& name, const Bytes& bytes) const {
-        const fs::path path = dir / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return path;
+        WriteFile(dir / name, bytes);
+        return dir / name;
     }
     fs::path dir;
 };

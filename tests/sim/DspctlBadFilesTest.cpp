@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 
 namespace {
@@ -31,10 +30,8 @@ protected:
     }
     std::filesystem::path Log() const { return m_dir.Path() / "frames.log"; }
     std::string Write(const std::string& name, const Bytes& bytes) const {
-        const auto path = m_dir.Path() / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return path.string();
+        WriteFile(m_dir.Path() / name, bytes);
+        return (m_dir.Path() / name).string();
     }
     RunResult Run(const std::vector<std::string>& args) {
         return RunDspctl(args, kFast, (m_dir.Path() / "registry").string());
