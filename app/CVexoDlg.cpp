@@ -59,9 +59,10 @@ CVexoDlg::~CVexoDlg() {
 void CVexoDlg::OnInitDialog() {
     CreateControls();
 
-    // The model's few messages become the window's message boxes.
+    // The model's few messages become the window's message boxes, opened once the handler that
+    // hit them has returned: one may be a timer's, which must keep firing.
     SetAlertHandler([this](const std::string& text) {
-        CUiPlatform::MessageBox(this, QString::fromStdString(text));
+        CUiPlatform::PostMessageBox(this, QString::fromStdString(text));
     });
 
     setWindowTitle(QStringLiteral("DSP 1.0.7"));

@@ -224,7 +224,8 @@ public:
     // Verified sending and A/B compare
     // After a whole program was sent to slot (0: running settings, 1..30: stored), reads the
     // slot back behind the send and compares it with `sent`. A match is told on the status
-    // line, differences in the Verify dialog.
+    // line, differences in the Verify dialog; the transfer's "Successful" waits for the match
+    // and is never shown beside the Verify dialog.
     void VerifyAfterSend(int slot, const CAudio_Data& sent);
     bool IsVerifying() const { return m_pReadBack != nullptr; }
     // The Verify dialog's choices for the last differences found.
@@ -393,6 +394,9 @@ private:
     static void CopySettings(const CAudio_Data& from, CAudio_Data& to);
     std::unique_ptr<CReadBack> m_pReadBack; // read-back under way
     std::unique_ptr<CReadBack> m_pVerified; // the last one that found differences
+    // A transfer ended while its read-back ran: "Successful" waits for the read-back's verdict.
+    int m_bSuccessOwed = 0;
+    void PostSuccessful();
     std::unique_ptr<CAudio_Data> m_pOtherProgram;
     int m_nActiveAB = 0;
 

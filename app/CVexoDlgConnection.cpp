@@ -119,16 +119,27 @@ void CVexoDlg::OnTimer(int id) {
     if (r.progress)
         SetProgressPos(r.progressStep);
     if (r.lastSent) {
-        // Posted, so the timers keep pacing and metering while the box is open. A connection
-        // that failed meanwhile keeps its indicator off.
-        CUiPlatform::PostMessageBox(this, QStringLiteral("Successful"), QMessageBox::NoIcon,
-                                    QString(), [this] {
-                                        if (m_bConnected != 0)
-                                            SetConnectionIndicator(true);
-                                    });
+        if (IsVerifying()) {
+            // Sent is not done: the read-back gives the one answer.
+            m_bSuccessOwed = 1;
+            if (m_bConnected != 0)
+                SetConnectionIndicator(true);
+        } else {
+            PostSuccessful();
+        }
     }
     if (r.gaveUp)
         DisconnectAfterFailure();
+}
+
+void CVexoDlg::PostSuccessful() {
+    // Posted, so the timers keep pacing and metering while the box is open. A connection
+    // that failed meanwhile keeps its indicator off.
+    CUiPlatform::PostMessageBox(this, QStringLiteral("Successful"), QMessageBox::NoIcon, QString(),
+                                [this] {
+                                    if (m_bConnected != 0)
+                                        SetConnectionIndicator(true);
+                                });
 }
 
 void CVexoDlg::DisconnectAfterFailure() {

@@ -57,9 +57,11 @@ void CVexoDlg::OpenProgramFile() {
         m_bFileLoaded = 0;
         return;
     }
-    // A file that opens but cannot be read to its end leaves the live program untouched.
+    // A file that opens but is not a whole program leaves the live program untouched, and
+    // counts as nothing loaded: what follows a load must not send the earlier program again.
     const FileResult result = LoadProgramFile(m_szDiaOpenPath, m_Data);
     if (!result) {
+        m_bFileLoaded = 0;
         CUiPlatform::MessageBox(this, kReadError, QMessageBox::Warning,
                                 QString::fromStdString(result.error));
         return;

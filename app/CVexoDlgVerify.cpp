@@ -23,6 +23,7 @@ void CVexoDlg::VerifyAfterSend(int slot, const CAudio_Data& sent) {
 }
 
 void CVexoDlg::AbandonVerification() {
+    m_bSuccessOwed = 0;
     m_Command.SetReadBack(nullptr);
     if (m_pReadBack)
         ShowStatus("Verification stopped: the connection ended");
@@ -36,10 +37,14 @@ void CVexoDlg::CheckReadBack() {
     std::unique_ptr<CReadBack> done = std::move(m_pReadBack);
     const auto differences = done->Differences();
     const std::size_t programs = done->Slots().size();
+    const bool owed = m_bSuccessOwed != 0;
+    m_bSuccessOwed = 0;
     if (differences.empty()) {
         ShowStatus(programs == 1 ? "Verified: processor matches the sent program"
                                  : "Verified: processor matches the " + std::to_string(programs) +
                                        " sent programs");
+        if (owed)
+            PostSuccessful();
         return;
     }
     ShowStatus("Verify: " + std::to_string(differences.size()) +

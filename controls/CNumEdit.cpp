@@ -91,10 +91,16 @@ void CNumEdit::OnKillFocus() {
     if (!commit.outOfRange) {
         if (commit.apply)
             apply();
+        else if (m_bModified != 0)
+            UpdateText(); // a typed value the scale has no position for: show the one kept
         return;
     }
     // The box opens after the focus change is over, so the click that took the focus (on a
     // button, say) is not held up behind it; the clamped value follows the box.
+    const std::string detail = "Allowed: " + TypedLimitsText(m_nKind, m_nMin, m_nMax, m_dStep) +
+                               ". Applied: " +
+                               FormatPosition(m_nKind, commit.pos, m_nMin, m_nMax, m_dStep) + ".";
     CUiPlatform::PostMessageBox(window(), QStringLiteral("Out of Range"), QMessageBox::NoIcon,
-                                QString(), commit.apply ? std::function<void()>(apply) : nullptr);
+                                QString::fromStdString(detail),
+                                commit.apply ? std::function<void()>(apply) : nullptr);
 }

@@ -2,7 +2,8 @@
 // program that was read through what the console does with an opened file: the graph lays out
 // again, the output curves are rebuilt, the program is copied and the channel messages built,
 // and the file is written back. Writing what was read and reading that again must give the same
-// bytes.
+// bytes. The loaders' range check runs on every program read: it takes any value, says why it
+// refuses, and finds the same faults in what was written back.
 
 #include "model/Alert.h"
 #include "model/CArchive.h"
@@ -10,6 +11,7 @@
 #include "model/FieldFormat.h"
 #include "model/ProgramBank.h"
 #include "model/ProgramFile.h"
+#include "model/ProgramRanges.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +65,15 @@ void Show(const CAudio_Data& program) {
     Check(chars > 0);
 }
 
+// A refusal always says what is wrong, on one line. Returns the number of faults.
+std::size_t CheckRanges(const std::vector<RangeFault>& faults) {
+    if (!faults.empty()) {
+        const std::string text = DescribeRangeFaults(faults);
+        Check(!text.empty() && text.find('\n') == std::string::npos);
+    }
+    return faults.size();
+}
+
 void Exercise(CAudio_Data& program) {
     Show(program);
     for (int i = 0; i < program.GetInCount(); ++i)
@@ -89,12 +100,14 @@ void FuzzProgram(std::span<const std::uint8_t> bytes) {
     } catch (const CArchiveException&) {
         return;
     }
+    const std::size_t faults = CheckRanges(FindRangeFaults(*program));
     Exercise(*program);
 
     const std::vector<std::uint8_t> written = WriteProgramBytes(*program);
     auto again = std::make_unique<CAudio_Data>();
     ReadProgramBytes(written, *again);
     Check(WriteProgramBytes(*again) == written);
+    Check(FindRangeFaults(*again).size() == faults);
 }
 
 // Smallest bank the layout allows: thirty programs whose names are all empty. A shorter input
@@ -124,12 +137,14 @@ void FuzzBank(std::span<const std::uint8_t> bytes) {
     }
     // Recomputing all thirty would make every run thirty times slower for the same code;
     // the input picks the program instead.
+    const std::size_t faults = CheckRanges(FindRangeFaults(*bank));
     Exercise((*bank)[bytes[0] % kProgramSlots]);
 
     const std::vector<std::uint8_t> written = WriteBankBytes(*bank);
     auto again = std::make_unique<ProgramBankArray>();
     ReadBankBytes(written, *again);
     Check(WriteBankBytes(*again) == written);
+    Check(FindRangeFaults(*again).size() == faults);
 }
 
 } // namespace

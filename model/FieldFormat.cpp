@@ -73,3 +73,39 @@ std::string FormatPosition(int type, int p, int min, int max, double step) {
         return {};
     }
 }
+
+std::string TypedLimitsText(int type, int min, int max, double step) {
+    const auto span = [](const std::string& low, const std::string& high, const char* unit) {
+        return low + " to " + high + unit;
+    };
+    // Where the field's own texts at the ends are the limits.
+    const auto shown = [&](const char* unit) {
+        return span(FormatPosition(type, min, min, max, step),
+                    FormatPosition(type, max, min, max, step), unit);
+    };
+    const auto freq = [](int p) {
+        return Fixed(FreqTable(std::clamp(p, kFreqIndexMin, kFreqIndexMax)), 1);
+    };
+    switch (type) {
+    case kFormatDelayMs:
+        return shown(" ms");
+    case kFormatDelayFeet:
+        return shown(" ft");
+    case kFormatDelayMetres:
+        return shown(" m");
+    case kFormatSigned:
+        return shown("");
+    case kFormatEqFreq:
+    case kFormatLowPassFreq:
+        return span(freq(min), freq(max), " Hz");
+    case kFormatHighPassFreq:
+        return span(freq(min), kHighPassTopText, " Hz");
+    case kFormatAttack:
+        return span(Fixed(kAttackFineOffset * kAttackFineStep, 1), Integer(max - kAttackFineEnd),
+                    " ms");
+    case kFormatQ:
+        return shown("");
+    default:
+        return {};
+    }
+}

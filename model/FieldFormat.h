@@ -19,3 +19,7 @@ constexpr int kFormatLowPassFreq = 9;  // "OFF" at the maximum
 // A position outside min..max shows as the nearer end. Type 6 and unknown types give an empty
 // text. Numbers always use '.', whatever the locale.
 std::string FormatPosition(int type, int p, int min, int max, double step);
+
+// What a field of the type takes when typed, for the operator ("0.3 to 100 ms"); empty for
+// type 6.
+std::string TypedLimitsText(int type, int min, int max, double step);

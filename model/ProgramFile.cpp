@@ -2,6 +2,7 @@
 
 #include "model/CArchive.h"
 #include "model/DurableFile.h"
+#include "model/ProgramRanges.h"
 
 #include <memory>
 
@@ -36,7 +37,12 @@ FileResult LoadFile(const fs::path& path, T& target,
     if (FileResult r = ReadRegularFile(path, kMaxProgramFileBytes, bytes); !r)
         return r;
     try {
-        read(bytes, target);
+        // Nothing of a file with a value out of range reaches the destination.
+        auto scratch = std::make_unique<T>(target);
+        read(bytes, *scratch);
+        if (const auto faults = FindRangeFaults(*scratch); !faults.empty())
+            return {false, path.string() + ": not a program file: " + DescribeRangeFaults(faults)};
+        target = std::move(*scratch);
     } catch (const CArchiveException& e) {
         return {false, path.string() + ": too short (" + e.what() + ")"};
     } catch (const std::exception& e) {

@@ -27,7 +27,8 @@ inline constexpr std::size_t kMaxProgramFileBytes = 16u << 20;
 
 // Saved durably (see WriteFileDurably): a failed or interrupted save never destroys the previous
 // file. Loading refuses anything but a regular file of at most kMaxProgramFileBytes, and a file
-// shorter than the layout; on any error the destination is left exactly as it was.
+// shorter than the layout, and a file holding any value out of range (see FindRangeFaults); on
+// any error the destination is left exactly as it was.
 FileResult SaveProgramFile(const std::filesystem::path& path, const CAudio_Data& program);
 FileResult SaveBankFile(const std::filesystem::path& path, const ProgramBankArray& bank);
 FileResult LoadProgramFile(const std::filesystem::path& path, CAudio_Data& program);

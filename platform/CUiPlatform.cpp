@@ -6,13 +6,41 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <utility>
+
 CUiPlatform::Handlers& CUiPlatform::Current() {
     static Handlers handlers;
     return handlers;
 }
 
-void CUiPlatform::MessageBox(QWidget* owner, const QString& text, QMessageBox::Icon icon,
-                             const QString& detail) {
+namespace {
+
+// Text and detail of every box open or posted.
+QStringList& Showing() {
+    static QStringList showing;
+    return showing;
+}
+
+QString BoxKey(const QString& text, const QString& detail) {
+    return text + QChar(0x1F) + detail;
+}
+
+// Takes a box's key off the list however the box ends, a handler's exception included.
+class ShowingEntry {
+public:
+    explicit ShowingEntry(QString key) : m_key(std::move(key)) {}
+    ~ShowingEntry() { Showing().removeOne(m_key); }
+    ShowingEntry(const ShowingEntry&) = delete;
+    ShowingEntry& operator=(const ShowingEntry&) = delete;
+
+private:
+    QString m_key;
+};
+
+} // namespace
+
+void CUiPlatform::ShowBox(QWidget* owner, const QString& text, QMessageBox::Icon icon,
+                          const QString& detail) {
     if (Current().messageBox) {
         Current().messageBox(owner, text, icon, detail);
         return;
@@ -21,6 +49,16 @@ void CUiPlatform::MessageBox(QWidget* owner, const QString& text, QMessageBox::I
     if (!detail.isEmpty())
         box.setDetailedText(detail);
     box.exec();
+}
+
+void CUiPlatform::MessageBox(QWidget* owner, const QString& text, QMessageBox::Icon icon,
+                             const QString& detail) {
+    const QString key = BoxKey(text, detail);
+    if (Showing().contains(key))
+        return;
+    Showing().append(key);
+    const ShowingEntry entry(key);
+    ShowBox(owner, text, icon, detail);
 }
 
 void CUiPlatform::PostMessageBox(QWidget* owner, const QString& text, QMessageBox::Icon icon,

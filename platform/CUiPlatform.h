@@ -24,13 +24,16 @@ public:
     // A modal box with the text and an OK button; a detail, when given, can be unfolded.
     // Returns when the operator has closed it. Qt fires no timer again while that timer's
     // handler is on the stack: a timer handler uses PostMessageBox instead.
+    // A box identical (text and detail) to one still open is not shown again: a fault that
+    // repeats while the operator reads about it gives one box, not a pile of them.
     static void MessageBox(QWidget* owner, const QString& text,
                            QMessageBox::Icon icon = QMessageBox::NoIcon,
                            const QString& detail = QString());
     // The same box, opened once the calling handler has returned, so the caller's timers keep
     // firing underneath it. `then` runs after the box is closed: what the caller would have
     // done after the box, in the same order. Boxes posted one after another open in that
-    // order; nothing runs when the owner is gone by then.
+    // order; nothing runs when the owner is gone by then. A box left out as a repeat of one
+    // still open runs `then` at once.
     static void PostMessageBox(QWidget* owner, const QString& text,
                                QMessageBox::Icon icon = QMessageBox::NoIcon,
                                const QString& detail = QString(),
@@ -54,4 +57,6 @@ private:
         FileDialogHandler saveFile;
     };
     static Handlers& Current();
+    static void ShowBox(QWidget* owner, const QString& text, QMessageBox::Icon icon,
+                        const QString& detail);
 };

@@ -118,7 +118,7 @@ TEST_F(VexoDlgFilesTest, OpenKeepsThePageAndShowsTheFilesValues) {
     EXPECT_EQ(m_Starts.back(), QString::fromStdString(file.string()));
 }
 
-TEST_F(VexoDlgFilesTest, AFileWithValuesBeyondTheFieldsLoadsAndShowsThemAtTheirEnds) {
+TEST_F(VexoDlgFilesTest, AFileWithValuesBeyondTheFieldsIsRefusedAndTheFieldsKeepTheirs) {
     CAudio_Data program;
     program.GetIn(0).SetDelay(3000);
     program.GetOut(0).SetGain(250);
@@ -126,15 +126,16 @@ TEST_F(VexoDlgFilesTest, AFileWithValuesBeyondTheFieldsLoadsAndShowsThemAtTheirE
     ASSERT_TRUE(SaveProgramFile(file, program));
 
     CVexoDlg& d = *m_Dlg;
+    d.GetData().GetIn(0).SetDelay(476);
+    d.ReloadPage();
     Answer(file);
     d.OpenProgramFile();
-    ASSERT_EQ(d.m_bFileLoaded, 1);
-    EXPECT_EQ(d.GetItemText(ctl::kDelayEdit), QStringLiteral("999.992"));
+    EXPECT_EQ(d.m_bFileLoaded, 0);
+    EXPECT_EQ(m_Messages, QStringList{QStringLiteral("MusicFile read Error")});
+    EXPECT_EQ(d.GetItemText(ctl::kDelayEdit), QStringLiteral("9.996"));
     d.ChooseOutput(0);
-    EXPECT_EQ(d.GetItemText(ctl::kGainEdit), QStringLiteral("12.0"));
-    // The model keeps what the file held.
-    EXPECT_EQ(d.GetData().GetIn(0).GetDelay(), 3000);
-    EXPECT_TRUE(m_Messages.isEmpty());
+    EXPECT_EQ(d.GetItemText(ctl::kGainEdit), QStringLiteral("0.0"));
+    EXPECT_EQ(d.GetData().GetIn(0).GetDelay(), 476);
 }
 
 TEST_F(VexoDlgFilesTest, DamagedOrMissingFilesReportAndChangeNothing) {
@@ -156,7 +157,8 @@ TEST_F(VexoDlgFilesTest, DamagedOrMissingFilesReportAndChangeNothing) {
         ASSERT_FALSE(d.OpenBankFile());
     }
     EXPECT_EQ(m_Messages.count(QStringLiteral("MusicFile read Error")), 6);
-    EXPECT_EQ(d.m_bFileLoaded, 1);
+    // Nothing was loaded: what follows an open must not take the earlier file for this one.
+    EXPECT_EQ(d.m_bFileLoaded, 0);
     EXPECT_EQ(WriteProgramBytes(d.GetData()), liveBefore);
     EXPECT_EQ(WriteBankBytes(ProgramBank()), bankBefore);
 

@@ -251,9 +251,14 @@ TEST_F(VexoDlgTest, F1AndTheMenuItemOpenAbout) {
 
 TEST_F(VexoDlgTest, ModelAlertsBecomeMessageBoxesWhileTheWindowLives) {
     ShowAlert("错误的Freq值");
+    // Opened once the code that raised it has returned (it may run in a timer's handler).
+    EXPECT_TRUE(m_Recorder.m_Messages.isEmpty());
+    QCoreApplication::processEvents();
     EXPECT_EQ(m_Recorder.m_Messages, QStringList({QStringLiteral("错误的Freq值")}));
+    ShowAlert("late");
     m_Dlg.reset();
     ShowAlert("after");
+    QCoreApplication::processEvents();
     EXPECT_EQ(m_Recorder.m_Messages.size(), 1);
 }
 

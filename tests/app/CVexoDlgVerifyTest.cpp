@@ -39,6 +39,33 @@ TEST_F(VerifyAgainstSimTest, AlteredSettingShowsAsTheOneDifferenceAndSendAgainFi
     ExpectRunning(*line, live);
 }
 
+TEST_F(VerifyAgainstSimTest, SuccessfulComesOnceTheCheckIsDoneAndNeverBesideTheVerifyDialog) {
+    const struct {
+        std::vector<std::string> args;
+        int successful;
+        std::size_t dialogs;
+    } rows[] = {{{}, 1, 0}, {kAlterOutput1Gain, 0, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.dialogs);
+        ASSERT_NO_FATAL_FAILURE(Start(row.args));
+        m_Messages.clear();
+        m_Dialogs.clear();
+        bool checkedFirst = true;
+        CUiPlatform::SetMessageBoxHandler(
+            [&](QWidget*, const QString& text, QMessageBox::Icon, const QString&) {
+                m_Messages << text;
+                checkedFirst = checkedFirst && !m_Dlg->IsVerifying();
+            });
+        m_Dlg->GetData().GetOut(0).SetGain(150);
+        m_Dlg->SendLiveProgram();
+        Drain();
+        EXPECT_EQ(m_Messages.count(QStringLiteral("Successful")), row.successful);
+        EXPECT_EQ(m_Dialogs.size(), row.dialogs);
+        EXPECT_TRUE(checkedFirst) << "a box opened before the read-back was done";
+        EXPECT_FALSE(m_Dlg->IsVerifying());
+    }
+}
+
 TEST_F(VerifyAgainstSimTest, TakeProcessorValuesMakesTheConsoleEqualTheProcessor) {
     Start(kAlterOutput1Gain);
     CAudio_Data& live = m_Dlg->GetData();
@@ -129,7 +156,10 @@ TEST_F(VerifyAgainstSimTest, CleanConnectionVerifiesThroughTheRealTimers) {
         [&] { return m_Dlg->GetStatus() == "Verified: processor matches the sent program"; },
         60000));
     EXPECT_TRUE(m_Dialogs.empty());
-    EXPECT_TRUE(m_Messages.contains(QStringLiteral("Successful")));
+    // The one answer of the transfer follows the match.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_Messages.contains(QStringLiteral("Successful")); },
+                                5000));
+    EXPECT_EQ(m_Messages.count(QStringLiteral("Successful")), 1);
     EXPECT_EQ(CountIncoming('Q'), 12u);
 }
 

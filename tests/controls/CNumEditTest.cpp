@@ -130,7 +130,8 @@ TEST_F(NumFieldTest, LeavingTheFieldTakesTheTypedValue) {
         {4, 0, 240, 0, 0, "OFF", 0, "OFF", false, false},
         {8, 0, 240, 0, 100, "25000", 240, "20159.0", true, true},
         {9, 0, 240, 0, 100, "50", 32, "49.6", false, true},
-        {5, 0, 106, 0, 10, "0.95", 10, "0.95", false, false},
+        // No attack position lies between 0.9 and 1 ms: the field shows the one it kept.
+        {5, 0, 106, 0, 10, "0.95", 10, "4", false, false},
         {5, 0, 106, 0, 10, "0.5", 2, "0.5", false, true},
         {5, 0, 106, 0, 10, "200", 106, "100", true, true},
         {7, 0, 59, 0, 10, "4", 59, "3.00", true, true},
@@ -150,6 +151,34 @@ TEST_F(NumFieldTest, LeavingTheFieldTakesTheTypedValue) {
                   row.outOfRange ? std::vector<QString>{"Out of Range"} : std::vector<QString>{})
             << what;
         EXPECT_EQ(m_nEditCommands, row.notified ? 1 : 0) << what;
+    }
+}
+
+TEST_F(NumFieldTest, OutOfRangeSaysWhatIsAllowedAndWhatWasApplied) {
+    const struct {
+        int kind, min, max;
+        double step;
+        const char* typed;
+        const char* detail;
+    } rows[] = {
+        {0, 0, 2555, 0, "1000", "Allowed: 0.000 to 999.992 ms. Applied: 999.992."},
+        {2, 0, 2555, 0, "-1", "Allowed: 0.000 to 346.397 m. Applied: 0.000."},
+        {3, 0, 240, 0.1, "13", "Allowed: -12.0 to 12.0. Applied: 12.0."},
+        {4, 0, 240, 0, "10", "Allowed: 19.7 to 20000.0 Hz. Applied: 20.3."},
+        // A crossover typed beyond its scale switches off, and the box says so.
+        {8, 0, 240, 0, "5", "Allowed: 19.7 to 20159.0 Hz. Applied: OFF."},
+        {9, 0, 240, 0, "25000", "Allowed: 19.7 to 20000.0 Hz. Applied: OFF."},
+        {5, 0, 106, 0, "0.1", "Allowed: 0.3 to 100 ms. Applied: 0.3."},
+        {7, 0, 59, 0, "9", "Allowed: 0.05 to 3.00. Applied: 3.00."},
+    };
+    for (const auto& row : rows) {
+        Configure(row.kind, row.min, row.max, row.step, 100 % (row.max + 1));
+        m_Boxes.Clear();
+        Type(QString::fromLatin1(row.typed));
+        m_pOther->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_Boxes.Texts(), std::vector<QString>{"Out of Range"}) << row.typed;
+        EXPECT_EQ(m_Boxes.Details().at(0), QString::fromLatin1(row.detail)) << row.typed;
     }
 }
 

@@ -16,19 +16,26 @@
 class MessageBoxRecorder {
 public:
     MessageBoxRecorder() {
-        // Whatever else the handler is given (icon, detail) is not what these tests check.
         CUiPlatform::SetMessageBoxHandler(
-            [this](QWidget*, const QString& text, auto&&...) { m_texts.push_back(text); });
+            [this](QWidget*, const QString& text, QMessageBox::Icon, const QString& detail) {
+                m_texts.push_back(text);
+                m_details.push_back(detail);
+            });
     }
     ~MessageBoxRecorder() { CUiPlatform::SetMessageBoxHandler({}); }
     MessageBoxRecorder(const MessageBoxRecorder&) = delete;
     MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
 
     const std::vector<QString>& Texts() const { return m_texts; }
-    void Clear() { m_texts.clear(); }
+    const std::vector<QString>& Details() const { return m_details; }
+    void Clear() {
+        m_texts.clear();
+        m_details.clear();
+    }
 
 private:
     std::vector<QString> m_texts;
+    std::vector<QString> m_details;
 };
 
 // What a widget shows, rendered the way the screen shows it (parent background included).

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -161,6 +162,79 @@ TEST(UiPlatformTest, PostedBoxesKeepTheirOrderAndReachTheHookWithTheirDetail) {
     EXPECT_EQ(shown.size(), 3u);
     EXPECT_EQ(after.size(), 2u);
     CUiPlatform::SetMessageBoxHandler({});
+}
+
+
+TEST(UiPlatformTest, ABurstOfTheSameAlertOpensOneBoxAndLeavesTheTimerRunning) {
+    QtTestApp();
+    // A timer that hits the same fault on every tick, as a bad value met by every frame would,
+    // and once a different one.
+    int ticks = 0;
+    int afterEach = 0;
+    QTimer fault;
+    fault.setInterval(20);
+    QObject::connect(&fault, &QTimer::timeout, [&] {
+        ++ticks;
+        for (int k = 0; k < 2; ++k)
+            CUiPlatform::PostMessageBox(nullptr, QStringLiteral("Out of Range"),
+                                        QMessageBox::NoIcon, QStringLiteral("Allowed: 0 to 1"),
+                                        [&] { ++afterEach; });
+        if (ticks == 3)
+            CUiPlatform::PostMessageBox(nullptr, QStringLiteral("Pos Error"));
+    });
+    int mostOpen = 0;
+    int ticksWhileOpen = 0;
+    bool otherShown = false;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        int open = 0;
+        for (QWidget* tl : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(tl); box != nullptr && box->isVisible())
+                open += box->text() == QStringLiteral("Out of Range") ? 1 : 0;
+        mostOpen = std::max(mostOpen, open);
+        if (open > 0)
+            ticksWhileOpen = ticks;
+        otherShown = otherShown || BoxShown(QStringLiteral("Pos Error"));
+        // The operator reads for a while, then closes what is open until nothing is left.
+        if (ticks >= 20 || clock.elapsed() > 8000) {
+            fault.stop();
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        }
+    });
+    watch.start();
+    fault.start();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !fault.isActive() && QApplication::activeModalWidget() == nullptr; }, 15000));
+    watch.stop();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(mostOpen, 1);
+    EXPECT_GE(ticksWhileOpen, 20) << "the timer kept firing under the box";
+    EXPECT_TRUE(otherShown) << "a different box is not a repeat";
+    // What was to follow each box, shown or left out, ran.
+    EXPECT_EQ(afterEach, 2 * ticks);
+}
+
+TEST(UiPlatformTest, TheSameBoxFromUnderItselfIsLeftOutAndShowsAgainOnceClosed) {
+    QtTestApp();
+    std::vector<QString> shown;
+    CUiPlatform::SetMessageBoxHandler(
+        [&](QWidget*, const QString& text, QMessageBox::Icon, const QString& detail) {
+            shown.push_back(text + "/" + detail);
+            // What runs while the box is open raises the same alert, and another detail.
+            if (shown.size() == 1) {
+                CUiPlatform::MessageBox(nullptr, text, QMessageBox::NoIcon, detail);
+                CUiPlatform::MessageBox(nullptr, text, QMessageBox::NoIcon, "other");
+            }
+        });
+    CUiPlatform::MessageBox(nullptr, QStringLiteral("Pos Error"), QMessageBox::NoIcon, "a");
+    CUiPlatform::MessageBox(nullptr, QStringLiteral("Pos Error"), QMessageBox::NoIcon, "a");
+    CUiPlatform::SetMessageBoxHandler({});
+    EXPECT_EQ(shown, (std::vector<QString>{"Pos Error/a", "Pos Error/other", "Pos Error/a"}));
 }
 
 } // namespace
