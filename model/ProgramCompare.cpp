@@ -1,5 +1,6 @@
 #include "model/ProgramCompare.h"
 
+#include "model/BandCodes.h"
 #include "model/CAudio_Data.h"
 #include "model/FieldFormat.h"
 
@@ -95,7 +96,9 @@ public:
         const std::string name = "Band " + std::to_string(k + 1) + ' ';
         CheckField(name + "frequency", c.GetFreqIndex(), p.GetFreqIndex(), kFormatEqFreq,
                    kFreqIndexMax, "Hz");
-        CheckField(name + "gain", c.GetGainCode(), p.GetGainCode(), kFormatSigned, kGainIndexMax,
+        // A bypassed band goes out flat whatever gain the console keeps for it, so the gain
+        // compared is the one on the line.
+        CheckField(name + "gain", SentGainCode(c), SentGainCode(p), kFormatSigned, kGainIndexMax,
                    "dB", kTenthDb);
         CheckField(name + "Q", c.GetQCode(), p.GetQCode(), kFormatQ, kQIndexMax, "");
         Check(name + "type", c.GetType(), p.GetType(), &BandTypeText);

@@ -15,6 +15,22 @@ TEST(ProgramCompareTest, EqualProgramsHaveNoDifference) {
     EXPECT_TRUE(ProgramCompare::Compare(a, b).empty());
 }
 
+// The console keeps a bypassed band's gain but sends it flat; a processor that holds it flat
+// matches, and one that holds the kept gain does not.
+TEST(ProgramCompareTest, ABypassedBandComparesAsItIsSent) {
+    CAudio_Data console;
+    CFilter& band = console.GetIn(2).GetBand(1);
+    band.SetGainIndex(134);
+    band.SetBypass(1);
+    CAudio_Data flat;
+    EXPECT_TRUE(ProgramCompare::Compare(console, flat).empty());
+    CAudio_Data kept;
+    kept.GetIn(2).GetBand(1).SetGainIndex(134);
+    const auto d = ProgramCompare::Compare(console, kept);
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].setting, "Band 2 gain");
+}
+
 TEST(ProgramCompareTest, EachSettingIsNamedAndShownInTheConsolesUnits) {
     struct Case {
         const char* what;
