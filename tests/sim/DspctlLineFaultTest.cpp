@@ -46,7 +46,8 @@ const LineFault kFaults[] = {
       {"write", "'t' (device ID changed) naming ID 1 came back instead"},
       {"store", "'t' (device ID changed) naming ID 1 came back instead"},
       {"search", "ID 1: 't' (device ID changed) naming ID 1 came back instead"},
-      {"set-id", "'t' (device ID changed) naming ID 1 came back instead"}}},
+      // The unit took the change before the stray reply, so the retries meet silence.
+      {"set-id", "'t' (device ID changed) naming ID 10 came back instead"}}},
     {"wrong_kind",
      {"--wrong-reply", "1"},
      {{"read", "'T' (accepted) came back instead"},
@@ -70,6 +71,10 @@ const LineFault kFaults[] = {
      {"--short-reply", "W"},
      {{"meters", "'W' (meter levels) with 11 bytes came back instead"}}},
 };
+
+void PrintTo(const LineFault& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class DspctlLineFaultTest : public ::testing::TestWithParam<LineFault> {
 protected:
