@@ -12,6 +12,7 @@
 #include "comm/ui/CDeviceDlg.h"
 #include "controls/CSLamp.h"
 #include "model/DeviceIds.h"
+#include "model/FrameBuilder.h"
 #include "model/ProgramBank.h"
 #include "platform/CUiPlatform.h"
 
@@ -155,7 +156,9 @@ void CVexoDlg::OnTransferRefused(const PaceResult& r) {
         DisconnectAfterFailure(QStringLiteral("The processor refused the %1.").arg(what));
         return;
     }
-    m_bTransfer = 0;
+    // A refused live read was dropped whole: edits may go out again.
+    if (r.request.size() > frame::kCodePos && r.request[frame::kCodePos] == frame::kReadLive)
+        m_bTransfer = 0;
     SetProgressPos(0);
     if (m_pReadBack && !m_Command.HasQueuedReadBack()) {
         m_Command.SetReadBack(nullptr);

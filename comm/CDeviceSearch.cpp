@@ -20,6 +20,12 @@ void NoteDamage(const CCommand& command) {
         s_aSuspect[static_cast<std::size_t>(s_nProbeInFlight - 1)] = true;
     s_nDamagedSeen = damaged;
 }
+
+// A probe given up after replies that were no answer to it.
+void NoteWrongReply(const QueuedFrame& probe) {
+    s_WrongReplies.push_back("ID " + std::to_string(probe.m_nProgressStep) + ": " +
+                             CReplyMatch::DescribeReply(probe.m_LastWrongReply));
+}
 } // namespace
 
 void CDeviceSearch::Begin(CCommand& command, std::uint8_t from, std::uint8_t to) {
@@ -50,8 +56,7 @@ SearchTickResult CDeviceSearch::Tick(CCommand& command, std::uint8_t lastId) {
             return result;
         // Answered at every try, but never as asked: given up like a silent probe.
         if (head->m_nRetries > kMaxRetries) {
-            s_WrongReplies.push_back("ID " + std::to_string(head->m_nProgressStep) + ": " +
-                                     CReplyMatch::DescribeReply(head->m_LastWrongReply));
+            NoteWrongReply(*head);
             result.ended = head->m_nProgressStep == lastId;
             command.DropHead();
             return result;
@@ -68,8 +73,7 @@ SearchTickResult CDeviceSearch::Tick(CCommand& command, std::uint8_t lastId) {
     command.SendHead();
     if (head->m_nRetries > kMaxRetries) {
         if (!head->m_LastWrongReply.empty())
-            s_WrongReplies.push_back("ID " + std::to_string(head->m_nProgressStep) + ": " +
-                                     CReplyMatch::DescribeReply(head->m_LastWrongReply));
+            NoteWrongReply(*head);
         const bool wasLast = head->m_nProgressStep == lastId;
         command.DropHead();
         command.SetReady(true);
