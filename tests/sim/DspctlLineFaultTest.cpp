@@ -114,7 +114,9 @@ TEST_P(DspctlLineFaultTest, EndsAtTheRetryLimitNamingWhatCameBack) {
     for (const FaultRun& run : GetParam().runs) {
         SCOPED_TRACE(run.command);
         // Bounded well above the retry limit: a command that ran on for ever would be killed.
-        const RunResult r = RunDspctl(Args(run.command, *port), kFast,
+        // A probe has four 30 ms ticks to be answered: shortened, a busy machine misses them.
+        const int divisor = std::string(run.command) == "search" ? 1 : kFast;
+        const RunResult r = RunDspctl(Args(run.command, *port), divisor,
                                       (m_dir.Path() / "registry").string(), std::chrono::seconds(30));
         EXPECT_EQ(r.code, 1) << r.err;
         EXPECT_NE(r.err.find(run.said), std::string::npos) << r.err;
