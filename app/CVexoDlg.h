@@ -34,6 +34,7 @@ class CArchive;
 class CSLamp;
 class CXPButton;
 class CXScrollBar;
+struct PaceResult;
 class QMenu;
 
 // The console's one window: owns the live program, the command object with its port, the
@@ -159,6 +160,8 @@ public:
     int m_bFileLoaded = 0;
     int m_nProgramId = 0;
     int m_nTransferStep = 0;
+    int m_nConnectionTransfer = 0; // the transfer of the last connection or re-connection
+    bool m_bRefusalShown = false;  // a refusal box is open: later refusals add no other box
     std::string m_strProgramName;
 
     // Programs in the processor and channel copy
@@ -277,7 +280,11 @@ private:
     void SetSpinPos(int spinId, int pos);
     void SetButtonSelected(int id, bool selected);
     void MovePageButton(const QRect& place);
-    void DisconnectAfterFailure();
+    // detail: why, for the box's detail text (what came back, or that the line echoes).
+    void DisconnectAfterFailure(const QString& detail = QString());
+    // The processor refused a frame at every try and its transfer was dropped: a connection
+    // under way fails, anything else is told once and the window takes its state back.
+    void OnTransferRefused(const PaceResult& r);
     void ConnectConnectionButtons();
     void Disconnect();
     void SetProgressRange(int lower, int upper);

@@ -6,11 +6,13 @@
 #include "comm/CMeterPoll.h"
 #include "comm/CPacer.h"
 #include "comm/CReceiveSteps.h"
+#include "comm/CReplyMatch.h"
 #include "comm/CTransferSequence.h"
 #include "comm/ui/CConnectionDlg.h"
 #include "comm/ui/CDeviceDlg.h"
 #include "controls/CSLamp.h"
 #include "model/DeviceIds.h"
+#include "model/FrameBuilder.h"
 #include "model/ProgramBank.h"
 #include "platform/CUiPlatform.h"
 
@@ -50,6 +52,8 @@ bool CVexoDlg::ConnectTo(const std::string& portName, int direction) {
     m_nTransferStep = 0;
     m_nProgramId = 0;
     SetProgressRange(0, kTransferSteps);
+    const CCommand::TransferScope transfer(m_Command);
+    m_nConnectionTransfer = transfer.Id();
     const auto way = direction == CConnectionDlg::DirectionPcToDevice
                          ? CTransferSequence::Direction::PcToDevice
                          : CTransferSequence::Direction::DeviceToPc;
@@ -98,6 +102,8 @@ void CVexoDlg::OnDeviceButton() {
     m_nTransferStep = 0;
     SetProgressRange(0, kTransferSteps);
     AbandonVerification();
+    const CCommand::TransferScope transfer(m_Command);
+    m_nConnectionTransfer = transfer.Id();
     CTransferSequence::QueueReconnect(m_Command, m_Data, dlg.GetReconnectId(), m_nTransferStep);
     m_bTransfer = 1;
     SetItemText(ctl::kDeviceIdValue, QString::number(g_CurrentDeviceId));
@@ -128,7 +134,19 @@ void CVexoDlg::OnTimer(int id) {
             PostSuccessful();
         }
     }
-    if (r.gaveUp)
+    if (r.refused)
+        OnTransferRefused(r);
+    if (!r.gaveUp)
+        return;
+    if (r.echo)
+        DisconnectAfterFailure(QStringLiteral("The line echoes what is sent (a loopback or a "
+                                              "half-duplex adapter without echo suppression)."));
+    else if (!r.reply.empty())
+        DisconnectAfterFailure(
+            QString::fromStdString("No usable answer to the " +
+                                   CReplyMatch::DescribeRequest(r.request) + ": " +
+                                   CReplyMatch::DescribeReply(r.reply) + " came back instead."));
+    else
         DisconnectAfterFailure();
 }
 
@@ -142,7 +160,35 @@ void CVexoDlg::PostSuccessful() {
                                 });
 }
 
-void CVexoDlg::DisconnectAfterFailure() {
+void CVexoDlg::OnTransferRefused(const PaceResult& r) {
+    const QString what = QString::fromStdString(CReplyMatch::DescribeRequest(r.request));
+    if (r.transfer != 0 && r.transfer == m_nConnectionTransfer) {
+        CPacer::GiveUp(m_Command);
+        DisconnectAfterFailure(QStringLiteral("The processor refused the %1.").arg(what));
+        return;
+    }
+    // A refused live read was dropped whole: edits may go out again.
+    if (r.request.size() > frame::kCodePos && r.request[frame::kCodePos] == frame::kReadLive)
+        m_bTransfer = 0;
+    SetProgressPos(0);
+    if (m_pReadBack && !m_Command.HasQueuedReadBack()) {
+        m_bSuccessOwed = 0; // the refusal box is the answer
+        m_Command.SetReadBack(nullptr);
+        m_pReadBack.reset();
+        ShowStatus("Verification stopped: the processor refused part of the transfer");
+    }
+    if (m_bRefusalShown)
+        return;
+    m_bRefusalShown = true;
+    // Posted: a box from inside a timer handler would stop that timer while it is open.
+    CUiPlatform::PostMessageBox(
+        this, QStringLiteral("The processor refused the %1").arg(what), QMessageBox::Warning,
+        QStringLiteral("It answered 'U' (not accepted) at every try; the rest of this transfer "
+                       "was not sent."),
+        [this] { m_bRefusalShown = false; });
+}
+
+void CVexoDlg::DisconnectAfterFailure(const QString& detail) {
     // The queue is empty and the port closed already (the pacer's give-up).
     m_bConnected = 0;
     AbandonVerification();
@@ -154,7 +200,8 @@ void CVexoDlg::DisconnectAfterFailure() {
     KillTimer(kTimerMeters);
     KillTimer(kTimerSender);
     // Posted: a box from inside a timer handler would stop that timer while it is open.
-    CUiPlatform::PostMessageBox(this, QStringLiteral("Unable to Open COM-Port"));
+    CUiPlatform::PostMessageBox(this, QStringLiteral("Unable to Open COM-Port"),
+                                QMessageBox::NoIcon, detail);
 }
 
 void CVexoDlg::OnSerialNotify(std::uint32_t wParam, std::intptr_t) {

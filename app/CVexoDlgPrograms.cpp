@@ -39,6 +39,8 @@ void CVexoDlg::OnProgram() {
     if (dlg.DoModal() != CProgramDlg::IDOK)
         return;
 
+    // One operation is one transfer: a refusal stops its name frame, records and read-back.
+    const CCommand::TransferScope transfer(m_Command);
     const int slot = dlg.GetSelectedRow() + 1;
     const std::string name = dlg.GetProgramName();
     const CEditStepCommand::Identity was = CurrentIdentity();
@@ -124,6 +126,7 @@ void CVexoDlg::DeleteProgram(int slot) {
 void CVexoDlg::StoreLiveProgram(int slot) {
     if (m_bConnected == 0)
         return;
+    const CCommand::TransferScope transfer(m_Command); // the read-back goes with it
     m_bTransfer = 0;
     CTransferSequence::QueueStoreProgram(m_Command, m_Data, slot, m_nTransferStep);
     VerifyAfterSend(slot, m_Data);
@@ -132,6 +135,7 @@ void CVexoDlg::StoreLiveProgram(int slot) {
 void CVexoDlg::SendLiveProgram() {
     if (m_bConnected == 0)
         return;
+    const CCommand::TransferScope transfer(m_Command); // the read-back goes with it
     m_bTransfer = 0;
     CTransferSequence::QueueSendLive(m_Command, m_Data, m_strProgramName, m_nTransferStep);
     VerifyAfterSend(0, m_Data);
@@ -140,6 +144,7 @@ void CVexoDlg::SendLiveProgram() {
 void CVexoDlg::StoreAllPrograms() {
     if (m_bConnected == 0)
         return;
+    const CCommand::TransferScope transfer(m_Command); // the read-back goes with it
     SetProgressRange(0, kBankFrames);
     m_nTransferStep = 1;
     CTransferSequence::QueueStoreAll(m_Command, ProgramBank(), m_strSlotName, m_nTransferStep);

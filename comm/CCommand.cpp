@@ -2,6 +2,7 @@
 #include "comm/CReadBack.h"
 
 #include "comm/CRecordDecoder.h"
+#include "comm/CReplyMatch.h"
 #include "comm/ICommandOwner.h"
 #include "comm/ISearchWindow.h"
 #include "comm/ITrafficTap.h"
@@ -53,6 +54,9 @@ bool CCommand::OpenPort(const std::string& portName, ICommandOwner* owner) {
     // A frame cut off by the previous close must not be continued on the new line.
     m_nCollected = 0;
     m_bNameReceived = false;
+    m_bEchoWatch = false;
+    m_bEchoComplete = false;
+    m_bEchoed = false;
     m_pOwner = owner;
     return m_pSerial->Setup(CSerial::EBaud9600, CSerial::EData8, CSerial::EParNone,
                             CSerial::EStop1) == ERROR_SUCCESS &&
@@ -81,7 +85,18 @@ void CCommand::QueueFrame(Frame frame, bool tracked, bool last, int progressStep
     entry.m_bTracked = tracked;
     entry.m_bLast = last;
     entry.m_nProgressStep = progressStep;
+    entry.m_nTransfer = m_nTransferTag;
     m_Queue.push_back(std::move(entry));
+}
+
+CCommand::TransferScope::TransferScope(CCommand& command)
+    : m_rCommand(command), m_nOuter(command.m_nTransferTag) {
+    if (m_nOuter == 0)
+        m_rCommand.m_nTransferTag = ++m_rCommand.m_nLastTransfer;
+}
+
+CCommand::TransferScope::~TransferScope() {
+    m_rCommand.m_nTransferTag = m_nOuter;
 }
 
 bool CCommand::SendHead() {
@@ -92,6 +107,11 @@ bool CCommand::SendHead() {
     for (int i = 0; i < frame::kPreambleCount; ++i)
         m_pSerial->Write(&preamble, 1, nullptr, kWriteTimeoutMs);
     const QueuedFrame& head = m_Queue.front();
+    m_SentWire.assign(frame::kPreambleCount, frame::kPreamble);
+    m_SentWire.insert(m_SentWire.end(), head.m_Frame.begin(), head.m_Frame.end());
+    m_nEchoMatched = 0;
+    m_bEchoWatch = true;
+    m_bEchoComplete = false;
     std::uint32_t written = 0;
     m_pSerial->Write(head.m_Frame.data(), head.m_Frame.size(), &written, kWriteTimeoutMs);
     if (m_pTap)
@@ -126,8 +146,20 @@ void CCommand::DropHead() {
         m_Queue.pop_front();
 }
 
+void CCommand::DropHeadTransfer() {
+    if (m_Queue.empty())
+        return;
+    const int transfer = m_Queue.front().m_nTransfer;
+    m_Queue.pop_front();
+    if (transfer != 0)
+        std::erase_if(m_Queue, [transfer](const QueuedFrame& e) { return e.m_nTransfer == transfer; });
+}
+
 void CCommand::ClearQueue() {
     m_Queue.clear();
+    m_bEchoWatch = false;
+    m_bEchoComplete = false;
+    m_bEchoed = false;
 }
 
 QueuedFrame* CCommand::GetHead() {
@@ -176,8 +208,20 @@ void CCommand::FeedBytes(std::span<const std::uint8_t> bytes) {
     }
 }
 
+void CCommand::WatchEcho(const std::uint8_t* data, std::size_t count) {
+    for (std::size_t i = 0; i < count && m_bEchoWatch; ++i) {
+        if (data[i] != m_SentWire[m_nEchoMatched]) {
+            m_bEchoWatch = false;
+        } else if (++m_nEchoMatched == m_SentWire.size()) {
+            m_bEchoWatch = false;
+            m_bEchoComplete = true;
+        }
+    }
+}
+
 void CCommand::ProcessRead(const std::uint8_t* data, std::size_t count) {
     m_nLastRead = count;
+    WatchEcho(data, count);
     if (m_bHunting)
         HuntRead(data, count);
     else
@@ -278,13 +322,33 @@ void CCommand::FrameAssembled(const std::uint8_t* rest, std::size_t restCount) {
     const Buffer received = *m_pAssembly;
     m_nCollected = 0;
     m_bHunting = true;
+    const bool echo = m_bEchoComplete &&
+                      std::equal(m_SentWire.begin() + frame::kPreambleCount, m_SentWire.end(),
+                                 received.begin(), received.begin() + length);
+    m_bEchoComplete = false;
     if (m_pTap) {
         // The rest of the read may be overwritten by a receive nested in the dispatch.
         m_pTap->FrameReceived(std::span(received.data(), length));
         TapDiscarded(rest, restCount);
     }
-    Dispatch(received.data());
+    if (echo)
+        m_bEchoed = true;
+    else
+        Dispatch(received.data());
     m_bReady = true;
+}
+
+void CCommand::CountSearchAnswer(std::uint8_t id) {
+    if (id < 1 || id > kDeviceIdCount)
+        return;
+    std::uint8_t& answers = m_aSearchAnswers[id - 1];
+    answers = static_cast<std::uint8_t>(answers < UINT8_MAX ? answers + 1 : answers);
+}
+
+void CCommand::NotAnswered(std::span<const std::uint8_t> reply) {
+    QueuedFrame& head = m_Queue.front();
+    ++head.m_nRetries;
+    head.m_LastWrongReply.assign(reply.begin(), reply.end());
 }
 
 void CCommand::DiscardFrame() {
@@ -316,7 +380,15 @@ void CCommand::Dispatch(const std::uint8_t* f) {
     const std::uint8_t item = f[frame::kItemPos];
     const std::size_t n = PayloadLength(f);
     const std::span<const std::uint8_t> payload(f + frame::kHeaderSize, n);
+    const std::span<const std::uint8_t> whole(f, n + frame::kOverhead);
 
+    if (!m_Queue.empty() && !CReplyMatch::Answers(m_Queue.front().m_Frame, whole)) {
+        // A late search answer answers nothing now, but still hints at a second processor.
+        if (f[frame::kCodePos] == frame::kSearch && n >= 1)
+            CountSearchAnswer(payload[0]);
+        NotAnswered(whole);
+        return;
+    }
     switch (f[frame::kCodePos]) {
     case frame::kLiveRecord:
         if (channel == frame::kNameChannel) {
@@ -365,8 +437,7 @@ void CCommand::Dispatch(const std::uint8_t* f) {
         const std::uint8_t id = payload[0];
         if (id >= 1 && id <= kDeviceIdCount) {
             g_DeviceIdTable[id - 1] = id;
-            std::uint8_t& answers = m_aSearchAnswers[id - 1];
-            answers = static_cast<std::uint8_t>(answers < UINT8_MAX ? answers + 1 : answers);
+            CountSearchAnswer(id);
         }
         DropHead();
         if (id == kHighestId && m_pSearchWindow)
@@ -375,7 +446,8 @@ void CCommand::Dispatch(const std::uint8_t* f) {
     }
 
     case frame::kChangeId: {
-        if (n < 1)
+        // Only the answer to an ID change in flight changes the ID.
+        if (n < 1 || m_Queue.empty())
             return;
         const std::uint8_t newId = payload[0];
         ClearQueue();

@@ -45,10 +45,26 @@ public:
     bool IsOpen() const;
 
     // --- send queue ---
+    // Frames queued while a scope lives belong to one transfer, so that a refusal that ends one
+    // of them ends the rest too. A scope opened inside another keeps the outer transfer.
+    class TransferScope {
+    public:
+        explicit TransferScope(CCommand& command);
+        ~TransferScope();
+        TransferScope(const TransferScope&) = delete;
+        TransferScope& operator=(const TransferScope&) = delete;
+        int Id() const { return m_rCommand.m_nTransferTag; }
+
+    private:
+        CCommand& m_rCommand;
+        int m_nOuter;
+    };
     void QueueFrame(Frame frame, bool tracked = false, bool last = false, int progressStep = 0);
     // Writes the head (after three 0xFF bytes) if ready; false only on a short frame write.
     bool SendHead();
     void DropHead();
+    // Drops the head and every other entry of its transfer.
+    void DropHeadTransfer();
     void ClearQueue();
     QueuedFrame* GetHead();
     const QueuedFrame* GetHead() const;
@@ -74,6 +90,10 @@ public:
     // The parser on given bytes, as if read from the port in reads of at most 100 bytes; an
     // empty span is a read that returned nothing.
     void FeedBytes(std::span<const std::uint8_t> bytes);
+    // The frame last sent came straight back, byte for byte and before anything else: the line
+    // echoes (a loopback, or a half-duplex adapter that does not suppress its own echo). The
+    // echo is not taken as a reply. Cleared by ClearQueue and OpenPort.
+    bool IsEchoed() const { return m_bEchoed; }
     // Bytes delivered by the last read (0 when it returned nothing).
     std::size_t GetLastReadSize() const { return m_nLastRead; }
 
@@ -116,6 +136,10 @@ public:
 
 private:
     void ProcessRead(const std::uint8_t* data, std::size_t count);
+    void WatchEcho(const std::uint8_t* data, std::size_t count);
+    // A frame that does not answer the head: the head keeps waiting, one retry spent.
+    void NotAnswered(std::span<const std::uint8_t> reply);
+    void CountSearchAnswer(std::uint8_t id);
     void HuntRead(const std::uint8_t* data, std::size_t count);
     void CollectRead(const std::uint8_t* data, std::size_t count);
     // rest: bytes of the same read after the frame, which are dropped.
@@ -130,6 +154,15 @@ private:
     std::unique_ptr<CSerialWnd> m_pSerial;
     std::deque<QueuedFrame> m_Queue;
     bool m_bReady = true;
+    int m_nTransferTag = 0; // stamped on queued frames; 0 outside a TransferScope
+    int m_nLastTransfer = 0;
+
+    // echo watch: the bytes of the last send, matched against what arrives after it
+    Frame m_SentWire;
+    std::size_t m_nEchoMatched = 0;
+    bool m_bEchoWatch = false;
+    bool m_bEchoComplete = false;
+    bool m_bEchoed = false;
 
     // parser
     bool m_bHunting = true;

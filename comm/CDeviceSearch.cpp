@@ -1,6 +1,7 @@
 #include "comm/CDeviceSearch.h"
 
 #include "comm/CCommand.h"
+#include "comm/CReplyMatch.h"
 #include "model/DeviceIds.h"
 
 #include <array>
@@ -10,6 +11,7 @@ namespace {
 std::array<bool, kDeviceIdCount> s_aSuspect{};
 std::uint64_t s_nDamagedSeen = 0;
 int s_nProbeInFlight = 0; // ID of the probe last written, 0 before the first
+std::vector<std::string> s_WrongReplies;
 
 // A damaged frame since the last look belongs to the probe that was on the line.
 void NoteDamage(const CCommand& command) {
@@ -17,6 +19,12 @@ void NoteDamage(const CCommand& command) {
     if (damaged != s_nDamagedSeen && s_nProbeInFlight >= 1 && s_nProbeInFlight <= kDeviceIdCount)
         s_aSuspect[static_cast<std::size_t>(s_nProbeInFlight - 1)] = true;
     s_nDamagedSeen = damaged;
+}
+
+// A probe given up after replies that were no answer to it.
+void NoteWrongReply(const QueuedFrame& probe) {
+    s_WrongReplies.push_back("ID " + std::to_string(probe.m_nProgressStep) + ": " +
+                             CReplyMatch::DescribeReply(probe.m_LastWrongReply));
 }
 } // namespace
 
@@ -26,6 +34,7 @@ void CDeviceSearch::Begin(CCommand& command, std::uint8_t from, std::uint8_t to)
     command.ResetSearchAnswers();
     s_nDamagedSeen = command.GetDamagedFrames();
     s_nProbeInFlight = 0;
+    s_WrongReplies.clear();
     for (int id = from; id <= to; ++id)
         command.QueueSearchProbe(static_cast<std::uint8_t>(id));
 }
@@ -33,10 +42,25 @@ void CDeviceSearch::Begin(CCommand& command, std::uint8_t from, std::uint8_t to)
 SearchTickResult CDeviceSearch::Tick(CCommand& command, std::uint8_t lastId) {
     SearchTickResult result;
     NoteDamage(command);
+    if (command.IsEchoed()) {
+        s_WrongReplies.assign(1, "the line echoes every probe");
+        command.ClearQueue();
+        command.SetReady(true);
+        result.ended = true;
+        result.echo = true;
+        return result;
+    }
     QueuedFrame* head = command.GetHead();
     if (command.IsReady()) {
         if (head == nullptr)
             return result;
+        // Answered at every try, but never as asked: given up like a silent probe.
+        if (head->m_nRetries > kMaxRetries) {
+            NoteWrongReply(*head);
+            result.ended = head->m_nProgressStep == lastId;
+            command.DropHead();
+            return result;
+        }
         result.progress = true;
         result.progressStep = head->m_nProgressStep;
         s_nProbeInFlight = head->m_nProgressStep;
@@ -48,6 +72,8 @@ SearchTickResult CDeviceSearch::Tick(CCommand& command, std::uint8_t lastId) {
     ++head->m_nRetries;
     command.SendHead();
     if (head->m_nRetries > kMaxRetries) {
+        if (!head->m_LastWrongReply.empty())
+            NoteWrongReply(*head);
         const bool wasLast = head->m_nProgressStep == lastId;
         command.DropHead();
         command.SetReady(true);
@@ -79,6 +105,10 @@ std::vector<std::uint8_t> CDeviceSearch::FoundIds() {
         if (entry != 0)
             found.push_back(static_cast<std::uint8_t>(entry));
     return found;
+}
+
+std::vector<std::string> CDeviceSearch::WrongReplies() {
+    return s_WrongReplies;
 }
 
 std::vector<std::uint8_t> CDeviceSearch::PossibleDuplicates() {

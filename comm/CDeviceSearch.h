@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CCommand;
@@ -10,6 +11,7 @@ struct SearchTickResult {
     bool progress = false; // a probe went out: the progress bar shows progressStep (its ID)
     int progressStep = 0;
     bool ended = false; // the probe of the last ID was given up: the search is over
+    bool echo = false;  // with ended: the line echoes the probes, so no answer can be trusted
 };
 
 // The device search: one probe per ID, a 30 ms tick, four ticks for an answer. The caller opens
@@ -34,6 +36,9 @@ public:
     static std::vector<std::uint8_t> Finish(CCommand& command);
     // The non-zero entries of the table of found IDs, in table order.
     static std::vector<std::uint8_t> FoundIds();
+    // Replies of the last search that answered no probe, each with the probe it met:
+    // "ID 3: 'T' (accepted)". An echoing line ends the search with the echo as its only entry.
+    static std::vector<std::string> WrongReplies();
     // IDs of the last search whose probe drew a damaged reply or more than one answer: two
     // processors that share an ID answer at once and their replies collide. Ascending; such an
     // ID may be missing from FoundIds.

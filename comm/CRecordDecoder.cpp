@@ -13,7 +13,8 @@ constexpr std::uint8_t kLastPrintable = 0x7F;
 
 // Highest values a received record may carry.
 constexpr int kMaxFlag = 1; // on/off, polarity, input mode
-constexpr int kMaxRoute = 15;
+// One bit per input A..D; bits above them mean nothing and are not taken.
+constexpr std::uint8_t kRouteInputBits = 0x0F;
 constexpr int kMaxBandSlope = 1;
 constexpr int kMaxBandType = 2;
 constexpr int kMaxOutputGain = 240;
@@ -90,7 +91,7 @@ void CRecordDecoder::StoreOutput(CAudio_OutData& output, std::span<const std::ui
     output.SetOn(BoundedByte(record[kOutOn], kMaxFlag));
     output.SetGain(BoundedByte(record[kOutGain], kMaxOutputGain));
     output.SetPolarity(BoundedByte(record[kOutPolarity], kMaxFlag));
-    output.SetRoute(BoundedByte(record[kOutRoute], kMaxRoute));
+    output.SetRoute(static_cast<std::uint8_t>(record[kOutRoute] & kRouteInputBits));
     output.SetDelay(Bounded(Word(record, kOutDelay), kDelayPositionMax));
     output.SetLimThreshold(BoundedByte(record[kOutLimThreshold], kMaxLimThreshold));
     output.SetLimAttack(BoundedByte(record[kOutLimAttack], kMaxLimAttack));

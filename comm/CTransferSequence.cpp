@@ -11,6 +11,7 @@ constexpr bool kUntracked = false;
 
 void CTransferSequence::QueueProgramNameRequests(CCommand& command, CAudio_Data& live, int& step,
                                                  NameOrder order) {
+    const CCommand::TransferScope transfer(command);
     for (int i = 0; i <= kProgramSlots; ++i) {
         const int slot = order == NameOrder::Descending ? kProgramSlots - i : i;
         command.QueueFrame(live.BuildReadProgramName(slot), kTracked, false, step++);
@@ -18,6 +19,7 @@ void CTransferSequence::QueueProgramNameRequests(CCommand& command, CAudio_Data&
 }
 
 void CTransferSequence::QueueLiveRead(CCommand& command, CAudio_Data& live, int slot, int& step) {
+    const CCommand::TransferScope transfer(command);
     for (int channel = 0; channel < kChannels; ++channel)
         command.QueueFrame(live.BuildReadLiveChannel(channel, slot), kTracked,
                            channel == kChannels - 1, step++);
@@ -25,6 +27,7 @@ void CTransferSequence::QueueLiveRead(CCommand& command, CAudio_Data& live, int 
 
 void CTransferSequence::QueueSendLive(CCommand& command, CAudio_Data& live,
                                       const std::string& programName, int& step) {
+    const CCommand::TransferScope transfer(command);
     command.QueueFrame(live.BuildStoreProgramName(programName, 0), kUntracked);
     std::array<std::uint8_t, 4> wasOn{};
     for (int in = 0; in < live.GetInCount(); ++in) {
@@ -44,6 +47,7 @@ void CTransferSequence::QueueSendLive(CCommand& command, CAudio_Data& live,
 
 void CTransferSequence::QueueStoreProgram(CCommand& command, CAudio_Data& program, int slot,
                                           int& step) {
+    const CCommand::TransferScope transfer(command);
     QueueRecords(command, program, slot, step, true);
 }
 
@@ -58,6 +62,7 @@ void CTransferSequence::QueueRecords(CCommand& command, CAudio_Data& program, in
 
 void CTransferSequence::QueueStoreAll(CCommand& command, ProgramBankArray& bank,
                                       SlotNames& slotNames, int& step) {
+    const CCommand::TransferScope transfer(command);
     for (int slot = 1; slot <= kProgramSlots; ++slot) {
         CAudio_Data& program = bank.at(static_cast<std::size_t>(slot - 1));
         slotNames.at(static_cast<std::size_t>(slot - 1)) = program.GetName();
@@ -68,6 +73,7 @@ void CTransferSequence::QueueStoreAll(CCommand& command, ProgramBankArray& bank,
 }
 
 void CTransferSequence::QueueRecallAll(CCommand& command, CAudio_Data& live, int& step) {
+    const CCommand::TransferScope transfer(command);
     for (int slot = 1; slot <= kProgramSlots; ++slot)
         for (int channel = 0; channel < kChannels; ++channel)
             command.QueueFrame(live.BuildReadProgramChannel(channel, slot), kTracked,
@@ -80,6 +86,7 @@ void CTransferSequence::QueueDeleteProgram(CCommand& command, CAudio_Data& live,
 
 bool CTransferSequence::QueueConnection(CCommand& command, CAudio_Data& live, Direction direction,
                                         const std::string& programName, int& step) {
+    const CCommand::TransferScope transfer(command);
     command.ClearQueue();
     QueueProgramNameRequests(command, live, step, NameOrder::Descending);
     command.QueueReadInterfaceNames();
@@ -93,6 +100,7 @@ bool CTransferSequence::QueueConnection(CCommand& command, CAudio_Data& live, Di
 
 void CTransferSequence::QueueReconnect(CCommand& command, CAudio_Data& live, std::uint8_t id,
                                        int& step) {
+    const CCommand::TransferScope transfer(command);
     g_CurrentDeviceId = id;
     command.ClearQueue();
     QueueProgramNameRequests(command, live, step, NameOrder::Ascending);

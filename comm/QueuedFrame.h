@@ -11,4 +11,6 @@ struct QueuedFrame {
     int m_nProgressStep = 0; // progress position when first sent (search probe: the probed ID)
     bool m_bLast = false;    // final entry of a bulk transfer
     bool m_bReadBack = false; // its record goes to the read-back buffer, not the live program
+    int m_nTransfer = 0;      // the transfer it belongs to; 0: a frame of its own
+    Frame m_LastWrongReply;   // the last reply that did not answer it; empty: none yet
 };

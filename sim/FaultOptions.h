@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace dspsim {
@@ -19,6 +20,13 @@ struct FaultOptions {
     std::size_t refuseEvery = 0;      // every Nth accepted edit or store is answered 'U' instead
     std::size_t splitBytes = 0;       // replies go out in pieces of this many bytes
     std::size_t hangupAfter = 0;      // the line is closed after this many requests
+    std::size_t strayTEvery = 0;      // every Nth reply is a 't' naming an ID nobody asked for
+    std::size_t wrongReplyEvery = 0;  // every Nth reply is a well-formed reply of another kind
+    bool refuseAll = false;           // every request of any kind is answered 'U'
+    bool echo = false;                // every byte from the console goes straight back
+    // Replies of this code go out too short to use: 'W' with 11 levels, 's' and 't' naming no
+    // ID, 'u' with 49 bytes, 'S' program names for slot 31; 0 leaves them whole.
+    std::uint8_t shortReply = 0;
     bool noise = false;               // a few stray bytes before every reply
     std::optional<AlteredByte> alterWrite; // a taken edit or store lands one off
 };

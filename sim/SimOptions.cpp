@@ -87,6 +87,17 @@ std::string SimOptions::Usage() {
            "  --noise                send stray bytes before every reply\n"
            "  --split N              send replies in pieces of N bytes\n"
            "  --u-every N            answer every Nth edit or store 'U' and ignore it\n"
+           "  --u-all                answer every request 'U', reads and probes too\n"
+           "  --stray-t N            answer every Nth request with a 't' (ID changed)\n"
+           "                         naming an ID that was not asked for\n"
+           "  --wrong-reply N        answer every Nth request with a well-formed reply of\n"
+           "                         the wrong kind ('T' to a read, meters to a write)\n"
+           "  --short-reply KIND     send every reply of KIND too short to use: W (11\n"
+           "                         levels), s or t (no ID), u (49 bytes), S (a program\n"
+           "                         name for slot 31)\n"
+           "  --echo                 send every byte from the console straight back, as a\n"
+           "                         loopback or a half-duplex adapter without echo\n"
+           "                         suppression does (the units still answer)\n"
            "  --hangup-after N       close the line after N requests\n"
 "  --alter-write CH:BYTE[:TIMES]\n"
            "                         store record byte BYTE of channel CH (0..3 inputs A..D,\n"
@@ -168,6 +179,24 @@ std::optional<SimOptions> SimOptions::Parse(const std::vector<std::string>& args
         } else if (name == "--baud") {
             ok = flag();
             options.paceAtLineSpeed = true;
+        } else if (name == "--u-all") {
+            ok = flag();
+            options.faults.refuseAll = true;
+        } else if (name == "--echo") {
+            ok = flag();
+            options.faults.echo = true;
+        } else if (name == "--stray-t") {
+            ok = count(options.faults.strayTEvery);
+        } else if (name == "--wrong-reply") {
+            ok = count(options.faults.wrongReplyEvery);
+        } else if (name == "--short-reply") {
+            const auto v = value();
+            if (!v || v->size() != 1 || std::string("WstuS").find((*v)[0]) == std::string::npos) {
+                error = "--short-reply needs one of W, s, t, u, S";
+                ok = false;
+            } else {
+                options.faults.shortReply = static_cast<std::uint8_t>((*v)[0]);
+            }
         } else if (name == "--noise") {
             ok = flag();
             options.faults.noise = true;

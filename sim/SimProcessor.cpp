@@ -64,7 +64,12 @@ SimProcessor::Output SimProcessor::Receive(std::span<const std::uint8_t> bytes,
     if (m_hungUp) {
         return {};
     }
-    return Handle(m_reader.Feed(bytes, now), now);
+    Output out = Handle(m_reader.Feed(bytes, now), now);
+    if (m_faults.echo && !bytes.empty()) {
+        // The console's own bytes come back first, before any answer to them.
+        out.pieces.insert(out.pieces.begin(), Piece{{bytes.begin(), bytes.end()}, {}});
+    }
+    return out;
 }
 
 SimProcessor::Output SimProcessor::Expire(Clock::time_point now) {
@@ -115,6 +120,8 @@ void SimProcessor::Dispatch(const SimFrame& request, Clock::time_point now, Outp
         if (m_log != nullptr) {
             m_log->Note("ID " + std::to_string(request.payload[0]) + " is taken: no answer");
         }
+    } else if (m_faults.refuseAll) {
+        reply = unit->Reply(proto::kCodeRefused);
     } else if (isWrite && m_faults.refuseEvery != 0 && unit->WouldAccept(request) &&
                IsEvery(m_accepted, m_faults.refuseEvery)) {
         reply = unit->Reply(proto::kCodeRefused);
@@ -130,6 +137,9 @@ void SimProcessor::Dispatch(const SimFrame& request, Clock::time_point now, Outp
             out.memoryChanged = true;
             out.idsChanged = out.idsChanged || unit->Id() != idBefore;
         }
+    }
+    if (reply) {
+        reply = Distort(std::move(*reply), *unit, request);
     }
     if (reply && twinReply) {
         std::vector<std::uint8_t> first = Wire(*reply);
@@ -157,6 +167,54 @@ void SimProcessor::Dispatch(const SimFrame& request, Clock::time_point now, Outp
             m_log->Note("hanging up the line");
         }
     }
+}
+
+SimFrame SimProcessor::Distort(SimFrame reply, const SimUnit& unit, const SimFrame& request) {
+    constexpr std::uint8_t kSlotPastLast = proto::kStoredPrograms + 1;
+    if (IsEvery(m_repliesForStrayT, m_faults.strayTEvery)) {
+        // Never the ID an ID change asked for, which would make it a proper answer.
+        const std::uint8_t asked =
+            request.code == proto::kCodeChangeId && !request.payload.empty() ? request.payload[0] : 0;
+        std::uint8_t named = unit.Id();
+        if (named == asked) {
+            named = static_cast<std::uint8_t>(named % proto::kMaxDeviceId + 1);
+        }
+        reply = unit.Reply(proto::kCodeChangeId);
+        reply.payload = {named};
+    } else if (IsEvery(m_repliesForWrongKind, m_faults.wrongReplyEvery)) {
+        if (reply.code == proto::kCodeAccepted) {
+            reply = unit.Reply(proto::kCodeMeters);
+            reply.payload.assign(proto::kMeterCount, 0);
+        } else {
+            reply = unit.Reply(proto::kCodeAccepted);
+        }
+    }
+    if (m_faults.shortReply == 0 || reply.code != m_faults.shortReply) {
+        return reply;
+    }
+    switch (reply.code) {
+    case proto::kCodeMeters:
+        reply.payload.resize(proto::kMeterCount - 1);
+        break;
+    case proto::kCodeSearch:
+    case proto::kCodeChangeId:
+        reply.payload.clear();
+        break;
+    case proto::kCodeInterfaceNames:
+        reply.payload.resize(proto::kInterfaceNameCount * proto::kInterfaceNameLength - 1);
+        break;
+    case proto::kCodeRecord:
+        if (reply.channel == proto::kNameChannel) {
+            reply.slot = kSlotPastLast;
+        }
+        break;
+    default:
+        break;
+    }
+    if (m_log != nullptr) {
+        m_log->Note("reply cut short");
+    }
+    return reply;
 }
 
 void SimProcessor::AlterWrite(SimUnit& unit, const SimFrame& request) {

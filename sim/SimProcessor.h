@@ -61,6 +61,8 @@ private:
     void Dispatch(const SimFrame& request, Clock::time_point now, Output& out);
     void Send(const SimFrame& reply, Output& out);
     void AlterWrite(SimUnit& unit, const SimFrame& request);
+    // The reply as the requested faults change it: another kind, or cut short.
+    SimFrame Distort(SimFrame reply, const SimUnit& unit, const SimFrame& request);
     // The bytes of a reply as they go on the line (faults applied); empty when it is dropped.
     std::vector<std::uint8_t> Wire(const SimFrame& reply);
     void Emit(std::vector<std::uint8_t> wire, Output& out) const;
@@ -80,6 +82,8 @@ private:
     std::size_t m_repliesForDrop = 0;
     std::size_t m_repliesForChecksum = 0;
     std::size_t m_accepted = 0;
+    std::size_t m_repliesForStrayT = 0;
+    std::size_t m_repliesForWrongKind = 0;
     bool m_hungUp = false;
 };
 

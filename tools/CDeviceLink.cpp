@@ -10,11 +10,22 @@
 namespace {
 constexpr int kDone = 0;
 constexpr int kGaveUp = 1;
+constexpr int kRefused = 2;
+constexpr int kEchoed = 3;
 
 CDeviceLink::Outcome ToOutcome(int result) {
-    if (result == CEventLoop::kInterrupted)
+    switch (result) {
+    case CEventLoop::kInterrupted:
         return CDeviceLink::Outcome::Interrupted;
-    return result == kDone ? CDeviceLink::Outcome::Done : CDeviceLink::Outcome::GaveUp;
+    case kDone:
+        return CDeviceLink::Outcome::Done;
+    case kRefused:
+        return CDeviceLink::Outcome::Refused;
+    case kEchoed:
+        return CDeviceLink::Outcome::Echoed;
+    default:
+        return CDeviceLink::Outcome::GaveUp;
+    }
 }
 } // namespace
 
@@ -84,6 +95,15 @@ void CDeviceLink::OnNotification(std::uint32_t event) {
         m_Loop.Quit(kDone);
 }
 
+void CDeviceLink::EndOnPace(const PaceResult& r) {
+    if (!r.gaveUp && !r.refused)
+        return;
+    m_FailedRequest = r.request;
+    m_FailedReply = r.reply;
+    // A command is one transfer: what the processor refused leaves it incomplete.
+    m_Loop.Quit(r.echo ? kEchoed : r.refused ? kRefused : kGaveUp);
+}
+
 CDeviceLink::Outcome CDeviceLink::RunTransfer(int top, const ProgressFn& progress) {
     if (!m_Command.IsOpen())
         return Outcome::PortFailed;
@@ -91,8 +111,7 @@ CDeviceLink::Outcome CDeviceLink::RunTransfer(int top, const ProgressFn& progres
         const PaceResult r = CPacer::Tick(m_Command);
         if (r.progress && progress)
             progress(r.progressStep, top);
-        if (r.gaveUp)
-            m_Loop.Quit(kGaveUp);
+        EndOnPace(r);
     };
     // The first frame goes out at once; the timer paces the rest.
     tick();
@@ -118,7 +137,9 @@ CDeviceLink::Outcome CDeviceLink::RunSearch(std::uint8_t from, std::uint8_t to,
         const SearchTickResult r = CDeviceSearch::Tick(m_Command, to);
         if (r.progress && progress)
             progress(r.progressStep, to);
-        if (r.ended || CDeviceSearch::IsDone(m_Command))
+        if (r.echo)
+            m_Loop.Quit(kEchoed);
+        else if (r.ended || CDeviceSearch::IsDone(m_Command))
             m_Loop.Quit(kDone);
     });
     const int result = m_Loop.Run();
@@ -144,10 +165,8 @@ CDeviceLink::Outcome CDeviceLink::RunMeters(const std::function<void(const CAudi
         CMeterPoll::Tick(m_Command, m_Live);
         show(m_Live);
     });
-    const int pacing = m_Loop.StartTimer(CPacer::kPeriodMs, [&] {
-        if (CPacer::Tick(m_Command).gaveUp)
-            m_Loop.Quit(kGaveUp);
-    });
+    const int pacing =
+        m_Loop.StartTimer(CPacer::kPeriodMs, [&] { EndOnPace(CPacer::Tick(m_Command)); });
     const int result = m_Loop.Run();
     m_Loop.StopTimer(meters);
     m_Loop.StopTimer(pacing);

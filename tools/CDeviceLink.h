@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/CCommand.h"
+#include "comm/CPacer.h"
 #include "comm/CTransferSequence.h"
 #include "comm/ICommandOwner.h"
 #include "comm/ISearchWindow.h"
@@ -17,7 +18,9 @@
 // poll() loop, and the shared sequences of comm/ do the queueing.
 class CDeviceLink : public ICommandOwner, public ISearchWindow {
 public:
-    enum class Outcome { Done, GaveUp, Interrupted, PortFailed };
+    // Refused: the processor answered 'U' at every try. Echoed: the line sends back what is
+    // written, so no reply can be trusted.
+    enum class Outcome { Done, GaveUp, Interrupted, PortFailed, Refused, Echoed };
     // Called with the progress position and the transfer's top position.
     using ProgressFn = std::function<void(int step, int top)>;
 
@@ -49,6 +52,10 @@ public:
     const std::string& OpenError() const { return m_strOpenError; }
     // True when the transfer ended because the device went away rather than fell silent.
     bool LineLost() const { return m_bLineLost; }
+    // After GaveUp or Refused: the request given up and the last reply that did not answer it
+    // (empty: it met only silence).
+    const Frame& FailedRequest() const { return m_FailedRequest; }
+    const Frame& FailedReply() const { return m_FailedReply; }
 
     // ICommandOwner
     void PostSerialNotification(std::uint32_t wParam, std::intptr_t lParam) override;
@@ -60,6 +67,8 @@ public:
 
 private:
     void OnNotification(std::uint32_t event);
+    // Ends the loop as a pacing tick that gave up or was refused asks.
+    void EndOnPace(const PaceResult& r);
     bool Drained() const;
 
     CEventLoop m_Loop;
@@ -71,4 +80,6 @@ private:
     bool m_bSearching = false;
     bool m_bLineLost = false;
     std::string m_strOpenError;
+    Frame m_FailedRequest;
+    Frame m_FailedReply;
 };

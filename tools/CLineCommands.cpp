@@ -1,7 +1,7 @@
 #include "tools/CLineCommands.h"
 
 #include "comm/CDeviceSearch.h"
-
+#include "comm/CReplyMatch.h"
 #include "comm/CTransferSequence.h"
 #include "comm/PortList.h"
 #include "model/DeviceIds.h"
@@ -44,6 +44,29 @@ std::unique_ptr<CDeviceLink> OpenLink(const std::string& command, const std::str
     return link;
 }
 
+constexpr const char* kEchoText =
+    "the line echoes what is sent (a loopback or a half-duplex adapter without echo suppression)";
+
+// Why a transfer that did not end as done failed, in words.
+std::string LineFailure(CDeviceLink::Outcome outcome, const CDeviceLink& link,
+                        const std::string& where) {
+    const std::string request = CReplyMatch::DescribeRequest(link.FailedRequest());
+    const std::string reply = CReplyMatch::DescribeReply(link.FailedReply());
+    switch (outcome) {
+    case CDeviceLink::Outcome::Echoed:
+        return kEchoText;
+    case CDeviceLink::Outcome::Refused:
+        return where + " refused the " + request + " (" + reply + " at every try)";
+    default:
+        if (link.LineLost())
+            return "the line to " + where + " went away (Unable to Open COM-Port)";
+        if (!link.FailedReply().empty())
+            return "no usable answer from " + where + " to the " + request + ": " + reply +
+                   " came back instead (Unable to Open COM-Port)";
+        return "no answer from " + where + " (Unable to Open COM-Port)";
+    }
+}
+
 // Runs what is queued; prints why it failed. True when every frame was answered.
 int Transfer(const std::string& command, const CLineCommands::Target& target, CDeviceLink& link,
              int top) {
@@ -60,11 +83,9 @@ int Transfer(const std::string& command, const CLineCommands::Target& target, CD
         std::cerr << "dspctl " << command << ": interrupted; port closed, nothing written\n";
         return kExitInterrupted;
     case CDeviceLink::Outcome::GaveUp:
-        if (link.LineLost())
-            return Fail(command, "the line to " + Where(target) +
-                                     " went away (Unable to Open COM-Port); nothing written");
-        return Fail(command, "no answer from " + Where(target) +
-                                 " (Unable to Open COM-Port); nothing written");
+    case CDeviceLink::Outcome::Refused:
+    case CDeviceLink::Outcome::Echoed:
+        return Fail(command, LineFailure(outcome, link, Where(target)) + "; nothing written");
     case CDeviceLink::Outcome::PortFailed:
         break;
     }
@@ -169,6 +190,8 @@ int CLineCommands::Search(const std::string& port, int from, int to) {
         std::cerr << "dspctl search: interrupted; port closed\n";
         return kExitInterrupted;
     }
+    if (outcome == CDeviceLink::Outcome::Echoed)
+        return Fail("search", kEchoText);
     for (const std::uint8_t id : found)
         std::cout << int{id} << '\n';
     // Kept off standard output, which lists only IDs that answered cleanly enough to be found.
@@ -176,6 +199,12 @@ int CLineCommands::Search(const std::string& port, int from, int to) {
         std::cerr << "dspctl search: ID " << int{id}
                   << ": possible duplicate (damaged or doubled replies: are two processors set to "
                      "this ID?)\n";
+    const std::vector<std::string> wrong = CDeviceSearch::WrongReplies();
+    for (const std::string& reply : wrong)
+        std::cerr << "dspctl search: " << reply << " came back instead of a search answer\n";
+    if (!wrong.empty())
+        return Fail("search", "replies that answer no probe on " + port +
+                                  "; the IDs found may be incomplete");
     if (found.empty())
         return Fail("search", "no device answered on " + port + " (IDs " + std::to_string(from) +
                                   " to " + std::to_string(to) + ")");
@@ -332,7 +361,7 @@ int CLineCommands::Meters(const Target& target) {
     if (terminal)
         std::cout << '\n';
     link->Close();
-    if (outcome == CDeviceLink::Outcome::GaveUp)
-        return Fail("meters", "no answer from " + Where(target) + " (Unable to Open COM-Port)");
+    if (outcome != CDeviceLink::Outcome::Done)
+        return Fail("meters", LineFailure(outcome, *link, Where(target)));
     return kExitOk;
 }

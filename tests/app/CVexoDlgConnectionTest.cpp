@@ -4,7 +4,9 @@
 
 #include "app/CVexoDlg.h"
 #include "app/ControlIds.h"
+#include "comm/CPacer.h"
 #include "comm/CTrafficLog.h"
+#include "comm/CTransferSequence.h"
 #include "comm/PortList.h"
 #include "comm/ui/CConnectionDlg.h"
 #include "comm/ui/CDeviceDlg.h"
@@ -421,7 +423,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"split", {"--split", "3"}, true},
                       FaultCase{"refused", {"--u-every", "2"}, true},
                       FaultCase{"dropped", {"--drop-every", "10"}, false},
-                      FaultCase{"badChecksum", {"--bad-checksum-every", "10"}, false}),
+                      FaultCase{"badChecksum", {"--bad-checksum-every", "10"}, false},
+                      FaultCase{"oneStrayT", {"--stray-t", "7"}, true},
+                      FaultCase{"oneWrongReply", {"--wrong-reply", "9"}, true},
+                      FaultCase{"everyReplyRefused", {"--u-all"}, false},
+                      FaultCase{"everyReplyStrayT", {"--stray-t", "1"}, false},
+                      FaultCase{"everyReplyOfTheWrongKind", {"--wrong-reply", "1"}, false},
+                      FaultCase{"shortInterfaceNames", {"--short-reply", "u"}, false},
+                      FaultCase{"nameForSlot31", {"--short-reply", "S"}, false},
+                      FaultCase{"echo", {"--echo"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A pulled adapter: the line hangs up and the connection ends at once, not after six ticks.
@@ -441,6 +451,55 @@ TEST_F(VexoDlgConnectionTest, HangUpEndsTheConnectionAtOnce) {
     EXPECT_TRUE(m_Messages.contains(QStringLiteral("Unable to Open COM-Port")));
     EXPECT_TRUE(AllLampsDark());
     EXPECT_FALSE(cmd.IsOpen());
+}
+
+// A processor that refuses every edit and store: each transfer ends at the retry limit with
+// one box naming what was refused, and the connection stays up.
+TEST_F(VexoDlgConnectionTest, RefusedTransferIsStoppedAndToldOnce) {
+    StartSim({"--ids", "1", "--u-every", "1"});
+    NewWindow();
+    g_CurrentDeviceId = 1;
+    ConnectPaced(CConnectionDlg::DirectionDeviceToPc);
+    DrivePacing();
+    ASSERT_EQ(m_Messages, QStringList{QStringLiteral("Successful")});
+    m_Messages.clear();
+
+    m_Dlg->StoreLiveProgram(3);
+    const int ticks = DrivePacing();
+    // Six tries of the first record, then nothing more of the transfer.
+    EXPECT_LE(ticks, CPacer::kMaxRetries + 2);
+    EXPECT_EQ(m_Messages, QStringList{QStringLiteral("The processor refused the store output 1 "
+                                                     "into slot 3")});
+    EXPECT_TRUE(m_Dlg->GetCommand().IsQueueEmpty());
+    EXPECT_EQ(m_Dlg->m_bConnected, 1);
+    EXPECT_TRUE(m_Dlg->GetCommand().IsOpen());
+    EXPECT_FALSE(m_Dlg->IsVerifying());
+
+    m_Messages.clear();
+    m_Dlg->GetCommand().QueueFrame(m_Dlg->GetData().GetOut(1).BuildLimiterFrame());
+    DrivePacing();
+    EXPECT_EQ(m_Messages, QStringList{QStringLiteral("The processor refused the edit output 2, "
+                                                     "limiter (block 2)")});
+}
+
+// The same processor at the real periods of the window's own timers: sending the console's
+// program at connection is refused, and the connection ends as a failed one does.
+TEST_F(VexoDlgConnectionTest, RefusedConnectionFailsAtTheRealPeriods) {
+    StartSim({"--ids", "1", "--u-every", "1"});
+    NewWindow();
+    g_CurrentDeviceId = 1;
+    ASSERT_TRUE(m_Dlg->ConnectTo(m_strPort, CConnectionDlg::DirectionPcToDevice));
+    // 32 reads, then six tries of the name frame, at 200 ms each; generous for a slow machine.
+    const int deadlineMs = (CTransferSequence::kConnectionFrames + CPacer::kMaxRetries + 2) *
+                           CPacer::kPeriodMs * 10;
+    ASSERT_TRUE(PumpUntil([&] { return !m_Messages.isEmpty(); }, deadlineMs));
+    PumpFor(3 * CPacer::kPeriodMs); // no second box follows
+    EXPECT_EQ(m_Messages, QStringList{QStringLiteral("Unable to Open COM-Port")});
+    EXPECT_TRUE(m_Details.value(0).contains(
+        QStringLiteral("refused the program name of the running settings")))
+        << m_Details.value(0).toStdString();
+    EXPECT_EQ(m_Dlg->m_bConnected, 0);
+    EXPECT_FALSE(m_Dlg->GetCommand().IsOpen());
 }
 
 } // namespace

@@ -15,6 +15,9 @@ namespace {
 Bytes SearchAnswer(std::uint8_t id) {
     return LineFrame('s', id, 0, 0, 0, {id});
 }
+Bytes Probe(std::uint8_t id) {
+    return LineFrame('s', id, 0, 0, 0, {id});
+}
 const Bytes kFF{0xFF};
 
 void ResetDeviceIds() {
@@ -68,11 +71,11 @@ protected:
         ASSERT_EQ(m_Command.GetLastReadSize(), bytes.size());
     }
 
-    // A request awaiting its reply, with the ID table empty.
-    void AwaitReply() {
+    // A request awaiting its reply (by default the probe for ID 5), with the ID table empty.
+    void AwaitReply(Bytes request = Probe(5)) {
         g_DeviceIdTable.fill(0);
         m_Command.ClearQueue();
-        m_Command.QueueFrame(m_Data.BuildMeterRequest());
+        m_Command.QueueFrame(std::move(request));
         m_Command.SetReady(false);
     }
 
@@ -151,7 +154,8 @@ void PrintTo(const ParserCase& c, std::ostream* os) {
 class ParserCaseTest : public CommandOnLine, public ::testing::WithParamInterface<ParserCase> {};
 
 TEST_P(ParserCaseTest, ReadsGiveOutcome) {
-    AwaitReply();
+    const std::vector<int>& ids = GetParam().expected.ids;
+    AwaitReply(Probe(static_cast<std::uint8_t>(ids.empty() ? 5 : ids.front())));
     for (const Bytes& read : GetParam().reads)
         Pump(read);
     EXPECT_EQ(Result(), GetParam().expected);
@@ -171,7 +175,7 @@ TEST_F(CommandOnLine, FrameCutAtEveryOffsetIsReassembled) {
     for (const Bytes& bytes : frames) {
         for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
             SCOPED_TRACE(testing::Message() << "code " << char(bytes[2]) << " cut " << cut);
-            AwaitReply();
+            AwaitReply(bytes[2] == 's' ? Probe(5) : LineFrame('Q', 1, 0, 11, 0, Bytes(6, 0)));
             m_Command.ClearLiveComplete();
             Pump(Bytes(bytes.begin(), bytes.begin() + cut));
             Pump(Bytes(bytes.begin() + cut, bytes.end()));
@@ -186,26 +190,55 @@ TEST_F(CommandOnLine, FrameCutAtEveryOffsetIsReassembled) {
 
 struct ReplyCase {
     const char* name;
+    Bytes request;
     Bytes reply;
-    bool headDropped; // false: the same request goes out again
+    bool headDropped; // false: the request waits on, one retry spent, and goes out again
 };
 
+const Bytes kReadOutput1 = LineFrame('Q', 1, 0, 4, 0, Bytes(6, 0));
+const Bytes kReadInputC = LineFrame('Q', 1, 0, 2, 0, Bytes(6, 0));
+const Bytes kReadName5 = LineFrame('w', 1, 5, 0x55, 0, Bytes(6, 0));
+const Bytes kReadStoredInputC = LineFrame('w', 1, 3, 2, 0, Bytes(6, 0));
+const Bytes kEdit = LineFrame('R', 1, 0, 5, 2, Bytes(6, 0));
+const Bytes kMeters = LineFrame('W', 1, 1, 1, 1, Bytes(6, 0));
+const Bytes kInterfaceNames = LineFrame('u', 1, 0, 0, 0, Bytes(6, 0));
+const Bytes kProbe5 = LineFrame('s', 5, 0, 0, 0, {5});
+const Bytes kIdTo9 = LineFrame('t', 1, 0, 0, 0, {9});
+
 const ReplyCase kReplyCases[] = {
-    {"accepted", LineFrame('T', 1, 0, 0, 0, {}), true},
-    {"not_accepted", LineFrame('U', 1, 0, 0, 0, {}), false},
-    {"live_input_record", LineFrame('S', 1, 0, 2, 0, Bytes(50, 0)), true},
-    {"live_output_record", LineFrame('S', 1, 0, 4, 0, Bytes(62, 0)), true},
-    {"live_record_with_item", LineFrame('S', 1, 0, 2, 1, Bytes(50, 0)), false},
-    {"input_channel_with_output_size", LineFrame('S', 1, 0, 2, 0, Bytes(62, 0)), false},
-    {"channel_above_outputs", LineFrame('S', 1, 0, 12, 0, Bytes(62, 0)), false},
-    {"program_name", LineFrame('S', 1, 5, 0x55, 0, Bytes(12, 'A')), true},
-    {"program_name_short", LineFrame('S', 1, 5, 0x55, 0, Bytes(11, 'A')), false},
-    {"program_name_slot_out_of_range", LineFrame('S', 1, 31, 0x55, 0, Bytes(12, 'A')), false},
-    {"stored_record_refused_still_drops", LineFrame('w', 1, 3, 2, 1, Bytes(50, 0)), true},
-    {"meters", LineFrame('W', 1, 0, 0, 0, Bytes(12, 7)), true},
-    {"meters_short", LineFrame('W', 1, 0, 0, 0, Bytes(11, 7)), false},
-    {"interface_names", LineFrame('u', 1, 0, 0, 0, Bytes(50, 'x')), true},
-    {"unknown_code", LineFrame('Z', 1, 0, 0, 0, {1, 2}), false},
+    {"accepted", kEdit, LineFrame('T', 1, 0, 0, 0, {}), true},
+    {"not_accepted", kEdit, LineFrame('U', 1, 0, 0, 0, {}), false},
+    {"live_input_record", kReadInputC, LineFrame('S', 1, 0, 2, 0, Bytes(50, 0)), true},
+    {"live_output_record", kReadOutput1, LineFrame('S', 1, 0, 4, 0, Bytes(62, 0)), true},
+    {"live_record_with_item", kReadInputC, LineFrame('S', 1, 0, 2, 1, Bytes(50, 0)), false},
+    {"input_channel_with_output_size", kReadInputC, LineFrame('S', 1, 0, 2, 0, Bytes(62, 0)),
+     false},
+    {"channel_above_outputs", kReadOutput1, LineFrame('S', 1, 0, 12, 0, Bytes(62, 0)), false},
+    {"record_of_another_channel", kReadOutput1, LineFrame('S', 1, 0, 5, 0, Bytes(62, 0)), false},
+    {"program_name", kReadName5, LineFrame('S', 1, 5, 0x55, 0, Bytes(12, 'A')), true},
+    {"program_name_short", kReadName5, LineFrame('S', 1, 5, 0x55, 0, Bytes(11, 'A')), false},
+    {"program_name_slot_out_of_range", kReadName5, LineFrame('S', 1, 31, 0x55, 0, Bytes(12, 'A')),
+     false},
+    {"program_name_of_another_slot", kReadName5, LineFrame('S', 1, 6, 0x55, 0, Bytes(12, 'A')),
+     false},
+    {"stored_record", kReadStoredInputC, LineFrame('w', 1, 3, 2, 0, Bytes(50, 0)), true},
+    {"stored_record_failing_its_checks", kReadStoredInputC, LineFrame('w', 1, 3, 2, 1, Bytes(50, 0)),
+     false},
+    {"stored_record_of_another_slot", kReadStoredInputC, LineFrame('w', 1, 4, 2, 0, Bytes(50, 0)),
+     false},
+    {"meters", kMeters, LineFrame('W', 1, 0, 0, 0, Bytes(12, 7)), true},
+    {"meters_short", kMeters, LineFrame('W', 1, 0, 0, 0, Bytes(11, 7)), false},
+    {"interface_names", kInterfaceNames, LineFrame('u', 1, 0, 0, 0, Bytes(50, 'x')), true},
+    {"interface_names_short", kInterfaceNames, LineFrame('u', 1, 0, 0, 0, Bytes(49, 'x')), false},
+    {"search_answer", kProbe5, SearchAnswer(5), true},
+    {"search_answer_naming_another_id", kProbe5, SearchAnswer(6), false},
+    {"search_answer_naming_no_id", kProbe5, LineFrame('s', 5, 0, 0, 0, {}), false},
+    {"id_change_naming_another_id", kIdTo9, LineFrame('t', 9, 0, 0, 0, {8}), false},
+    {"id_change_naming_no_id", kIdTo9, LineFrame('t', 9, 0, 0, 0, {}), false},
+    {"stray_id_change", kReadOutput1, LineFrame('t', 9, 0, 0, 0, {9}), false},
+    {"accepted_is_no_record", kReadOutput1, LineFrame('T', 1, 0, 0, 0, {}), false},
+    {"record_is_no_acceptance", kEdit, LineFrame('S', 1, 0, 5, 0, Bytes(62, 0)), false},
+    {"unknown_code", kReadOutput1, LineFrame('Z', 1, 0, 0, 0, {1, 2}), false},
 };
 
 void PrintTo(const ReplyCase& c, std::ostream* os) {
@@ -215,7 +248,8 @@ void PrintTo(const ReplyCase& c, std::ostream* os) {
 class ReplyCaseTest : public CommandOnLine, public ::testing::WithParamInterface<ReplyCase> {};
 
 TEST_P(ReplyCaseTest, ReplyDecidesWhatGoesOutNext) {
-    const Frame first = m_Data.BuildReadLiveChannel(4, 0);
+    g_DeviceIdTable.fill(0);
+    const Bytes& first = GetParam().request;
     const Frame second = m_Data.BuildReadProgramName(30);
     m_Command.QueueFrame(first);
     m_Command.QueueFrame(second);
@@ -224,6 +258,12 @@ TEST_P(ReplyCaseTest, ReplyDecidesWhatGoesOutNext) {
 
     Pump(Cat({kFF, GetParam().reply}));
     EXPECT_TRUE(m_Command.IsReady());
+    EXPECT_EQ(m_Command.GetHead()->m_nRetries, GetParam().headDropped ? 0 : 1);
+    if (!GetParam().headDropped) {
+        EXPECT_EQ(m_Command.GetHead()->m_LastWrongReply, GetParam().reply);
+        EXPECT_EQ(g_CurrentDeviceId, 1);
+        EXPECT_EQ(FoundIds(), std::vector<int>{});
+    }
     const Frame& next = GetParam().headDropped ? second : first;
     EXPECT_EQ(SendAndCapture(next.size()), Cat({{0xFF, 0xFF, 0xFF}, next}));
 }
@@ -273,10 +313,10 @@ TEST_F(CommandOnLine, SearchEndMayClosePortWhileDispatching) {
         m_Command.SetSearchWindow(nullptr);
     };
     m_Command.SetSearchWindow(&search);
-    AwaitReply();
+    AwaitReply(Probe(249));
     Pump(Cat({kFF, SearchAnswer(249)}));
     EXPECT_EQ(search.m_nAnswered, 0);
-    AwaitReply();
+    AwaitReply(Probe(250));
     Pump(Cat({kFF, SearchAnswer(250)}));
     EXPECT_EQ(search.m_nAnswered, 1);
     EXPECT_FALSE(m_Command.IsOpen());
@@ -469,4 +509,39 @@ TEST_F(CommandOnLine, LateReplyFromBeforeTheCloseIsNotTakenAfterReopen) {
     EXPECT_EQ(m_Command.GetReceivedSlot(), 30);
     EXPECT_EQ(m_Command.GetReceivedName(), "Stage");
     EXPECT_TRUE(m_Command.IsQueueEmpty());
+}
+
+// What comes back on a line that echoes: the very bytes just sent, before anything else. A
+// processor's own answer to a probe carries the same frame, but not behind three 0xFF.
+TEST_F(CommandOnLine, EchoOfTheSentFrameIsNoAnswer) {
+    const Bytes probe = LineFrame('s', 5, 0, 0, 0, {5});
+    const struct {
+        const char* name;
+        Bytes line;
+        bool echoed;
+    } cases[] = {
+        {"echo", Cat({{0xFF, 0xFF, 0xFF}, probe}), true},
+        {"answer", Cat({kFF, probe}), false},
+        {"other_byte_first", Cat({{0x00, 0xFF, 0xFF, 0xFF}, probe}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_DeviceIdTable.fill(0);
+        m_Command.ClearQueue();
+        m_Command.QueueFrame(probe);
+        ASSERT_EQ(SendAndCapture(probe.size()).size(), probe.size() + 3);
+        Pump(c.line);
+        EXPECT_EQ(m_Command.IsEchoed(), c.echoed);
+        EXPECT_EQ(FoundIds(), c.echoed ? std::vector<int>{} : std::vector<int>{5});
+        EXPECT_EQ(m_Command.GetQueueSize(), c.echoed ? 1u : 0u);
+    }
+}
+
+TEST_F(CommandReplies, IdChangeWithNoneInFlightChangesNothing) {
+    Feed(LineFrame('t', 9, 0, 0, 0, {9}));
+    EXPECT_EQ(g_CurrentDeviceId, 1);
+    m_Command.QueueFrame(LineFrame('W', 1, 1, 1, 1, Bytes(6, 0)));
+    Feed(LineFrame('t', 9, 0, 0, 0, {9}));
+    EXPECT_EQ(g_CurrentDeviceId, 1);
+    EXPECT_EQ(m_Command.GetQueueSize(), 1u);
 }

@@ -11,7 +11,6 @@
 
 namespace {
 
-const Bytes kAccepted = Cat({{0xFF}, LineFrame('T', 1, 0, 0, 0, {})});
 
 class PacerTest : public ::testing::Test {
 protected:
@@ -41,7 +40,7 @@ TEST_F(PacerTest, TrackedFramesReportProgressAndTheLastOne) {
     EXPECT_TRUE(r.sent);
     EXPECT_FALSE(r.progress);
     EXPECT_EQ(m_Line.Read(18), Cat({{0xFF, 0xFF, 0xFF}, m_Live.BuildMeterRequest()}));
-    m_Command.FeedBytes(kAccepted);
+    m_Command.FeedBytes(Cat({{0xFF}, LineFrame('W', 1, 0, 0, 0, Bytes(12, 0))}));
 
     r = CPacer::Tick(m_Command);
     EXPECT_TRUE(r.progress);
@@ -50,7 +49,7 @@ TEST_F(PacerTest, TrackedFramesReportProgressAndTheLastOne) {
     r = CPacer::Tick(m_Command); // no reply yet: nothing goes out
     EXPECT_FALSE(r.sent);
     EXPECT_EQ(m_Command.GetHead()->m_nRetries, 1);
-    m_Command.FeedBytes(kAccepted);
+    m_Command.FeedBytes(Cat({{0xFF}, LineFrame('S', 1, 0, 0, 0, Bytes(50, 0))}));
 
     r = CPacer::Tick(m_Command);
     EXPECT_EQ(r.progressStep, 8);
@@ -72,6 +71,81 @@ TEST_F(PacerTest, SixthSilentTickGivesUpAndClosesThePort) {
     EXPECT_FALSE(m_Command.IsOpen());
     EXPECT_TRUE(m_Command.IsReady());
     EXPECT_FALSE(CPacer::Tick(m_Command).sent) << "an empty queue sends nothing";
+}
+
+// A reply that never answers costs a retry per try, as silence does. A refusal ends the frame's
+// transfer and keeps the line; any other wrong reply ends the connection.
+TEST_F(PacerTest, WrongReplyAtEveryTryEndsAtTheRetryLimit) {
+    const struct {
+        const char* name;
+        Bytes reply;
+        bool refused;
+    } cases[] = {
+        {"refused", LineFrame('U', 1, 0, 0, 0, {}), true},
+        {"meters_instead", LineFrame('W', 1, 0, 0, 0, Bytes(12, 0)), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!m_Command.IsOpen())
+            ASSERT_TRUE(m_Command.OpenPort(m_Line.SlavePath(), &m_Owner));
+        m_Command.ClearQueue();
+        m_Command.SetReady(true);
+        const Frame name = m_Live.BuildStoreProgramName("Show", 0);
+        {
+            const CCommand::TransferScope transfer(m_Command);
+            m_Command.QueueFrame(name);
+            m_Command.QueueFrame(m_Live.BuildStoreOutputChannel(0, 0), true, false, 1);
+            m_Command.QueueFrame(m_Live.BuildStoreOutputChannel(1, 0), true, true, 2);
+        }
+        const Frame edit = m_Live.GetOut(0).BuildLimiterFrame();
+        m_Command.QueueFrame(edit);
+
+        int sends = 0;
+        PaceResult r;
+        for (int tick = 0; tick < 20 && !r.refused && !r.gaveUp; ++tick) {
+            r = CPacer::Tick(m_Command);
+            if (r.sent) {
+                ++sends;
+                EXPECT_EQ(m_Line.Read(name.size() + 3), Cat({{0xFF, 0xFF, 0xFF}, name}));
+                m_Command.FeedBytes(Cat({{0xFF}, c.reply}));
+            }
+        }
+        EXPECT_EQ(sends, CPacer::kMaxRetries + 1);
+        EXPECT_EQ(r.refused, c.refused);
+        EXPECT_EQ(r.gaveUp, !c.refused);
+        EXPECT_EQ(r.request, name);
+        EXPECT_EQ(r.reply, c.reply);
+        EXPECT_EQ(m_Command.IsOpen(), c.refused);
+        if (c.refused) {
+            ASSERT_EQ(m_Command.GetQueueSize(), 1u) << "the edit of its own stays";
+            EXPECT_EQ(m_Command.GetHead()->m_Frame, edit);
+            EXPECT_TRUE(CPacer::Tick(m_Command).sent);
+            EXPECT_EQ(m_Line.Read(edit.size() + 3), Cat({{0xFF, 0xFF, 0xFF}, edit}));
+        } else {
+            EXPECT_TRUE(m_Command.IsQueueEmpty());
+        }
+    }
+}
+
+TEST_F(PacerTest, SearchGivesUpAProbeAnsweredWronglyAndEndsOnAnEcho) {
+    CDeviceSearch::Begin(m_Command, 1, 2);
+    for (int tick = 0; tick < 20 && m_Command.GetHead() != nullptr &&
+                       m_Command.GetHead()->m_nProgressStep == 1;
+         ++tick) {
+        if (CDeviceSearch::Tick(m_Command, 2).progress) {
+            ASSERT_EQ(m_Line.Read(13).size(), 13u);
+            m_Command.FeedBytes(Cat({{0xFF}, LineFrame('T', 1, 0, 0, 0, {})}));
+        }
+    }
+    ASSERT_EQ(CDeviceSearch::WrongReplies(),
+              std::vector<std::string>{"ID 1: 'T' (accepted)"});
+    ASSERT_TRUE(CDeviceSearch::Tick(m_Command, 2).progress);
+    const Bytes probe2 = m_Line.Read(13);
+    m_Command.FeedBytes(probe2); // the line sends it straight back
+    const SearchTickResult r = CDeviceSearch::Tick(m_Command, 2);
+    EXPECT_TRUE(r.ended);
+    EXPECT_TRUE(r.echo);
+    EXPECT_TRUE(CDeviceSearch::FoundIds().empty());
 }
 
 TEST_F(PacerTest, MeterRequestOnlyOnAnEmptyQueue) {

@@ -206,8 +206,11 @@ TEST(SearchDuplicates, DamagedOrDoubledAnswersMarkTheProbedId) {
     probe(Cat({kFF, LineFrame('s', 3, 0, 0, 0, {3})}));
     probe(Cat({kFF, collided})); // 4: both answered at once
     probe(Cat({kFF, LineFrame('s', 5, 0, 0, 0, {5})}));
-    // 5's twin answers late, while the probe for 6 is out.
+    // 5's twin answers late, while the probe for 6 is out; that answers 6 nothing, and 6
+    // itself stays silent until its probe is given up.
     probe(Cat({kFF, LineFrame('s', 5, 0, 0, 0, {5})}));
+    for (int tick = 0; !CDeviceSearch::IsDone(command) && tick < 20; ++tick)
+        CDeviceSearch::Tick(command, 6);
     EXPECT_TRUE(CDeviceSearch::IsDone(command));
     EXPECT_EQ(CDeviceSearch::Finish(command), (std::vector<std::uint8_t>{3, 5}));
     EXPECT_EQ(CDeviceSearch::PossibleDuplicates(), (std::vector<std::uint8_t>{4, 5}));

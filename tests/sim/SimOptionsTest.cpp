@@ -11,7 +11,8 @@ TEST(SimOptionsTest, ParsesEveryOption) {
     const auto o =
         SimOptions::Parse({"--ids", "1,3,250", "--state", "s.bin", "--baud", "--log=l.txt",
                            "--drop-every", "2", "--bad-checksum-every", "3", "--noise", "--split=4",
-                           "--u-every", "5", "--hangup-after", "6", "--seed", "0"},
+                           "--u-every", "5", "--hangup-after", "6", "--seed", "0", "--u-all",
+                           "--echo", "--stray-t", "7", "--wrong-reply=8", "--short-reply", "u"},
                           error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->ids, (std::vector<std::uint8_t>{1, 3, 250}));
@@ -25,6 +26,11 @@ TEST(SimOptionsTest, ParsesEveryOption) {
     EXPECT_EQ(o->faults.refuseEvery, 5u);
     EXPECT_EQ(o->faults.hangupAfter, 6u);
     EXPECT_EQ(o->seed, 0u);
+    EXPECT_TRUE(o->faults.refuseAll);
+    EXPECT_TRUE(o->faults.echo);
+    EXPECT_EQ(o->faults.strayTEvery, 7u);
+    EXPECT_EQ(o->faults.wrongReplyEvery, 8u);
+    EXPECT_EQ(o->faults.shortReply, 'u');
 
     const auto twins = SimOptions::Parse({"--twin", "5", "--ids", "3,5,7"}, error);
     ASSERT_TRUE(twins) << error;
@@ -59,6 +65,12 @@ TEST(SimOptionsTest, RejectsBadValues) {
         {"--baud=9600"},
         {"--seed", "4294967296"},
         {"--frobnicate"},
+        {"--echo=1"},
+        {"--stray-t", "0"},
+        {"--wrong-reply"},
+        {"--short-reply", "T"},
+        {"--short-reply", "uu"},
+        {"--short-reply"},
         {"--twin", "2"},
         {"--ids", "1,2", "--twin", "3"},
         {"--twin", "1,1"},
