@@ -42,12 +42,15 @@ TEST_F(DspctlFileCommandsTest, DiffNamesTheOneBandThatDiffers) {
     const std::string fileB = Save(a, "b.dia");
 
     RunResult r = Run({"diff", fileA, fileB});
-    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.code, 1) << "programs that differ, as diff(1) says it: " << r.err;
+    EXPECT_NE(r.err.find("1 setting differs"), std::string::npos) << r.err;
     EXPECT_EQ(r.out,
               "Output 3\n  Band 4: Parameter OFF 0.0 dB Q 0.30 Bypass -> Parameter 1000.0 Hz "
               "3.0 dB Q 0.30\n");
     r = Run({"diff", "--json", fileA, fileA});
+    EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(nlohmann::json::parse(r.out), nlohmann::json::array());
+    EXPECT_EQ(r.err, "dspctl diff: identical\n");
 }
 
 TEST_F(DspctlFileCommandsTest, EqExportThenImportRoundTrip) {
@@ -74,6 +77,7 @@ TEST_F(DspctlFileCommandsTest, ErrorsSayWhatAndWhereWithTheirExitCodes) {
     const std::string good = Save(CAudio_Data(), "good.dia");
     std::ofstream(Path("short.dia")) << "abc";
     std::ofstream(Path("empty.txt")) << "nothing\n";
+    std::ofstream(Path("x.txt")) << "not a program\n";
     const struct {
         std::vector<std::string> args;
         int code;
