@@ -4,6 +4,7 @@
 #include "tools/CFilterText.h"
 #include "tools/COutput.h"
 #include "tools/CPathCheck.h"
+#include "tools/CSay.h"
 #include "tools/CSettingsText.h"
 #include "tools/CTextUtil.h"
 #include "tools/ExitCodes.h"
@@ -27,21 +28,10 @@ std::string Extension(const std::string& file) {
     return ext;
 }
 
-int Say(const std::string& command, const std::string& text, int code) {
-    std::cerr << "dspctl " << command << ": " << text << '\n';
-    return code;
-}
-
-// A path that names no readable file is refused the same way whatever its name.
-int CheckInput(const std::string& command, const std::string& file) {
-    const std::string problem = CPathCheck::InputProblem(file);
-    return problem.empty() ? kExitOk : Say(command, problem, kExitRefused);
-}
-
 // The settings of a .dia or a .dat file; the exit code on failure.
 int LoadSettings(const std::string& command, const std::string& file,
                  std::vector<SettingLine>& lines) {
-    if (const int rc = CheckInput(command, file); rc != kExitOk)
+    if (const int rc = CPathCheck::RefuseInput(command, file); rc != kExitOk)
         return rc;
     const std::string ext = Extension(file);
     if (ext == ".dia") {
@@ -71,7 +61,7 @@ int LoadSettings(const std::string& command, const std::string& file,
 }
 
 int LoadProgram(const std::string& command, const std::string& file, CAudio_Data& program) {
-    if (const int rc = CheckInput(command, file); rc != kExitOk)
+    if (const int rc = CPathCheck::RefuseInput(command, file); rc != kExitOk)
         return rc;
     if (Extension(file) != ".dia") {
         std::cerr << "dspctl " << command << ": " << file << ": needs a .dia program file\n";
@@ -104,7 +94,8 @@ int CFileCommands::Show(const std::string& file, bool json) {
         std::cout << CSettingsText::Format(lines);
     if (!COutput::Flush("show"))
         return kExitRefused;
-    return Say("show", file + ": " + std::to_string(lines.size()) + " settings shown", kExitOk);
+    return CSay::Line("show", file + ": " + std::to_string(lines.size()) + " settings shown",
+                      kExitOk);
 }
 
 int CFileCommands::Diff(const std::string& a, const std::string& b, bool json) {
@@ -149,10 +140,11 @@ int CFileCommands::Diff(const std::string& a, const std::string& b, bool json) {
     if (!COutput::Flush("diff"))
         return kExitRefused;
     if (differing == 0)
-        return Say("diff", "identical", kExitOk);
-    return Say("diff",
-               std::to_string(differing) + (differing == 1 ? " setting differs" : " settings differ"),
-               kDiffFound);
+        return CSay::Line("diff", "identical", kExitOk);
+    return CSay::Line("diff",
+                      std::to_string(differing) +
+                          (differing == 1 ? " setting differs" : " settings differ"),
+                      kDiffFound);
 }
 
 int CFileCommands::EqExport(const std::string& file, const std::string& channelText) {
@@ -165,7 +157,8 @@ int CFileCommands::EqExport(const std::string& file, const std::string& channelT
     std::cout << CFilterText::Export(*program, channel);
     if (!COutput::Flush("eq export"))
         return kExitRefused;
-    return Say("eq export", "bands of " + channelText + " in " + file + " exported", kExitOk);
+    return CSay::Line("eq export", "bands of " + channelText + " in " + file + " exported",
+                      kExitOk);
 }
 
 int CFileCommands::EqImport(const std::string& file, const std::string& channelText,

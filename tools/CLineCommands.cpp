@@ -11,6 +11,7 @@
 #include "tools/COutput.h"
 #include "tools/CPathCheck.h"
 #include "tools/CProgressReporter.h"
+#include "tools/CSay.h"
 #include "tools/CSendCheck.h"
 #include "tools/CTextUtil.h"
 #include "tools/ExitCodes.h"
@@ -29,30 +30,13 @@ namespace {
 
 constexpr std::size_t kMaxProgramName = 12;
 
-int Say(const std::string& command, const std::string& text, int code) {
-    std::cerr << "dspctl " << command << ": " << text << '\n';
-    return code;
-}
-
 int Fail(const std::string& command, const std::string& text) {
-    return Say(command, text, kExitRefused);
+    return CSay::Line(command, text, kExitRefused);
 }
 
 // The closing line of a command that did what it was asked.
 int Done(const std::string& command, const std::string& text) {
-    return Say(command, text, kExitOk);
-}
-
-// A file to be written is checked before the port opens: minutes of transfer must not end in
-// a path that cannot take the file.
-int CheckOutput(const std::string& command, const std::string& path) {
-    const std::string problem = CPathCheck::OutputProblem(path);
-    return problem.empty() ? kExitOk : Say(command, problem + "; nothing sent", kExitUsage);
-}
-
-int CheckInput(const std::string& command, const std::string& path) {
-    const std::string problem = CPathCheck::InputProblem(path);
-    return problem.empty() ? kExitOk : Fail(command, problem);
+    return CSay::Line(command, text, kExitOk);
 }
 
 std::string Where(const CLineCommands::Target& t) {
@@ -93,7 +77,7 @@ int Transfer(const std::string& command, const CLineCommands::Target& target, CD
     case CDeviceLink::Outcome::Done:
         break;
     case CDeviceLink::Outcome::Interrupted:
-        return Say(command, "interrupted; port closed, " + unfinished, kExitInterrupted);
+        return CSay::Line(command, "interrupted; port closed, " + unfinished, kExitInterrupted);
     case CDeviceLink::Outcome::GaveUp:
         if (link.LineLost())
             return Fail(command, "the line to " + Where(target) +
@@ -126,11 +110,11 @@ int IdTaken(const std::string& command, const std::string& port, int id, bool& t
     if (!link)
         return kExitRefused;
     std::vector<std::uint8_t> found;
-    const auto outcome = link->RunSearch(static_cast<std::uint8_t>(id),
-                                         static_cast<std::uint8_t>(id), {}, found);
+    const auto outcome =
+        link->RunSearch(static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id), {}, found);
     link->Close();
     if (outcome == CDeviceLink::Outcome::Interrupted)
-        return Say(command, "interrupted; port closed", kExitInterrupted);
+        return CSay::Line(command, "interrupted; port closed", kExitInterrupted);
     taken = std::find(found.begin(), found.end(), static_cast<std::uint8_t>(id)) != found.end();
     return kExitOk;
 }
@@ -212,23 +196,25 @@ int CLineCommands::Ports(bool json) {
             std::cout << e.m_strDisplayName << '\t' << e.m_strPortName << '\t'
                       << (e.m_strStableName.empty() ? "-" : e.m_strStableName) << '\t'
                       << (e.m_bUsb ? "usb " + usbIds(e) : std::string("-")) << '\t'
-                      << (inUse[i] ? "in-use" : e.m_bMayOpen ? "may-open" : "no-access") << '\t'
-                      << CTextUtil::NameAsUtf8(e.m_strDescription) << '\n';
+                      << (inUse[i]       ? "in-use"
+                          : e.m_bMayOpen ? "may-open"
+                                         : "no-access")
+                      << '\t' << CTextUtil::NameAsUtf8(e.m_strDescription) << '\n';
         }
     }
     if (!COutput::Flush("ports"))
         return kExitRefused;
     if (list.empty())
         return Done("ports", "no serial port found");
-    return Done("ports", std::to_string(list.size()) + (list.size() == 1 ? " port" : " ports") +
-                             " listed");
+    return Done("ports",
+                std::to_string(list.size()) + (list.size() == 1 ? " port" : " ports") + " listed");
 }
 
 int CLineCommands::Search(const std::string& port, int from, int to) {
     if (from > to)
-        return Say("search",
-                   "--from " + std::to_string(from) + " is above --to " + std::to_string(to),
-                   kExitUsage);
+        return CSay::Line("search",
+                          "--from " + std::to_string(from) + " is above --to " + std::to_string(to),
+                          kExitUsage);
     auto link = OpenLink("search", port, 1);
     if (!link)
         return kExitRefused;
@@ -242,7 +228,7 @@ int CLineCommands::Search(const std::string& port, int from, int to) {
     }
     link->Close();
     if (outcome == CDeviceLink::Outcome::Interrupted)
-        return Say("search", "interrupted; port closed", kExitInterrupted);
+        return CSay::Line("search", "interrupted; port closed", kExitInterrupted);
     for (const std::uint8_t id : found)
         std::cout << int{id} << '\n';
     // Kept off standard output, which lists only IDs that answered cleanly enough to be found.
@@ -252,8 +238,8 @@ int CLineCommands::Search(const std::string& port, int from, int to) {
                      "this ID?)\n";
     if (!COutput::Flush("search"))
         return kExitRefused;
-    const std::string range = " on " + port + " (IDs " + std::to_string(from) + " to " +
-                              std::to_string(to) + ")";
+    const std::string range =
+        " on " + port + " (IDs " + std::to_string(from) + " to " + std::to_string(to) + ")";
     if (found.empty())
         return Fail("search", "no device answered" + range);
     return Done("search", std::to_string(found.size()) +
@@ -262,7 +248,7 @@ int CLineCommands::Search(const std::string& port, int from, int to) {
 }
 
 int CLineCommands::Read(const Target& target, const std::string& output) {
-    if (const int rc = CheckOutput("read", output); rc != kExitOk)
+    if (const int rc = CPathCheck::RefuseOutput("read", output); rc != kExitOk)
         return rc;
     auto link = OpenLink("read", target.port, target.id);
     if (!link)
@@ -280,7 +266,7 @@ int CLineCommands::Read(const Target& target, const std::string& output) {
 }
 
 int CLineCommands::Write(const Target& target, const std::string& input) {
-    if (const int rc = CheckInput("write", input); rc != kExitOk)
+    if (const int rc = CPathCheck::RefuseInput("write", input); rc != kExitOk)
         return rc;
     CAudio_Data program;
     if (const FileResult loaded = LoadProgramFile(input, program); !loaded)
@@ -299,7 +285,7 @@ int CLineCommands::Write(const Target& target, const std::string& input) {
 }
 
 int CLineCommands::Backup(const Target& target, const std::string& output) {
-    if (const int rc = CheckOutput("backup", output); rc != kExitOk)
+    if (const int rc = CPathCheck::RefuseOutput("backup", output); rc != kExitOk)
         return rc;
     auto link = OpenLink("backup", target.port, target.id);
     if (!link)
@@ -321,7 +307,7 @@ int CLineCommands::Backup(const Target& target, const std::string& output) {
 }
 
 int CLineCommands::Restore(const Target& target, const std::string& input) {
-    if (const int rc = CheckInput("restore", input); rc != kExitOk)
+    if (const int rc = CPathCheck::RefuseInput("restore", input); rc != kExitOk)
         return rc;
     auto bank = std::make_unique<ProgramBankArray>();
     if (const FileResult loaded = LoadBankFile(input, *bank); !loaded)
@@ -342,7 +328,7 @@ int CLineCommands::Restore(const Target& target, const std::string& input) {
 
 int CLineCommands::Store(const Target& target, int slot, const std::string& input,
                          const std::string& name) {
-    if (const int rc = CheckInput("store", input); rc != kExitOk)
+    if (const int rc = CPathCheck::RefuseInput("store", input); rc != kExitOk)
         return rc;
     auto program = std::make_unique<CAudio_Data>();
     if (const FileResult loaded = LoadProgramFile(input, *program); !loaded)
@@ -350,8 +336,8 @@ int CLineCommands::Store(const Target& target, int slot, const std::string& inpu
     const std::string programName = name.empty() ? program->GetName() : name;
     std::string error;
     if (!ProgramNameOk(programName, error))
-        return Say("store", error + " (the program name must have 1 to 12 characters)",
-                   kExitUsage);
+        return CSay::Line("store", error + " (the program name must have 1 to 12 characters)",
+                          kExitUsage);
     auto link = OpenLink("store", target.port, target.id);
     if (!link)
         return kExitRefused;
@@ -370,7 +356,7 @@ int CLineCommands::Store(const Target& target, int slot, const std::string& inpu
 
 int CLineCommands::Recall(const Target& target, int slot, const std::string& output) {
     if (!output.empty())
-        if (const int rc = CheckOutput("recall", output); rc != kExitOk)
+        if (const int rc = CPathCheck::RefuseOutput("recall", output); rc != kExitOk)
             return rc;
     auto link = OpenLink("recall", target.port, target.id);
     if (!link)
@@ -407,9 +393,9 @@ int CLineCommands::SetId(const Target& target, int newId) {
         if (const int rc = IdTaken("set-id", target.port, newId, taken); rc != kExitOk)
             return rc;
         if (taken)
-            return Fail("set-id", "another processor on " + target.port + " already answers to ID " +
-                                      std::to_string(newId) + "; device " +
-                                      std::to_string(target.id) + " left as it was");
+            return Fail("set-id", "another processor on " + target.port +
+                                      " already answers to ID " + std::to_string(newId) +
+                                      "; device " + std::to_string(target.id) + " left as it was");
     }
     auto link = OpenLink("set-id", target.port, target.id);
     if (!link)

@@ -13,7 +13,6 @@ bool COutput::Flush(const std::string& command) {
     if (flushed && std::cout.good() && std::ferror(stdout) == 0)
         return true;
     std::cerr << "dspctl " << command << ": cannot write to standard output"
-              << (err != 0 ? std::string(" (") + std::strerror(err) + ")" : std::string())
-              << '\n';
+              << (err != 0 ? std::string(" (") + std::strerror(err) + ")" : std::string()) << '\n';
     return false;
 }

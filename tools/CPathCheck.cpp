@@ -1,5 +1,8 @@
 #include "tools/CPathCheck.h"
 
+#include "tools/CSay.h"
+#include "tools/ExitCodes.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -62,4 +65,14 @@ std::string CPathCheck::InputProblem(const std::string& path) {
     if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0)
         return path + ": permission denied";
     return {};
+}
+
+int CPathCheck::RefuseOutput(const std::string& command, const std::string& path) {
+    const std::string problem = OutputProblem(path);
+    return problem.empty() ? kExitOk : CSay::Line(command, problem + "; nothing sent", kExitUsage);
+}
+
+int CPathCheck::RefuseInput(const std::string& command, const std::string& path) {
+    const std::string problem = InputProblem(path);
+    return problem.empty() ? kExitOk : CSay::Line(command, problem, kExitRefused);
 }

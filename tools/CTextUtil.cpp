@@ -70,8 +70,9 @@ std::string CTextUtil::NameAsUtf8(std::string_view bytes) {
         const int more = ContinuationCount(lead);
         int good = 0; // continuation bytes that fit
         while (good < more && i + 1 + static_cast<std::size_t>(good) < bytes.size() &&
-               ContinuationOk(lead, good + 1,
-                              static_cast<unsigned char>(bytes[i + 1 + static_cast<std::size_t>(good)])))
+               ContinuationOk(
+                   lead, good + 1,
+                   static_cast<unsigned char>(bytes[i + 1 + static_cast<std::size_t>(good)])))
             ++good;
         if (more >= 0 && good == more) {
             out.append(bytes.substr(i, static_cast<std::size_t>(more) + 1));

@@ -6,14 +6,14 @@
 
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <pthread.h>
-#include <thread>
 #include <string>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace serialtest;

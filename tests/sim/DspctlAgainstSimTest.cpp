@@ -318,7 +318,8 @@ TEST_F(DspctlAgainstSimTest, IdChangeRefusesATakenIdAndChecksTheNewOne) {
     r = OnLine("set-id", 1, {"6"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "6\n");
-    EXPECT_EQ(ClosingLine(r.err), "dspctl set-id: device 1 on " + m_strPort + " now answers to ID 6");
+    EXPECT_EQ(ClosingLine(r.err),
+              "dspctl set-id: device 1 on " + m_strPort + " now answers to ID 6");
 }
 
 TEST_F(DspctlAgainstSimTest, OutputPathIsRefusedBeforeAnyFrame) {

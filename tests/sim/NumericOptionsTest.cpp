@@ -62,9 +62,11 @@ TEST(NumericOptionsTest, DecimalOnlyInBothTools) {
         {{"--u-every", "V"}, [](const SimOptions& o) { return o.faults.refuseEvery; }},
         {{"--hangup-after", "V"}, [](const SimOptions& o) { return o.faults.hangupAfter; }},
         {{"--seed", "V"}, [](const SimOptions& o) { return *o.seed; }},
-        {{"--alter-write", "V:0"}, [](const SimOptions& o) { return o.faults.alterWrite->channel; }},
+        {{"--alter-write", "V:0"},
+         [](const SimOptions& o) { return o.faults.alterWrite->channel; }},
         {{"--alter-write", "4:V"}, [](const SimOptions& o) { return o.faults.alterWrite->offset; }},
-        {{"--alter-write", "4:0:V"}, [](const SimOptions& o) { return o.faults.alterWrite->times; }},
+        {{"--alter-write", "4:0:V"},
+         [](const SimOptions& o) { return o.faults.alterWrite->times; }},
     };
     for (const auto& [args, get] : dspsim) {
         SCOPED_TRACE(args[args.size() - 2] + " " + args.back());

@@ -138,8 +138,9 @@ TEST_F(DspctlFileCommandsTest, BadPathsAreRefusedAlikeAndOutputsBeforeThePort) {
             const RunResult r = Run(args);
             SCOPED_TRACE(reader.front() + " " + in.path);
             EXPECT_EQ(r.code, 1) << r.err;
-            EXPECT_EQ(r.err, "dspctl " + reader.front() + (reader.front() == "eq" ? " export" : "") +
-                                 ": " + in.path + ": " + in.message +
+            EXPECT_EQ(r.err, "dspctl " + reader.front() +
+                                 (reader.front() == "eq" ? " export" : "") + ": " + in.path + ": " +
+                                 in.message +
                                  r.err.substr(r.err.find(in.message) + in.message.size()))
                 << "one line naming the path";
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -217,8 +218,8 @@ TEST_F(DspctlFileCommandsTest, JsonTakesAnyNameBytes) {
         std::string text;
     } names[] = {
         {"Caf\xC3\xA9 \xC0\x80", "Caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD"}, // overlong NUL
-        {"A\xED\xA0\x80Z", "A\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDZ"},    // surrogate
-        {"\xE0\x80\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},        // overlong '/'
+        {"A\xED\xA0\x80Z", "A\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDZ"},     // surrogate
+        {"\xE0\x80\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},         // overlong '/'
         {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"\xE2\x82", "\xEF\xBF\xBD"}, // cut short
         {"\xE2\x82\xAC\xFF", "\xE2\x82\xAC\xEF\xBF\xBD"},
@@ -245,8 +246,7 @@ TEST_F(DspctlFileCommandsTest, JsonTakesAnyNameBytes) {
         CAudio_Data other;
         other.SetName(n.bytes + "\xFF");
         program.SetName(n.bytes + "\xFE");
-        const RunResult d =
-            Run({"diff", "--json", Save(program, "a.dia"), Save(other, "b.dia")});
+        const RunResult d = Run({"diff", "--json", Save(program, "a.dia"), Save(other, "b.dia")});
         EXPECT_EQ(d.code, 1) << d.err;
         EXPECT_EQ(nlohmann::json::parse(d.out).at(0)["a_hex"], hex + "fe");
     }
