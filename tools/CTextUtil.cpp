@@ -48,6 +48,20 @@ bool ContinuationOk(unsigned char lead, int k, unsigned char c) {
     return c >= low && c <= high;
 }
 
+std::string Latin1AsUtf8(std::string_view bytes) {
+    std::string out;
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 int ContinuationCount(unsigned char lead) {
     if (lead < 0x80)
         return 0;
@@ -64,6 +78,8 @@ int ContinuationCount(unsigned char lead) {
 std::string CTextUtil::NameAsUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
+    bool utf8Seen = false; // a well-formed sequence of more than one byte
+    bool invalidSeen = false;
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
@@ -76,13 +92,19 @@ std::string CTextUtil::NameAsUtf8(std::string_view bytes) {
             ++good;
         if (more >= 0 && good == more) {
             out.append(bytes.substr(i, static_cast<std::size_t>(more) + 1));
+            utf8Seen = utf8Seen || more > 0;
             i += static_cast<std::size_t>(more) + 1;
         } else {
             // The longest start of a sequence becomes one replacement; what follows is read anew.
             out.append(kReplacement);
+            invalidSeen = true;
             i += static_cast<std::size_t>(good) + 1;
         }
     }
+    // Program files carry names in the writer's 8-bit code page: a name with no UTF-8 in it
+    // at all is such a name, read as Latin-1.
+    if (invalidSeen && !utf8Seen)
+        return Latin1AsUtf8(bytes);
     return out;
 }
 

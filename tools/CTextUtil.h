@@ -10,7 +10,8 @@ public:
     static std::string Fixed(double value, int decimals);
     // The whole text must be a number.
     static std::optional<double> ParseNumber(std::string_view text);
-    // Name bytes as UTF-8: each ill-formed sequence becomes U+FFFD, the rest is kept as it is.
+    // Name bytes as UTF-8. A name holding UTF-8 keeps it, each ill-formed sequence in it
+    // becoming U+FFFD; a name with none (an 8-bit code page's) is read as Latin-1.
     static std::string NameAsUtf8(std::string_view bytes);
     // Bytes as lower-case hex digits, two per byte.
     static std::string Hex(std::string_view bytes);

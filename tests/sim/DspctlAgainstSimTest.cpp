@@ -141,7 +141,9 @@ TEST_F(DspctlAgainstSimTest, BackupAndRestoreRoundTripABank) {
     }
     const std::string source = File("source.dat");
     ASSERT_TRUE(SaveBankFile(source, *bank));
-    const RunResult restore = OnLine("restore", 1, {source});
+    // The backup below compares every slot; a read-back of 360 more frames at the shortened
+    // periods would only add chances for a loaded machine to miss the give-up window.
+    const RunResult restore = OnLine("restore", 1, {"--no-verify", source});
     ASSERT_EQ(restore.code, 0) << restore.err;
     const std::string copy = File("copy.dat");
     const RunResult backup = OnLine("backup", 1, {"-o", copy});

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -138,11 +139,9 @@ TEST_F(DspctlFileCommandsTest, BadPathsAreRefusedAlikeAndOutputsBeforeThePort) {
             const RunResult r = Run(args);
             SCOPED_TRACE(reader.front() + " " + in.path);
             EXPECT_EQ(r.code, 1) << r.err;
-            EXPECT_EQ(r.err, "dspctl " + reader.front() +
-                                 (reader.front() == "eq" ? " export" : "") + ": " + in.path + ": " +
-                                 in.message +
-                                 r.err.substr(r.err.find(in.message) + in.message.size()))
-                << "one line naming the path";
+            const std::string name = reader.front() == "eq" ? "eq export" : reader.front();
+            EXPECT_EQ(r.err.rfind("dspctl " + name + ": " + in.path + ": " + in.message, 0), 0u)
+                << r.err;
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         }
     }
@@ -210,20 +209,22 @@ TEST_F(DspctlFileCommandsTest, FullStandardOutputIsAFailure) {
     }
 }
 
-// Invalid UTF-8 in a name: each bad sequence alone becomes U+FFFD, the rest of the name stays
-// as it is, and the bytes are there in hex.
+// Invalid UTF-8 in a name that holds UTF-8: each bad sequence alone becomes U+FFFD, the rest
+// of the name stays as it is, and the bytes are there in hex.
 TEST_F(DspctlFileCommandsTest, JsonTakesAnyNameBytes) {
     const struct {
         std::string bytes;
         std::string text;
     } names[] = {
         {"Caf\xC3\xA9 \xC0\x80", "Caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD"}, // overlong NUL
-        {"A\xED\xA0\x80Z", "A\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDZ"},     // surrogate
-        {"\xE0\x80\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},         // overlong '/'
-        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"\xE2\x82", "\xEF\xBF\xBD"}, // cut short
+        {"\xE2\x82\xAC\xED\xA0\x80",
+         "\xE2\x82\xAC\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                     // surrogate
+        {"\xC3\xA9\xE0\x80\xAF", "\xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // overlong '/'
+        {"\xC3\xA9\xF4\x90\x80\x80", "\xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xC3\xA9\xE2\x82", "\xC3\xA9\xEF\xBF\xBD"}, // cut short
         {"\xE2\x82\xAC\xFF", "\xE2\x82\xAC\xEF\xBF\xBD"},
         {"Out \xF0\x9F\x94\x8A", "Out \xF0\x9F\x94\x8A"},
+        {"Kick\xE9", "Kick\xC3\xA9"}, // no UTF-8 at all: an 8-bit code page's name
     };
     for (const auto& n : names) {
         SCOPED_TRACE(n.text);
@@ -250,6 +251,30 @@ TEST_F(DspctlFileCommandsTest, JsonTakesAnyNameBytes) {
         EXPECT_EQ(d.code, 1) << d.err;
         EXPECT_EQ(nlohmann::json::parse(d.out).at(0)["a_hex"], hex + "fe");
     }
+
+    // A port whose description holds an overlong sequence, as a simulator registers it.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string slave = ::ptsname(master);
+    std::filesystem::create_directory(Path("registry"));
+    std::filesystem::permissions(Path("registry"), std::filesystem::perms::owner_all);
+    std::ofstream(Path("registry/" + std::to_string(::getpid()) + ".port"))
+        << "path=" << slave << "\nname=odd\ndescription=Odd \xC3\xA9\xC0\xAF\npid=" << ::getpid()
+        << "\n";
+    const RunResult ports = Run({"ports", "--json"});
+    ::close(master);
+    ASSERT_EQ(ports.code, 0) << ports.err;
+    bool listed = false;
+    for (const auto& port : nlohmann::json::parse(ports.out)) {
+        if (port["name"] != "odd")
+            continue;
+        listed = true;
+        EXPECT_EQ(port["description"], "Odd \xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBD");
+        EXPECT_EQ(port["description_hex"], "4f646420c3a9c0af");
+    }
+    EXPECT_TRUE(listed) << ports.out;
 }
 
 } // namespace
