@@ -26,12 +26,14 @@ public:
     // then says why.
     bool EnumeratePorts(std::vector<CPortEntry>& list, bool probe = false);
     const std::string& GetErrorText() const { return m_strError; }
+    // Whether path opens now and no other program holds it, as Open would find; it opens the
+    // port and lets go at once.
+    bool CanOpen(const std::string& path) const;
 
 private:
     bool ListSysfsPorts(std::vector<CPortEntry>& list);
     std::optional<CPortEntry> ReadSysfsPort(const std::string& name) const;
     void AddStableNames(std::vector<CPortEntry>& list) const;
-    bool CanOpen(const std::string& path) const;
 
     std::filesystem::path m_sysRoot;
     std::filesystem::path m_devRoot;

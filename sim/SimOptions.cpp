@@ -78,7 +78,10 @@ std::string SimOptions::Usage() {
            "  --twin LIST            serve these IDs (from --ids) twice: two units whose\n"
            "                         replies overlap on the line, as processors set to\n"
            "                         the same ID would\n"
-           "  --state FILE           keep the units' memory in FILE across restarts\n"
+           "  --state FILE           keep the units' memory in FILE across restarts; a unit\n"
+           "                         whose ID was changed over the line keeps its new ID\n"
+           "                         there, and --ids picks it by the ID it started with\n"
+           "                         (a line on standard error names the IDs served then)\n"
            "  --baud                 pace replies as a 9600 baud line would\n"
            "  --log FILE             write every frame in and out to FILE, one line each,\n"
            "                         as the console's traffic monitor saves them\n"
@@ -99,7 +102,7 @@ std::string SimOptions::Usage() {
            "                         loopback or a half-duplex adapter without echo\n"
            "                         suppression does (the units still answer)\n"
            "  --hangup-after N       close the line after N requests\n"
-"  --alter-write CH:BYTE[:TIMES]\n"
+           "  --alter-write CH:BYTE[:TIMES]\n"
            "                         store record byte BYTE of channel CH (0..3 inputs A..D,\n"
            "                         4..11 outputs 1..8) one higher when an edit or store\n"
            "                         writes it; the first TIMES such writes (default 1)\n"
@@ -162,6 +165,7 @@ std::optional<SimOptions> SimOptions::Parse(const std::vector<std::string>& args
                 ok = false;
             } else {
                 options.ids = *ids;
+                options.idsGiven = true;
             }
         } else if (name == "--twin") {
             const auto v = value();

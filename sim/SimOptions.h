@@ -12,6 +12,7 @@ namespace dspsim {
 // The command line of dspsim.
 struct SimOptions {
     std::vector<std::uint8_t> ids{1};
+    bool idsGiven = false; // --ids was on the command line
     // IDs of ids served twice, by two units whose replies collide.
     std::vector<std::uint8_t> twins;
     std::string stateFile;

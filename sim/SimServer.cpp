@@ -45,6 +45,23 @@ std::string IdList(const std::vector<std::uint8_t>& ids) {
     return list;
 }
 
+// A unit whose ID was changed over the line keeps its new ID in the state file: say so, since
+// the command line named others.
+void NoteMovedIds(const SimOptions& options, const std::vector<UnitMemory>& served) {
+    std::vector<std::uint8_t> ids;
+    for (const UnitMemory& unit : served) {
+        ids.push_back(unit.deviceId);
+    }
+    if (ids == options.ids) {
+        return;
+    }
+    std::cerr << "dspsim: serving IDs " << IdList(ids) << " (from " << options.stateFile;
+    if (options.idsGiven) {
+        std::cerr << "; --ids " << IdList(options.ids) << " ignored";
+    }
+    std::cerr << ")\n";
+}
+
 // Memory for each served unit, plus the units of the state file that are not served this time
 // (they are written back untouched).
 struct Memory {
@@ -135,6 +152,7 @@ int SimServer::Run() {
     if (!memory) {
         return 1;
     }
+    NoteMovedIds(m_options, memory->served);
 
     std::unique_ptr<FrameLog> log;
     if (!m_options.logFile.empty()) {

@@ -1,5 +1,7 @@
 #include "tools/CDspctl.h"
 
+#include "comm/Serial/SerialTrace.h"
+#include "tools/CDecimal.h"
 #include "tools/CFileCommands.h"
 #include "tools/CLineCommands.h"
 #include "tools/ExitCodes.h"
@@ -16,13 +18,43 @@ constexpr int kMaxId = 250;
 constexpr int kMinSlot = 1;
 constexpr int kMaxSlot = 30;
 
+// A whole number in decimal digits only: "010" is ten, never eight; "0x10", "1e3", " 5" and
+// "-1" are bad usage.
+CLI::Validator Decimal(int min, int max) {
+    const std::string range = std::to_string(min) + ".." + std::to_string(max);
+    return CLI::Validator(
+        [min, max, range](std::string& value) -> std::string {
+            const auto n = CDecimal::Parse(value, min, max);
+            if (!n)
+                return "\"" + value + "\" is not a decimal number from " + range;
+            value = std::to_string(*n);
+            return {};
+        },
+        "DECIMAL in " + range);
+}
+
+CLI::Option* AddNumber(CLI::App* sub, const std::string& name, int& target, int min, int max,
+                       const std::string& help) {
+    return sub->add_option(name, target, help)->transform(Decimal(min, max));
+}
+
 void AddTarget(CLI::App* sub, CLineCommands::Target& t) {
     sub->add_option("--port,-p", t.port,
                     "serial port: a path such as /dev/ttyUSB0, or a listed name")
         ->required();
-    sub->add_option("--id,-i", t.id, "device ID of the processor (1..250)")
-        ->required()
-        ->check(CLI::Range(kMinId, kMaxId));
+    AddNumber(sub, "--id,-i", t.id, kMinId, kMaxId, "device ID of the processor (1..250)")
+        ->required();
+}
+
+void AddNoVerify(CLI::App* sub, CLineCommands::Target& t) {
+    sub->add_flag_callback(
+        "--no-verify", [&t] { t.verify = false; },
+        "do not read back what was sent (by default the command reads it back and fails when "
+        "the processor holds something else)");
+}
+
+void AddSlot(CLI::App* sub, int& slot) {
+    AddNumber(sub, "--slot,-s", slot, kMinSlot, kMaxSlot, "program slot (1..30)")->required();
 }
 
 } // namespace
@@ -30,7 +62,9 @@ void AddTarget(CLI::App* sub, CLineCommands::Target& t) {
 int CDspctl::Run(int argc, char** argv) {
     CLI::App app{"dspctl: the loudspeaker processor console's companion for scripts, backups and "
                  "machines without a display.\nExit codes: 0 done, 1 the processor or a file "
-                 "refused, 2 bad usage, 130 interrupted."};
+                 "refused (diff: the programs differ), 2 bad usage, 130 interrupted. Numbers are "
+                 "decimal. Every command ends with one line on standard error that says how it "
+                 "went."};
     app.require_subcommand(1);
     std::function<int()> action;
 
@@ -43,8 +77,8 @@ int CDspctl::Run(int argc, char** argv) {
     int from = kMinId, to = kMaxId;
     auto* search = app.add_subcommand("search", "probe the line for device IDs that answer");
     search->add_option("--port,-p", port, "serial port")->required();
-    search->add_option("--from", from, "first ID to probe")->check(CLI::Range(kMinId, kMaxId));
-    search->add_option("--to", to, "last ID to probe")->check(CLI::Range(kMinId, kMaxId));
+    AddNumber(search, "--from", from, kMinId, kMaxId, "first ID to probe");
+    AddNumber(search, "--to", to, kMinId, kMaxId, "last ID to probe");
     search->callback([&] { action = [&] { return CLineCommands::Search(port, from, to); }; });
 
     CLineCommands::Target target;
@@ -59,7 +93,8 @@ int CDspctl::Run(int argc, char** argv) {
     auto* write =
         app.add_subcommand("write", "send a .dia file to the processor as its live settings");
     AddTarget(write, target);
-    write->add_option("file", file, "program file (.dia)")->required()->check(CLI::ExistingFile);
+    AddNoVerify(write, target);
+    write->add_option("file", file, "program file (.dia)")->required();
     write->callback([&] { action = [&] { return CLineCommands::Write(target, file); }; });
 
     auto* backup = app.add_subcommand("backup", "read all 30 stored programs into a .dat file");
@@ -69,39 +104,34 @@ int CDspctl::Run(int argc, char** argv) {
 
     auto* restore = app.add_subcommand("restore", "store all 30 programs of a .dat file");
     AddTarget(restore, target);
-    restore->add_option("file", file, "bank file (.dat)")->required()->check(CLI::ExistingFile);
+    AddNoVerify(restore, target);
+    restore->add_option("file", file, "bank file (.dat)")->required();
     restore->callback([&] { action = [&] { return CLineCommands::Restore(target, file); }; });
 
     auto* store = app.add_subcommand("store", "store a .dia file into one program slot");
     AddTarget(store, target);
-    store->add_option("--slot,-s", slot, "program slot (1..30)")
-        ->required()
-        ->check(CLI::Range(kMinSlot, kMaxSlot));
+    AddSlot(store, slot);
+    AddNoVerify(store, target);
     store->add_option("--name,-n", name, "program name, 1 to 12 bytes (default: the file's)");
-    store->add_option("file", file, "program file (.dia)")->required()->check(CLI::ExistingFile);
+    store->add_option("file", file, "program file (.dia)")->required();
     store->callback(
         [&] { action = [&] { return CLineCommands::Store(target, slot, file, name); }; });
 
     auto* recall = app.add_subcommand("recall", "recall one program slot as the live settings");
     AddTarget(recall, target);
-    recall->add_option("--slot,-s", slot, "program slot (1..30)")
-        ->required()
-        ->check(CLI::Range(kMinSlot, kMaxSlot));
+    AddSlot(recall, slot);
     recall->add_option("-o,--output", file, "also write the recalled program to this .dia file");
     recall->callback([&] { action = [&] { return CLineCommands::Recall(target, slot, file); }; });
 
     auto* del = app.add_subcommand("delete", "delete the name of one stored program");
     AddTarget(del, target);
-    del->add_option("--slot,-s", slot, "program slot (1..30)")
-        ->required()
-        ->check(CLI::Range(kMinSlot, kMaxSlot));
+    AddSlot(del, slot);
     del->callback([&] { action = [&] { return CLineCommands::Delete(target, slot); }; });
 
     auto* setId = app.add_subcommand("set-id", "give the processor a new device ID");
     AddTarget(setId, target);
-    setId->add_option("new", newId, "the new device ID (1..250)")
-        ->required()
-        ->check(CLI::Range(kMinId, kMaxId));
+    AddNumber(setId, "new", newId, kMinId, kMaxId, "the new device ID (1..250)")->required();
+    AddNoVerify(setId, target);
     setId->callback([&] { action = [&] { return CLineCommands::SetId(target, newId); }; });
 
     auto* meters = app.add_subcommand("meters", "show the 12 level meters until Ctrl+C");
@@ -134,6 +164,8 @@ int CDspctl::Run(int argc, char** argv) {
     eqImport->callback(
         [&] { action = [&] { return CFileCommands::EqImport(file, channel, text); }; });
 
+    // The serial layer's diagnostics name its internals; each command says what failed itself.
+    SetSerialTraceSink([](std::string_view) {});
     if (argc > 1 && argv[1][0] != '-') {
         try {
             app.get_subcommand(argv[1]);

@@ -3,6 +3,9 @@
 #include "model/DurableFile.h"
 #include "model/ProgramFile.h"
 #include "tools/CFilterText.h"
+#include "tools/COutput.h"
+#include "tools/CPathCheck.h"
+#include "tools/CSay.h"
 #include "tools/CSettingsText.h"
 #include "tools/CTextUtil.h"
 #include "tools/ExitCodes.h"
@@ -30,6 +33,8 @@ std::string Extension(const std::string& file) {
 // The settings of a .dia or a .dat file; the exit code on failure.
 int LoadSettings(const std::string& command, const std::string& file,
                  std::vector<SettingLine>& lines) {
+    if (const int rc = CPathCheck::RefuseInput(command, file); rc != kExitOk)
+        return rc;
     const std::string ext = Extension(file);
     if (ext == ".dia") {
         auto program = std::make_unique<CAudio_Data>();
@@ -58,6 +63,8 @@ int LoadSettings(const std::string& command, const std::string& file,
 }
 
 int LoadProgram(const std::string& command, const std::string& file, CAudio_Data& program) {
+    if (const int rc = CPathCheck::RefuseInput(command, file); rc != kExitOk)
+        return rc;
     if (Extension(file) != ".dia") {
         std::cerr << "dspctl " << command << ": " << file << ": needs a .dia program file\n";
         return kExitUsage;
@@ -107,7 +114,10 @@ int CFileCommands::Show(const std::string& file, bool json) {
         std::cout << CSettingsText::ToJson(lines).dump(2) << '\n';
     else
         std::cout << CSettingsText::Format(lines);
-    return kExitOk;
+    if (!COutput::Flush("show"))
+        return kExitRefused;
+    return CSay::Line("show", file + ": " + std::to_string(lines.size()) + " settings shown",
+                      kExitOk);
 }
 
 int CFileCommands::Diff(const std::string& a, const std::string& b, bool json) {
@@ -123,13 +133,22 @@ int CFileCommands::Diff(const std::string& a, const std::string& b, bool json) {
     }
     nlohmann::json out = nlohmann::json::array();
     std::string section;
+    std::size_t differing = 0;
     for (std::size_t i = 0; i < left.size(); ++i) {
         const SettingLine& l = left[i];
         const SettingLine& r = right[i];
-        if (l.text == r.text && l.codes == r.codes)
+        // Names compare by their bytes: two different damaged names may read the same.
+        if (l.text == r.text && l.codes == r.codes && l.raw == r.raw)
             continue;
+        ++differing;
         if (json) {
-            out.push_back({{"section", l.section}, {"key", l.key}, {"a", l.text}, {"b", r.text}});
+            nlohmann::json entry = {
+                {"section", l.section}, {"key", l.key}, {"a", l.text}, {"b", r.text}};
+            if (l.raw && r.raw) {
+                entry["a_hex"] = CTextUtil::Hex(*l.raw);
+                entry["b_hex"] = CTextUtil::Hex(*r.raw);
+            }
+            out.push_back(std::move(entry));
             continue;
         }
         if (l.section != section) {
@@ -140,7 +159,14 @@ int CFileCommands::Diff(const std::string& a, const std::string& b, bool json) {
     }
     if (json)
         std::cout << out.dump(2) << '\n';
-    return kExitOk;
+    if (!COutput::Flush("diff"))
+        return kExitRefused;
+    if (differing == 0)
+        return CSay::Line("diff", "identical", kExitOk);
+    return CSay::Line("diff",
+                      std::to_string(differing) +
+                          (differing == 1 ? " setting differs" : " settings differ"),
+                      kDiffFound);
 }
 
 int CFileCommands::EqExport(const std::string& file, const std::string& channelText) {
@@ -151,7 +177,10 @@ int CFileCommands::EqExport(const std::string& file, const std::string& channelT
     if (const int rc = LoadProgram("eq export", file, *program); rc != kExitOk)
         return rc;
     std::cout << CFilterText::Export(*program, channel);
-    return kExitOk;
+    if (!COutput::Flush("eq export"))
+        return kExitRefused;
+    return CSay::Line("eq export", "bands of " + channelText + " in " + file + " exported",
+                      kExitOk);
 }
 
 int CFileCommands::EqImport(const std::string& file, const std::string& channelText,

@@ -8,15 +8,22 @@
 #include "model/ProgramBank.h"
 #include "model/ProgramFile.h"
 #include "tools/CDeviceLink.h"
+#include "tools/COutput.h"
+#include "tools/CPathCheck.h"
 #include "tools/CProgressReporter.h"
+#include "tools/CSay.h"
+#include "tools/CSendCheck.h"
 #include "tools/CTextUtil.h"
 #include "tools/ExitCodes.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <iomanip>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,8 +31,12 @@ namespace {
 constexpr std::size_t kMaxProgramName = 12;
 
 int Fail(const std::string& command, const std::string& text) {
-    std::cerr << "dspctl " << command << ": " << text << '\n';
-    return kExitRefused;
+    return CSay::Line(command, text, kExitRefused);
+}
+
+// The closing line of a command that did what it was asked.
+int Done(const std::string& command, const std::string& text) {
+    return CSay::Line(command, text, kExitOk);
 }
 
 std::string Where(const CLineCommands::Target& t) {
@@ -34,9 +45,15 @@ std::string Where(const CLineCommands::Target& t) {
 
 // Opens the port for one command; nothing on failure (the reason is printed).
 std::unique_ptr<CDeviceLink> OpenLink(const std::string& command, const std::string& port, int id) {
+    const std::string path = CLineCommands::ResolvePort(port);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+        Fail(command, "there is no port " + port + "; run `dspctl ports` to list the ports");
+        return nullptr;
+    }
     auto link = std::make_unique<CDeviceLink>();
     std::string error;
-    if (!link->Open(CLineCommands::ResolvePort(port), error)) {
+    if (!link->Open(path, error)) {
         Fail(command, error);
         return nullptr;
     }
@@ -67,29 +84,60 @@ std::string LineFailure(CDeviceLink::Outcome outcome, const CDeviceLink& link,
     }
 }
 
-// Runs what is queued; prints why it failed. True when every frame was answered.
+// Runs what is queued; prints why it failed. 0 when every frame was answered; the port stays
+// open then, and is closed otherwise. `unfinished` says what a failure leaves behind.
 int Transfer(const std::string& command, const CLineCommands::Target& target, CDeviceLink& link,
-             int top) {
+             int top, const std::string& unfinished = "nothing written") {
     CDeviceLink::Outcome outcome;
     {
         CProgressReporter progress(command, stderr);
         outcome = link.RunTransfer(top, [&](int step, int t) { progress.Update(step, t); });
     }
+    if (outcome == CDeviceLink::Outcome::Done)
+        return kExitOk;
     link.Close();
     switch (outcome) {
     case CDeviceLink::Outcome::Done:
-        return kExitOk;
+        break;
     case CDeviceLink::Outcome::Interrupted:
-        std::cerr << "dspctl " << command << ": interrupted; port closed, nothing written\n";
-        return kExitInterrupted;
+        return CSay::Line(command, "interrupted; port closed, " + unfinished, kExitInterrupted);
     case CDeviceLink::Outcome::GaveUp:
     case CDeviceLink::Outcome::Refused:
     case CDeviceLink::Outcome::Echoed:
-        return Fail(command, LineFailure(outcome, link, Where(target)) + "; nothing written");
+        return Fail(command, LineFailure(outcome, link, Where(target)) + "; " + unfinished);
     case CDeviceLink::Outcome::PortFailed:
         break;
     }
     return Fail(command, "the port " + target.port + " is not open");
+}
+
+// After a send: reads back what the check holds and compares, then the closing line.
+int FinishChecked(const std::string& command, const CLineCommands::Target& target,
+                  CDeviceLink& link, const CSendCheck& check, const std::string& done) {
+    if (!check.Enabled())
+        return Done(command, done + " (not read back: --no-verify)");
+    std::cerr << "dspctl " << command << ": reading back what was sent (--no-verify skips this)\n";
+    if (const int rc = Transfer(command, target, link, 0, "sent but not checked"); rc != kExitOk)
+        return rc;
+    link.Close();
+    if (const int rc = check.Report(command, Where(target), std::cerr); rc != kExitOk)
+        return rc;
+    return Done(command, done + "; the processor holds what was sent");
+}
+
+// Whether another processor answers to id on port: a search for that one ID.
+int IdTaken(const std::string& command, const std::string& port, int id, bool& taken) {
+    auto link = OpenLink(command, port, id);
+    if (!link)
+        return kExitRefused;
+    std::vector<std::uint8_t> found;
+    const auto outcome =
+        link->RunSearch(static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id), {}, found);
+    link->Close();
+    if (outcome == CDeviceLink::Outcome::Interrupted)
+        return CSay::Line(command, "interrupted; port closed", kExitInterrupted);
+    taken = std::find(found.begin(), found.end(), static_cast<std::uint8_t>(id)) != found.end();
+    return kExitOk;
 }
 
 // A received live read keeps the processor's channel names and spare bytes too: a file must
@@ -138,42 +186,56 @@ int CLineCommands::Ports(bool json) {
              << std::setw(4) << e.m_nProductId;
         return text.str();
     };
+    // Access alone does not make a port usable: another program may hold it.
+    std::vector<bool> inUse;
+    for (const CPortEntry& e : list)
+        inUse.push_back(e.m_bMayOpen && !ports.CanOpen(e.m_strDisplayName));
     if (json) {
         nlohmann::json out = nlohmann::json::array();
-        for (const CPortEntry& e : list) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const CPortEntry& e = list[i];
             nlohmann::json port = {{"path", e.m_strDisplayName},
                                    {"device", e.m_strDevicePath},
                                    {"name", e.m_strPortName},
                                    {"stable_name", e.m_strStableName},
                                    {"description", CTextUtil::NameAsUtf8(e.m_strDescription)},
+                                   {"description_hex", CTextUtil::Hex(e.m_strDescription)},
                                    {"usb", e.m_bUsb},
-                                   {"may_open", e.m_bMayOpen}};
+                                   {"may_open", e.m_bMayOpen && !inUse[i]},
+                                   {"in_use", inUse[i]}};
             if (e.m_bUsb) {
                 port["usb_id"] = usbIds(e);
                 port["serial_number"] = CTextUtil::NameAsUtf8(e.m_strSerialNumber);
+                port["serial_number_hex"] = CTextUtil::Hex(e.m_strSerialNumber);
             }
             out.push_back(port);
         }
         std::cout << out.dump(2) << '\n';
-        return kExitOk;
+    } else {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const CPortEntry& e = list[i];
+            std::cout << e.m_strDisplayName << '\t' << e.m_strPortName << '\t'
+                      << (e.m_strStableName.empty() ? "-" : e.m_strStableName) << '\t'
+                      << (e.m_bUsb ? "usb " + usbIds(e) : std::string("-")) << '\t'
+                      << (inUse[i]       ? "in-use"
+                          : e.m_bMayOpen ? "may-open"
+                                         : "no-access")
+                      << '\t' << CTextUtil::NameAsUtf8(e.m_strDescription) << '\n';
+        }
     }
-    for (const CPortEntry& e : list) {
-        std::cout << e.m_strDisplayName << '\t' << e.m_strPortName << '\t'
-                  << (e.m_strStableName.empty() ? "-" : e.m_strStableName) << '\t'
-                  << (e.m_bUsb ? "usb " + usbIds(e) : std::string("-")) << '\t'
-                  << (e.m_bMayOpen ? "may-open" : "no-access") << '\t'
-                  << CTextUtil::NameAsUtf8(e.m_strDescription) << '\n';
-    }
+    if (!COutput::Flush("ports"))
+        return kExitRefused;
     if (list.empty())
-        std::cerr << "dspctl ports: no serial port found\n";
-    return kExitOk;
+        return Done("ports", "no serial port found");
+    return Done("ports",
+                std::to_string(list.size()) + (list.size() == 1 ? " port" : " ports") + " listed");
 }
 
 int CLineCommands::Search(const std::string& port, int from, int to) {
-    if (from > to) {
-        std::cerr << "dspctl search: --from " << from << " is above --to " << to << '\n';
-        return kExitUsage;
-    }
+    if (from > to)
+        return CSay::Line("search",
+                          "--from " + std::to_string(from) + " is above --to " + std::to_string(to),
+                          kExitUsage);
     auto link = OpenLink("search", port, 1);
     if (!link)
         return kExitRefused;
@@ -186,10 +248,8 @@ int CLineCommands::Search(const std::string& port, int from, int to) {
             [&](int step, int top) { progress.Update(step, top); }, found);
     }
     link->Close();
-    if (outcome == CDeviceLink::Outcome::Interrupted) {
-        std::cerr << "dspctl search: interrupted; port closed\n";
-        return kExitInterrupted;
-    }
+    if (outcome == CDeviceLink::Outcome::Interrupted)
+        return CSay::Line("search", "interrupted; port closed", kExitInterrupted);
     if (outcome == CDeviceLink::Outcome::Echoed)
         return Fail("search", kEchoText);
     for (const std::uint8_t id : found)
@@ -202,16 +262,23 @@ int CLineCommands::Search(const std::string& port, int from, int to) {
     const std::vector<std::string> wrong = CDeviceSearch::WrongReplies();
     for (const std::string& reply : wrong)
         std::cerr << "dspctl search: " << reply << " came back instead of a search answer\n";
+    if (!COutput::Flush("search"))
+        return kExitRefused;
     if (!wrong.empty())
         return Fail("search", "replies that answer no probe on " + port +
                                   "; the IDs found may be incomplete");
+    const std::string range =
+        " on " + port + " (IDs " + std::to_string(from) + " to " + std::to_string(to) + ")";
     if (found.empty())
-        return Fail("search", "no device answered on " + port + " (IDs " + std::to_string(from) +
-                                  " to " + std::to_string(to) + ")");
-    return kExitOk;
+        return Fail("search", "no device answered" + range);
+    return Done("search", std::to_string(found.size()) +
+                              (found.size() == 1 ? " device answered" : " devices answered") +
+                              range);
 }
 
 int CLineCommands::Read(const Target& target, const std::string& output) {
+    if (const int rc = CPathCheck::RefuseOutput("read", output); rc != kExitOk)
+        return rc;
     auto link = OpenLink("read", target.port, target.id);
     if (!link)
         return kExitRefused;
@@ -220,27 +287,35 @@ int CLineCommands::Read(const Target& target, const std::string& output) {
                                        CTransferSequence::Direction::DeviceToPc, {}, step);
     if (const int rc = Transfer("read", target, *link, step - 1); rc != kExitOk)
         return rc;
+    link->Close();
     KeepReceivedNames(link->Command().GetScratch(), link->Live());
     if (const FileResult saved = SaveProgramFile(output, link->Live()); !saved)
         return Fail("read", CTextUtil::InFile(output, saved.error));
-    std::cerr << "dspctl read: " << Where(target) << " saved to " << output << '\n';
-    return kExitOk;
+    return Done("read", Where(target) + " saved to " + output);
 }
 
 int CLineCommands::Write(const Target& target, const std::string& input) {
+    if (const int rc = CPathCheck::RefuseInput("write", input); rc != kExitOk)
+        return rc;
     CAudio_Data program;
     if (const FileResult loaded = LoadProgramFile(input, program); !loaded)
         return Fail("write", CTextUtil::InFile(input, loaded.error));
     auto link = OpenLink("write", target.port, target.id);
     if (!link)
         return kExitRefused;
+    CSendCheck check(link->Command(), target.verify);
     link->Live().CopyFrom(program);
     int step = 0;
     CTransferSequence::QueueSendLive(link->Command(), link->Live(), program.GetName(), step);
-    return Transfer("write", target, *link, step - 1);
+    if (const int rc = Transfer("write", target, *link, step - 1); rc != kExitOk)
+        return rc;
+    check.Add(0, program);
+    return FinishChecked("write", target, *link, check, input + " sent to " + Where(target));
 }
 
 int CLineCommands::Backup(const Target& target, const std::string& output) {
+    if (const int rc = CPathCheck::RefuseOutput("backup", output); rc != kExitOk)
+        return rc;
     auto link = OpenLink("backup", target.port, target.id);
     if (!link)
         return kExitRefused;
@@ -251,52 +326,71 @@ int CLineCommands::Backup(const Target& target, const std::string& output) {
     CTransferSequence::QueueRecallAll(link->Command(), link->Live(), step);
     if (const int rc = Transfer("backup", target, *link, step - 1); rc != kExitOk)
         return rc;
+    link->Close();
     if (!link->BankComplete())
         return Fail("backup",
                     Where(target) + " did not send every stored program; nothing written");
     if (const FileResult saved = SaveBankFile(output, ProgramBank()); !saved)
         return Fail("backup", CTextUtil::InFile(output, saved.error));
-    std::cerr << "dspctl backup: 30 programs of " << Where(target) << " saved to " << output
-              << '\n';
-    return kExitOk;
+    return Done("backup", "30 programs of " + Where(target) + " saved to " + output);
 }
 
 int CLineCommands::Restore(const Target& target, const std::string& input) {
+    if (const int rc = CPathCheck::RefuseInput("restore", input); rc != kExitOk)
+        return rc;
     auto bank = std::make_unique<ProgramBankArray>();
     if (const FileResult loaded = LoadBankFile(input, *bank); !loaded)
         return Fail("restore", CTextUtil::InFile(input, loaded.error));
     auto link = OpenLink("restore", target.port, target.id);
     if (!link)
         return kExitRefused;
+    CSendCheck check(link->Command(), target.verify);
     int step = 0;
     CTransferSequence::QueueStoreAll(link->Command(), *bank, link->SlotNames(), step);
-    return Transfer("restore", target, *link, step - 1);
+    if (const int rc = Transfer("restore", target, *link, step - 1); rc != kExitOk)
+        return rc;
+    for (int slot = 1; slot <= kProgramSlots; ++slot)
+        check.Add(slot, (*bank)[static_cast<std::size_t>(slot - 1)]);
+    return FinishChecked("restore", target, *link, check,
+                         "30 programs of " + input + " stored in " + Where(target));
 }
 
 int CLineCommands::Store(const Target& target, int slot, const std::string& input,
                          const std::string& name) {
+    if (const int rc = CPathCheck::RefuseInput("store", input); rc != kExitOk)
+        return rc;
     auto program = std::make_unique<CAudio_Data>();
     if (const FileResult loaded = LoadProgramFile(input, *program); !loaded)
         return Fail("store", CTextUtil::InFile(input, loaded.error));
     const std::string programName = name.empty() ? program->GetName() : name;
     std::string error;
-    if (!ProgramNameOk(programName, error)) {
+    if (!ProgramNameOk(programName, error))
         // The processor counts bytes: a 12-letter name in a script beyond ASCII may not fit.
-        std::cerr << "dspctl store: " << error << " (the program name holds 1 to "
-                  << kMaxProgramName << " bytes; this one has " << programName.size() << ")\n";
-        return kExitUsage;
-    }
+        return CSay::Line("store",
+                          error + " (the program name holds 1 to " +
+                              std::to_string(kMaxProgramName) + " bytes; this one has " +
+                              std::to_string(programName.size()) + ")",
+                          kExitUsage);
     auto link = OpenLink("store", target.port, target.id);
     if (!link)
         return kExitRefused;
+    CSendCheck check(link->Command(), target.verify);
     link->Live().CopyFrom(*program);
     int step = 0;
     link->Command().QueueFrame(link->Live().BuildStoreProgramName(programName, slot));
     CTransferSequence::QueueStoreProgram(link->Command(), link->Live(), slot, step);
-    return Transfer("store", target, *link, step - 1);
+    if (const int rc = Transfer("store", target, *link, step - 1); rc != kExitOk)
+        return rc;
+    check.Add(slot, *program);
+    return FinishChecked("store", target, *link, check,
+                         input + " stored in slot " + std::to_string(slot) + " of " +
+                             Where(target));
 }
 
 int CLineCommands::Recall(const Target& target, int slot, const std::string& output) {
+    if (!output.empty())
+        if (const int rc = CPathCheck::RefuseOutput("recall", output); rc != kExitOk)
+            return rc;
     auto link = OpenLink("recall", target.port, target.id);
     if (!link)
         return kExitRefused;
@@ -305,15 +399,15 @@ int CLineCommands::Recall(const Target& target, int slot, const std::string& out
     CTransferSequence::QueueLiveRead(link->Command(), link->Live(), slot, step);
     if (const int rc = Transfer("recall", target, *link, step - 1); rc != kExitOk)
         return rc;
+    link->Close();
     KeepReceivedNames(link->Command().GetScratch(), link->Live());
     link->Live().SetName(link->SlotNames().at(static_cast<std::size_t>(slot - 1)));
-    if (!output.empty()) {
-        if (const FileResult saved = SaveProgramFile(output, link->Live()); !saved)
-            return Fail("recall", CTextUtil::InFile(output, saved.error));
-        std::cerr << "dspctl recall: slot " << slot << " of " << Where(target) << " saved to "
-                  << output << '\n';
-    }
-    return kExitOk;
+    const std::string recalled = "slot " + std::to_string(slot) + " of " + Where(target);
+    if (output.empty())
+        return Done("recall", recalled + " recalled as the live settings");
+    if (const FileResult saved = SaveProgramFile(output, link->Live()); !saved)
+        return Fail("recall", CTextUtil::InFile(output, saved.error));
+    return Done("recall", recalled + " recalled and saved to " + output);
 }
 
 int CLineCommands::Delete(const Target& target, int slot) {
@@ -321,20 +415,44 @@ int CLineCommands::Delete(const Target& target, int slot) {
     if (!link)
         return kExitRefused;
     CTransferSequence::QueueDeleteProgram(link->Command(), link->Live(), slot);
-    return Transfer("delete", target, *link, 0);
+    if (const int rc = Transfer("delete", target, *link, 0); rc != kExitOk)
+        return rc;
+    return Done("delete", "slot " + std::to_string(slot) + " of " + Where(target) + " deleted");
 }
 
 int CLineCommands::SetId(const Target& target, int newId) {
+    if (newId != target.id) {
+        bool taken = false;
+        if (const int rc = IdTaken("set-id", target.port, newId, taken); rc != kExitOk)
+            return rc;
+        if (taken)
+            return Fail("set-id", "another processor on " + target.port +
+                                      " already answers to ID " + std::to_string(newId) +
+                                      "; device " + std::to_string(target.id) + " left as it was");
+    }
     auto link = OpenLink("set-id", target.port, target.id);
     if (!link)
         return kExitRefused;
     link->Command().QueueChangeDeviceId(static_cast<std::uint8_t>(newId));
     if (const int rc = Transfer("set-id", target, *link, 0); rc != kExitOk)
         return rc;
+    link->Close();
     if (!link->IdConfirmed())
         return Fail("set-id", Where(target) + " did not confirm the new ID");
-    std::cout << int{g_CurrentDeviceId} << '\n';
-    return kExitOk;
+    const int confirmed = int{g_CurrentDeviceId};
+    if (target.verify) {
+        bool answers = false;
+        if (const int rc = IdTaken("set-id", target.port, confirmed, answers); rc != kExitOk)
+            return rc;
+        if (!answers)
+            return Fail("set-id", Where(target) + " confirmed ID " + std::to_string(confirmed) +
+                                      " but does not answer to it");
+    }
+    std::cout << confirmed << '\n';
+    if (!COutput::Flush("set-id"))
+        return kExitRefused;
+    return Done("set-id", Where(target) + " now answers to ID " + std::to_string(confirmed) +
+                              (target.verify ? "" : " (not checked: --no-verify)"));
 }
 
 int CLineCommands::Meters(const Target& target) {
@@ -363,5 +481,7 @@ int CLineCommands::Meters(const Target& target) {
     link->Close();
     if (outcome != CDeviceLink::Outcome::Done)
         return Fail("meters", LineFailure(outcome, *link, Where(target)));
-    return kExitOk;
+    if (!COutput::Flush("meters"))
+        return kExitRefused;
+    return Done("meters", "stopped; port closed");
 }

@@ -10,6 +10,7 @@ public:
     struct Target {
         std::string port;
         int id = 1;
+        bool verify = true; // read back what write, store, restore and set-id sent
     };
 
     static int Ports(bool json);

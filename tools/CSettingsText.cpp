@@ -102,13 +102,17 @@ std::vector<SettingLine> CSettingsText::Describe(const CAudio_Data& program,
     std::vector<SettingLine> lines;
     const auto add = [&](const std::string& section, const std::string& key, std::string text,
                          std::vector<int> codes) {
-        lines.push_back({prefix + section, key, std::move(text), std::move(codes)});
+        lines.push_back({prefix + section, key, std::move(text), std::move(codes), {}});
     };
-    add("Program", "Name", Quoted(program.GetName()), {});
+    // A name's bytes stay with it: its text may have had to replace some.
+    const auto addName = [&](const std::string& section, const std::string& name) {
+        lines.push_back({prefix + section, "Name", Quoted(name), {}, name});
+    };
+    addName("Program", program.GetName());
     for (int i = 0; i < program.GetInCount(); ++i) {
         const CAudio_InData& in = program.GetIn(i);
         const std::string section = std::string("Input ") + static_cast<char>('A' + i);
-        add(section, "Name", Quoted(in.GetName()), {});
+        addName(section, in.GetName());
         add(section, "On", OnText(in.GetOn()), {in.GetOn()});
         add(section, "Polarity", PolarityText(in.GetPolarity()), {in.GetPolarity()});
         add(section, "Mode", std::to_string(in.GetMode()), {in.GetMode()});
@@ -121,7 +125,7 @@ std::vector<SettingLine> CSettingsText::Describe(const CAudio_Data& program,
     for (int i = 0; i < program.GetOutCount(); ++i) {
         const CAudio_OutData& out = program.GetOut(i);
         const std::string section = "Output " + std::to_string(i + 1);
-        add(section, "Name", Quoted(out.GetName()), {});
+        addName(section, out.GetName());
         add(section, "On", OnText(out.GetOn()), {out.GetOn()});
         add(section, "Gain",
             FormatPosition(kFormatSigned, out.GetGain(), 0, kOutputGainMax, kGainStep) + " dB",
@@ -169,8 +173,10 @@ nlohmann::json CSettingsText::ToJson(const std::vector<SettingLine>& lines) {
     for (const SettingLine& line : lines) {
         if (sections.empty() || sections.back()["section"] != line.section)
             sections.push_back({{"section", line.section}, {"settings", nlohmann::json::array()}});
-        sections.back()["settings"].push_back(
-            {{"key", line.key}, {"text", line.text}, {"codes", line.codes}});
+        nlohmann::json setting = {{"key", line.key}, {"text", line.text}, {"codes", line.codes}};
+        if (line.raw)
+            setting["hex"] = CTextUtil::Hex(*line.raw);
+        sections.back()["settings"].push_back(std::move(setting));
     }
     return {{"sections", sections}};
 }

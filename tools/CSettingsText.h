@@ -4,6 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct SettingLine {
     std::string key;     // "Gain", "Band 2", ...
     std::string text;
     std::vector<int> codes;
+    std::optional<std::string> raw; // a name's bytes as the file holds them
 };
 
 // Every setting of a program or a bank, in a fixed order, for show and diff.

@@ -28,35 +28,27 @@ std::optional<double> CTextUtil::ParseNumber(std::string_view text) {
 }
 
 namespace {
-bool IsValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int more = 0;
-        if (c < 0x80)
-            more = 0;
-        else if ((c & 0xE0) == 0xC0 && c >= 0xC2)
-            more = 1;
-        else if ((c & 0xF0) == 0xE0)
-            more = 2;
-        else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
-            more = 3;
-        else
-            return false;
-        if (i + static_cast<std::size_t>(more) >= s.size() && more > 0)
-            return false;
-        for (int k = 1; k <= more; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += static_cast<std::size_t>(more) + 1;
-    }
-    return true;
-}
-} // namespace
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
 
-std::string CTextUtil::NameAsUtf8(std::string_view bytes) {
-    if (IsValidUtf8(bytes))
-        return std::string(bytes);
+// The bytes a continuation at position k (1-based) of a sequence led by lead may hold: the
+// ranges of well-formed UTF-8, which leave out overlong forms, surrogates and code points
+// above U+10FFFF.
+bool ContinuationOk(unsigned char lead, int k, unsigned char c) {
+    unsigned char low = 0x80, high = 0xBF;
+    if (k == 1) {
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+        else if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    }
+    return c >= low && c <= high;
+}
+
+std::string Latin1AsUtf8(std::string_view bytes) {
     std::string out;
     for (const char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
@@ -66,6 +58,64 @@ std::string CTextUtil::NameAsUtf8(std::string_view bytes) {
             out += static_cast<char>(0xC0 | (c >> 6));
             out += static_cast<char>(0x80 | (c & 0x3F));
         }
+    }
+    return out;
+}
+
+int ContinuationCount(unsigned char lead) {
+    if (lead < 0x80)
+        return 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 1;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 2;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 3;
+    return -1;
+}
+} // namespace
+
+std::string CTextUtil::NameAsUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    bool utf8Seen = false; // a well-formed sequence of more than one byte
+    bool invalidSeen = false;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const int more = ContinuationCount(lead);
+        int good = 0; // continuation bytes that fit
+        while (good < more && i + 1 + static_cast<std::size_t>(good) < bytes.size() &&
+               ContinuationOk(
+                   lead, good + 1,
+                   static_cast<unsigned char>(bytes[i + 1 + static_cast<std::size_t>(good)])))
+            ++good;
+        if (more >= 0 && good == more) {
+            out.append(bytes.substr(i, static_cast<std::size_t>(more) + 1));
+            utf8Seen = utf8Seen || more > 0;
+            i += static_cast<std::size_t>(more) + 1;
+        } else {
+            // The longest start of a sequence becomes one replacement; what follows is read anew.
+            out.append(kReplacement);
+            invalidSeen = true;
+            i += static_cast<std::size_t>(good) + 1;
+        }
+    }
+    // Program files carry names in the writer's 8-bit code page: a name with no UTF-8 in it
+    // at all is such a name, read as Latin-1.
+    if (invalidSeen && !utf8Seen)
+        return Latin1AsUtf8(bytes);
+    return out;
+}
+
+std::string CTextUtil::Hex(std::string_view bytes) {
+    static constexpr std::string_view kDigits = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        out += kDigits[c >> 4];
+        out += kDigits[c & 0x0F];
     }
     return out;
 }

@@ -10,8 +10,11 @@ public:
     static std::string Fixed(double value, int decimals);
     // The whole text must be a number.
     static std::optional<double> ParseNumber(std::string_view text);
-    // Name bytes as UTF-8: kept when they are valid UTF-8, else read as Latin-1.
+    // Name bytes as UTF-8. A name holding UTF-8 keeps it, each ill-formed sequence in it
+    // becoming U+FFFD; a name with none (an 8-bit code page's) is read as Latin-1.
     static std::string NameAsUtf8(std::string_view bytes);
+    // Bytes as lower-case hex digits, two per byte.
+    static std::string Hex(std::string_view bytes);
     // A file error that names the file.
     static std::string InFile(const std::string& file, const std::string& error);
 };

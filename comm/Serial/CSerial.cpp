@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utility>
@@ -95,6 +96,30 @@ std::string OpenFailureDetail(const std::string& device, int err) {
     return detail;
 }
 
+// The terminal this process talks to its user through: /dev/tty, the controlling terminal,
+// or a terminal on standard input, output or error. Frames written there would land in the
+// user's session and leave it raw.
+bool IsOwnTerminal(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    constexpr unsigned kTtyMajor = 5; // /dev/tty is 5,0; /dev/ptmx 5,2
+    if (major(st.st_rdev) == kTtyMajor && minor(st.st_rdev) == 0)
+        return true;
+    // Answers only on our own controlling terminal (or a pseudo-terminal master).
+    pid_t session = 0;
+    const bool master = major(st.st_rdev) == kTtyMajor && minor(st.st_rdev) == 2;
+    if (!master && ::ioctl(fd, TIOCGSID, &session) == 0)
+        return true;
+    for (const int own : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat ownSt {};
+        if (::isatty(own) && ::fstat(own, &ownSt) == 0 && S_ISCHR(ownSt.st_mode) &&
+            ownSt.st_rdev == st.st_rdev)
+            return true;
+    }
+    return false;
+}
+
 int RemainingMs(std::chrono::steady_clock::time_point deadline, bool infinite) {
     if (infinite)
         return -1;
@@ -145,6 +170,11 @@ LONG CSerial::Open(const std::string& device, std::uint32_t, std::uint32_t) {
         return Fail(ERROR_INVALID_HANDLE, "CSerial::Open - Unable to setup the COM-port",
                     device + ": not a serial device");
     }
+    if (IsOwnTerminal(fd)) {
+        ::close(fd);
+        return Fail(ERROR_ACCESS_DENIED, "CSerial::Open - Unable to open port",
+                    device + ": the terminal this program runs in, not a serial port");
+    }
     // Refuses a port another program holds, even where the kernel lets root in.
     std::string detail;
     if (const LONG claim = ClaimPort(fd, device, m_strLockDirectory, detail);
@@ -162,6 +192,8 @@ LONG CSerial::Open(const std::string& device, std::uint32_t, std::uint32_t) {
     if (!IsPseudoTerminal(fd))
         ioctl(fd, TIOCEXCL);
 
+    // Put back at Close: the port may serve other programs with settings of their own.
+    m_bSavedSettings = tcgetattr(fd, &m_SavedSettings) == 0;
     m_hFile = fd;
     m_strDevice = device;
     m_dwEventMask = kOpenEventMask;
@@ -204,6 +236,10 @@ LONG CSerial::Close() {
     // Ours only (set at Open, never on a pseudo-terminal); another holder's is never cleared.
     if (!IsPseudoTerminal(m_hFile))
         ioctl(m_hFile, TIOCNXCL);
+    // TCSANOW: a line that no longer drains must not hold the close.
+    if (m_bSavedSettings)
+        tcsetattr(m_hFile, TCSANOW, &m_SavedSettings);
+    m_bSavedSettings = false;
     ::close(m_hFile);
     m_hFile = -1;
     m_strDevice.clear();

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <termios.h>
 
 // A serial port over termios: line settings, and reads and writes bounded by a timeout.
 // Every operation returns its error code and keeps it as the last error.
@@ -106,4 +107,6 @@ private:
     std::atomic<bool> m_bHungUp{false};
     bool m_bHangUpTraced = false;
     std::string m_strLockDirectory = kDefaultLockDirectory;
+    termios m_SavedSettings{}; // the port's settings before Open
+    bool m_bSavedSettings = false;
 };

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <stdlib.h>
 #include <string>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -47,6 +48,11 @@ public:
         if (m_fd < 0 || grantpt(m_fd) != 0 || unlockpt(m_fd) != 0)
             throw std::runtime_error("no pseudo-terminal");
         m_strSlave = ptsname(m_fd);
+        // Raw, as the simulator sets its line up: a port given back with its own settings at
+        // close must not echo what arrives between two sessions.
+        termios tio{};
+        if (tcgetattr(m_fd, &tio) != 0 || (cfmakeraw(&tio), tcsetattr(m_fd, TCSANOW, &tio)) != 0)
+            throw std::runtime_error("pseudo-terminal not set raw");
     }
     ~PtyMaster() { close(m_fd); }
     PtyMaster(const PtyMaster&) = delete;

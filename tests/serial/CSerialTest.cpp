@@ -6,12 +6,14 @@
 
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <pthread.h>
-#include <thread>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace serialtest;
@@ -170,6 +172,64 @@ TEST_F(CSerialTest, OpenFailuresLeaveThePortClosed) {
         EXPECT_FALSE(port.IsOpen());
         EXPECT_NE(port.GetLastErrorText().find(c.path), std::string::npos);
     }
+}
+
+TEST_F(CSerialTest, CloseGivesThePortBackWithTheSettingsItHad) {
+    termios before = LineSettings();
+    cfsetispeed(&before, B38400);
+    cfsetospeed(&before, B38400);
+    before.c_lflag |= ICANON | ECHO;
+    before.c_oflag |= OPOST;
+    before.c_iflag |= ICRNL;
+    ASSERT_EQ(tcsetattr(m_pty.Master(), TCSANOW, &before), 0);
+
+    ASSERT_EQ(m_port.Open(m_pty.SlavePath()), ERROR_SUCCESS);
+    EXPECT_EQ(LineSettings().c_lflag & ICANON, 0u) << "raw while open";
+    ASSERT_EQ(m_port.Close(), ERROR_SUCCESS);
+
+    const termios after = LineSettings();
+    EXPECT_EQ(cfgetospeed(&after), B38400);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+}
+
+// A child in a session of its own, whose controlling terminal is the pseudo-terminal: the
+// terminal a user would run dspctl in.
+TEST_F(CSerialTest, TheTerminalTheProgramRunsInIsNoPort) {
+    PtyPair other;
+    ASSERT_TRUE(other.Valid());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setsid() < 0)
+            _exit(10);
+        const int terminal = ::open(m_pty.SlavePath().c_str(), O_RDWR); // becomes controlling
+        if (terminal < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0)
+            _exit(11);
+        termios mine{};
+        tcgetattr(terminal, &mine);
+        for (const std::string& path : {m_pty.SlavePath(), std::string("/dev/tty")}) {
+            CSerial port;
+            if (port.Open(path) == ERROR_SUCCESS)
+                _exit(path == "/dev/tty" ? 21 : 20);
+            if (port.GetLastErrorText().find("the terminal this program runs in") ==
+                std::string::npos)
+                _exit(22);
+        }
+        termios now{};
+        tcgetattr(terminal, &now);
+        if (now.c_lflag != mine.c_lflag || cfgetospeed(&now) != cfgetospeed(&mine))
+            _exit(23);
+        // Any other terminal is still a port.
+        CSerial port;
+        _exit(port.Open(other.SlavePath()) == ERROR_SUCCESS ? 0 : 30);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(CSerialTest, OperationsOnAClosedPortFailWithInvalidHandle) {

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 
 namespace {
@@ -140,7 +141,9 @@ TEST_F(DspctlAgainstSimTest, BackupAndRestoreRoundTripABank) {
     }
     const std::string source = File("source.dat");
     ASSERT_TRUE(SaveBankFile(source, *bank));
-    const RunResult restore = OnLine("restore", 1, {source});
+    // The backup below compares every slot; a read-back of 360 more frames at the shortened
+    // periods would only add chances for a loaded machine to miss the give-up window.
+    const RunResult restore = OnLine("restore", 1, {"--no-verify", source});
     ASSERT_EQ(restore.code, 0) << restore.err;
     const std::string copy = File("copy.dat");
     const RunResult backup = OnLine("backup", 1, {"-o", copy});
@@ -264,6 +267,102 @@ TEST_F(DspctlAgainstSimTest, MetersPrintLevelsUntilInterrupted) {
     ASSERT_NE(second, std::string::npos);
     EXPECT_NE(r.out.find("A:", second), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(" 8:255", second), std::string::npos) << "levels never arrived: " << r.out;
+}
+
+// The last line on standard error says how the command went.
+std::string ClosingLine(const std::string& err) {
+    const auto end = err.find_last_not_of('\n');
+    const auto start = err.rfind('\n', end);
+    return err.substr(start == std::string::npos ? 0 : start + 1, end - start);
+}
+
+TEST_F(DspctlAgainstSimTest, WhatWasSentIsReadBackAndCompared) {
+    // Output 1's gain byte lands one higher on the next three writes.
+    ASSERT_NO_FATAL_FAILURE(Start({"--ids", "1,5", "--alter-write", "4:9:3"}));
+    const std::string edited = Save(*EditedProgram(4), "edited.dia");
+    RunResult r = OnLine("write", 1, {edited});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("dspctl write: Output 1 Gain: sent 0.0 dB, processor holds 0.1 dB\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(ClosingLine(r.err), "dspctl write: device 1 on " + m_strPort +
+                                      " holds 1 setting other than sent (read back after writing)");
+
+    r = OnLine("write", 1, {"--no-verify", edited});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(ClosingLine(r.err).find("--no-verify"), std::string::npos) << r.err;
+
+    r = OnLine("store", 1, {"--slot", "3", edited});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("Slot 3 Output 1 Gain: sent 0.0 dB, processor holds 0.1 dB"),
+              std::string::npos)
+        << r.err;
+
+    // The fault has gone quiet: the same write now checks out.
+    r = OnLine("write", 1, {edited});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ClosingLine(r.err), "dspctl write: " + edited + " sent to device 1 on " + m_strPort +
+                                      "; the processor holds what was sent");
+}
+
+TEST_F(DspctlAgainstSimTest, IdChangeRefusesATakenIdAndChecksTheNewOne) {
+    const std::string log = File("frames.log");
+    ASSERT_NO_FATAL_FAILURE(Start({"--ids", "1,5", "--log", log}));
+    RunResult r = OnLine("set-id", 1, {"5"});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(ClosingLine(r.err), "dspctl set-id: another processor on " + m_strPort +
+                                      " already answers to ID 5; device 1 left as it was");
+    for (const std::string& request : simtest::LoggedRequests(log))
+        EXPECT_NE(request.front(), 't') << "an ID change went out";
+    r = Run({"search", "--port", m_strPort, "--to", "6"});
+    EXPECT_EQ(r.out, "1\n5\n");
+
+    r = OnLine("set-id", 1, {"6"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "6\n");
+    EXPECT_EQ(ClosingLine(r.err),
+              "dspctl set-id: device 1 on " + m_strPort + " now answers to ID 6");
+}
+
+TEST_F(DspctlAgainstSimTest, OutputPathIsRefusedBeforeAnyFrame) {
+    const std::string log = File("frames.log");
+    ASSERT_NO_FATAL_FAILURE(Start({"--log", log}));
+    for (const std::string& out : {File("missing/x.dia"), m_dir.Path().string()}) {
+        const RunResult r = OnLine("read", 1, {"-o", out});
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_EQ(ClosingLine(r.err).rfind("dspctl read: " + out + ": ", 0), 0u) << r.err;
+    }
+    EXPECT_TRUE(simtest::LoggedRequests(log).empty());
+    // The log does record what a command sends.
+    ASSERT_EQ(OnLine("delete", 1, {"--slot", "2"}).code, 0);
+    EXPECT_FALSE(simtest::LoggedRequests(log).empty());
+}
+
+TEST_F(DspctlAgainstSimTest, PortsTellAPortAnotherProgramHolds) {
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    const auto mayOpen = [&] {
+        const RunResult r = Run({"ports", "--json"});
+        EXPECT_EQ(r.code, 0) << r.err;
+        for (const auto& port : nlohmann::json::parse(r.out))
+            if (port["path"] == m_strPort)
+                return port["may_open"].get<bool>();
+        ADD_FAILURE() << "not listed: " << r.out;
+        return false;
+    };
+    EXPECT_TRUE(mayOpen());
+    {
+        const int holder = ::open(m_strPort.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        EXPECT_FALSE(mayOpen());
+        const RunResult text = Run({"ports"});
+        EXPECT_NE(text.out.find(m_strPort + "\tdspsim-" + std::to_string(m_sim->Pid()) +
+                                "\t-\t-\tin-use\t"),
+                  std::string::npos)
+            << text.out;
+        ::close(holder);
+    }
+    EXPECT_TRUE(mayOpen());
 }
 
 } // namespace

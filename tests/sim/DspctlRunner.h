@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -24,9 +25,9 @@ struct RunResult {
 class DspctlProcess {
 public:
     // periodDivisor 1: the real timer periods; more shortens them (a test-only environment
-    // variable that real use never sets).
+    // variable that real use never sets). stdoutFile: standard output goes there instead.
     DspctlProcess(const std::vector<std::string>& args, int periodDivisor,
-                  const std::string& registry) {
+                  const std::string& registry, const std::string& stdoutFile = {}) {
         int out[2], err[2];
         if (::pipe(out) != 0 || ::pipe(err) != 0)
             return;
@@ -38,7 +39,8 @@ public:
                          1);
             else
                 ::unsetenv("DSPCTL_TEST_ONLY_PERIOD_DIVISOR");
-            ::dup2(out[1], STDOUT_FILENO);
+            const int to = stdoutFile.empty() ? out[1] : ::open(stdoutFile.c_str(), O_WRONLY);
+            ::dup2(to, STDOUT_FILENO);
             ::dup2(err[1], STDERR_FILENO);
             ::close(out[0]);
             ::close(err[0]);
@@ -131,8 +133,9 @@ private:
 
 inline RunResult RunDspctl(const std::vector<std::string>& args, int periodDivisor,
                            const std::string& registry,
-                           std::chrono::milliseconds bound = std::chrono::seconds(60)) {
-    DspctlProcess p(args, periodDivisor, registry);
+                           std::chrono::milliseconds bound = std::chrono::seconds(60),
+                           const std::string& stdoutFile = {}) {
+    DspctlProcess p(args, periodDivisor, registry, stdoutFile);
     return p.Wait(bound);
 }
 

@@ -387,6 +387,11 @@ TEST_F(DspsimTest, MemorySurvivesARestart) {
     ExpectPatches(ReadRecord(1, 0, 8), {{8, {1, 55, 1, 3, 0x20, 0x01}}});
     EXPECT_EQ(Ask(ReadName(40, 30)).payload, NameBytes("Kept", 12));
     EXPECT_NE(ReadText(RegistrationFile()).find("(IDs 1,40)"), std::string::npos);
+    // The command line asked for other IDs than the ones served: said, not kept quiet.
+    EXPECT_NE(ReadText(ErrFile()).find("serving IDs 1,40 (from " + StatePath().string() +
+                                       "; --ids 1,2 ignored)"),
+              std::string::npos)
+        << ReadText(ErrFile());
     EXPECT_EQ(Stop(), 0);
 }
 

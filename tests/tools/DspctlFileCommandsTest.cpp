@@ -1,4 +1,5 @@
 // The file commands of the dspctl program: what a script sees.
+#include "../UnprivilegedChild.h"
 #include "../sim/DspctlRunner.h"
 
 #include "model/CAudio_Data.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -45,12 +47,15 @@ TEST_F(DspctlFileCommandsTest, DiffNamesTheOneBandThatDiffers) {
     const std::string fileB = Save(a, "b.dia");
 
     RunResult r = Run({"diff", fileA, fileB});
-    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.code, 1) << "programs that differ, as diff(1) says it: " << r.err;
+    EXPECT_NE(r.err.find("1 setting differs"), std::string::npos) << r.err;
     EXPECT_EQ(r.out,
               "Output 3\n  Band 4: Parameter OFF 0.0 dB Q 0.30 Bypass -> Parameter 1000.0 Hz "
               "3.0 dB Q 0.30\n");
     r = Run({"diff", "--json", fileA, fileA});
+    EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(nlohmann::json::parse(r.out), nlohmann::json::array());
+    EXPECT_EQ(r.err, "dspctl diff: identical\n");
 }
 
 TEST_F(DspctlFileCommandsTest, EqExportThenImportRoundTrip) {
@@ -174,6 +179,7 @@ TEST_F(DspctlFileCommandsTest, ErrorsSayWhatAndWhereWithTheirExitCodes) {
     const std::string good = Save(CAudio_Data(), "good.dia");
     std::ofstream(Path("short.dia")) << "abc";
     std::ofstream(Path("empty.txt")) << "nothing\n";
+    std::ofstream(Path("x.txt")) << "not a program\n";
     const struct {
         std::vector<std::string> args;
         int code;
@@ -205,6 +211,173 @@ TEST_F(DspctlFileCommandsTest, ErrorsSayWhatAndWhereWithTheirExitCodes) {
     }
     EXPECT_FALSE(std::filesystem::exists(Path("r.dia")));
     EXPECT_EQ(Run({"read", "--help"}).code, 0);
+}
+
+// The same kind of bad path gives the same code and message in every command that reads a
+// file; an output path that cannot take the file is bad usage, found before the port is
+// touched (the port here does not exist, which would be the next failure).
+TEST_F(DspctlFileCommandsTest, BadPathsAreRefusedAlikeAndOutputsBeforeThePort) {
+    const std::string good = Save(CAudio_Data(), "good.dia");
+    const std::string port = Path("no-such-port");
+    const std::vector<std::vector<std::string>> readers = {
+        {"show", "F"},
+        {"diff", good, "F"},
+        {"eq", "export", "F", "--channel", "out1"},
+        {"write", "--port", port, "--id", "1", "F"},
+        {"store", "--port", port, "--id", "1", "--slot", "1", "F"},
+        {"restore", "--port", port, "--id", "1", "F"},
+    };
+    const struct {
+        std::string path;
+        std::string message;
+    } inputs[] = {{Path("missing.dia"), "no such file"},
+                  {m_dir.string(), "is a folder"},
+                  {"/dev/null", "not a regular file"}};
+    for (const auto& reader : readers) {
+        for (const auto& in : inputs) {
+            std::vector<std::string> args = reader;
+            for (auto& a : args)
+                if (a == "F")
+                    a = in.path;
+            const RunResult r = Run(args);
+            SCOPED_TRACE(reader.front() + " " + in.path);
+            EXPECT_EQ(r.code, 1) << r.err;
+            const std::string name = reader.front() == "eq" ? "eq export" : reader.front();
+            EXPECT_EQ(r.err.rfind("dspctl " + name + ": " + in.path + ": " + in.message, 0), 0u)
+                << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+    }
+
+    const std::string readOnly = Path("read-only");
+    std::filesystem::create_directory(readOnly);
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::owner_exec);
+    const std::vector<std::string> outputs = {Path("no-folder/x.dia"), m_dir.string(),
+                                              good + "/x.dia", readOnly + "/x.dia"};
+    for (const std::string& out : outputs) {
+        for (const std::vector<std::string>& args : {
+                 std::vector<std::string>{"read", "--port", port, "--id", "1", "-o", out},
+                 {"backup", "--port", port, "--id", "1", "-o", out},
+                 {"recall", "--port", port, "--id", "1", "--slot", "1", "-o", out},
+             }) {
+            if (out.starts_with(readOnly) && ::geteuid() == 0)
+                continue; // root writes anywhere; the unprivileged case runs below
+            SCOPED_TRACE(args.front() + " -o " + out);
+            const RunResult r = Run(args);
+            EXPECT_EQ(r.code, 2) << r.err;
+            EXPECT_NE(r.err.find(out), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("no-such-port"), std::string::npos) << "port touched: " << r.err;
+        }
+    }
+    if (::geteuid() == 0) {
+        std::filesystem::permissions(m_dir, std::filesystem::perms::all);
+        const std::string target = readOnly + "/x.dia";
+        const int code = testsupport::RunUnprivileged([&] {
+            ::execl(DSPCTL_PATH, DSPCTL_PATH, "read", "--port", port.c_str(), "--id", "1", "-o",
+                    target.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        });
+        EXPECT_EQ(code, 2) << "a folder this user cannot write to";
+    }
+}
+
+TEST_F(DspctlFileCommandsTest, PortsAndLinesSayWhatToDo) {
+    RunResult r = Run({"delete", "--port", Path("gone"), "--id", "1", "--slot", "1"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("run `dspctl ports`"), std::string::npos) << r.err;
+    // Not a serial device: the reason in the command's words, no class of the serial layer.
+    r = Run({"delete", "--port", "/dev/null", "--id", "1", "--slot", "1"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("/dev/null: not a serial device"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("::"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST_F(DspctlFileCommandsTest, FullStandardOutputIsAFailure) {
+    CAudio_Data program;
+    program.GetOut(0).GetBand(0).SetFreqIndex(120);
+    const std::string file = Save(program, "p.dia");
+    const std::vector<std::vector<std::string>> commands = {
+        {"show", file}, {"show", "--json", file}, {"eq", "export", file, "--channel", "out1"}};
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const RunResult full =
+            dspctltest::RunDspctl(args, 1, Path("registry"), std::chrono::seconds(60), "/dev/full");
+        EXPECT_EQ(full.code, 1) << full.err;
+        EXPECT_NE(full.err.find("cannot write to standard output"), std::string::npos) << full.err;
+        const RunResult fine = Run(args);
+        EXPECT_EQ(fine.code, 0) << fine.err;
+        EXPECT_FALSE(fine.out.empty());
+    }
+}
+
+// Invalid UTF-8 in a name that holds UTF-8: each bad sequence alone becomes U+FFFD, the rest
+// of the name stays as it is, and the bytes are there in hex.
+TEST_F(DspctlFileCommandsTest, JsonTakesAnyNameBytes) {
+    const struct {
+        std::string bytes;
+        std::string text;
+    } names[] = {
+        {"Caf\xC3\xA9 \xC0\x80", "Caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD"}, // overlong NUL
+        {"\xE2\x82\xAC\xED\xA0\x80",
+         "\xE2\x82\xAC\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                     // surrogate
+        {"\xC3\xA9\xE0\x80\xAF", "\xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // overlong '/'
+        {"\xC3\xA9\xF4\x90\x80\x80", "\xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xC3\xA9\xE2\x82", "\xC3\xA9\xEF\xBF\xBD"}, // cut short
+        {"\xE2\x82\xAC\xFF", "\xE2\x82\xAC\xEF\xBF\xBD"},
+        {"Out \xF0\x9F\x94\x8A", "Out \xF0\x9F\x94\x8A"},
+        {"Kick\xE9", "Kick\xC3\xA9"}, // no UTF-8 at all: an 8-bit code page's name
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.text);
+        CAudio_Data program;
+        program.SetName(n.bytes);
+        const std::string file = Save(program, "n.dia");
+        const RunResult r = Run({"show", "--json", file});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const auto setting = nlohmann::json::parse(r.out)["sections"][0]["settings"][0];
+        EXPECT_EQ(setting["text"], "\"" + n.text + "\"");
+        std::string hex;
+        for (const char c : n.bytes) {
+            static constexpr char kDigits[] = "0123456789abcdef";
+            hex += kDigits[static_cast<unsigned char>(c) >> 4];
+            hex += kDigits[static_cast<unsigned char>(c) & 0x0F];
+        }
+        EXPECT_EQ(setting["hex"], hex);
+
+        // Two names that read the same after replacement still differ.
+        CAudio_Data other;
+        other.SetName(n.bytes + "\xFF");
+        program.SetName(n.bytes + "\xFE");
+        const RunResult d = Run({"diff", "--json", Save(program, "a.dia"), Save(other, "b.dia")});
+        EXPECT_EQ(d.code, 1) << d.err;
+        EXPECT_EQ(nlohmann::json::parse(d.out).at(0)["a_hex"], hex + "fe");
+    }
+
+    // A port whose description holds an overlong sequence, as a simulator registers it.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string slave = ::ptsname(master);
+    std::filesystem::create_directory(Path("registry"));
+    std::filesystem::permissions(Path("registry"), std::filesystem::perms::owner_all);
+    std::ofstream(Path("registry/" + std::to_string(::getpid()) + ".port"))
+        << "path=" << slave << "\nname=odd\ndescription=Odd \xC3\xA9\xC0\xAF\npid=" << ::getpid()
+        << "\n";
+    const RunResult ports = Run({"ports", "--json"});
+    ::close(master);
+    ASSERT_EQ(ports.code, 0) << ports.err;
+    bool listed = false;
+    for (const auto& port : nlohmann::json::parse(ports.out)) {
+        if (port["name"] != "odd")
+            continue;
+        listed = true;
+        EXPECT_EQ(port["description"], "Odd \xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBD");
+        EXPECT_EQ(port["description_hex"], "4f646420c3a9c0af");
+    }
+    EXPECT_TRUE(listed) << ports.out;
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+#include "tools/COutput.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+bool COutput::Flush(const std::string& command) {
+    errno = 0;
+    std::cout.flush();
+    const bool flushed = std::fflush(stdout) == 0;
+    const int err = errno;
+    if (flushed && std::cout.good() && std::ferror(stdout) == 0)
+        return true;
+    std::cerr << "dspctl " << command << ": cannot write to standard output"
+              << (err != 0 ? std::string(" (") + std::strerror(err) + ")" : std::string()) << '\n';
+    return false;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+// Standard output of a command whose result a script reads: a full disk or a closed reader
+// must not pass for success.
+class COutput {
+public:
+    // Flushes standard output; false, with the reason on standard error, when any write to it
+    // failed since the start.
+    static bool Flush(const std::string& command);
+};
