@@ -11,7 +11,7 @@
 #include "comm/CLineHealth.h"
 #include "comm/ICommandOwner.h"
 #include "comm/PortEntry.h"
-#include "comm/ui/CTrafficMonitor.h"
+#include "dialogs/CTrafficMonitor.h"
 #include "model/CAudio_Data.h"
 #include "model/ProgramBlocks.h"
 #include "response/graph/CFStatic.h"

@@ -6,11 +6,11 @@
 #include "app/ControlIds.h"
 #include "comm/CTrafficLog.h"
 #include "comm/PortList.h"
-#include "comm/ui/CConnectionDlg.h"
-#include "comm/ui/CDeviceDlg.h"
 #include "controls/CGradientProgressCtrl.h"
 #include "controls/CSLamp.h"
 #include "controls/CXPStyleButton.h"
+#include "dialogs/CConnectionDlg.h"
+#include "dialogs/CDeviceDlg.h"
 #include "model/DeviceIds.h"
 #include "platform/CUiPlatform.h"
 

@@ -6,9 +6,9 @@
 #include "app/CVexoDlg.h"
 #include "app/ControlIds.h"
 #include "comm/CTrafficLog.h"
-#include "comm/ui/CTrafficModel.h"
-#include "comm/ui/CTrafficMonitor.h"
 #include "controls/CXPStyleButton.h"
+#include "dialogs/CTrafficModel.h"
+#include "dialogs/CTrafficMonitor.h"
 #include "model/DeviceIds.h"
 #include "platform/CUiPlatform.h"
 

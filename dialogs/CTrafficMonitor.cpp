@@ -1,8 +1,8 @@
-#include "comm/ui/CTrafficMonitor.h"
+#include "dialogs/CTrafficMonitor.h"
 
 #include "comm/CCommand.h"
 #include "comm/CTrafficLog.h"
-#include "comm/ui/CTrafficModel.h"
+#include "dialogs/CTrafficModel.h"
 #include "model/DurableFile.h"
 #include "platform/CUiPlatform.h"
 

@@ -1,12 +1,12 @@
-#include "comm/ui/CConnectionDlg.h"
+#include "dialogs/CConnectionDlg.h"
 
 #include "comm/CCommand.h"
 #include "comm/CDeviceSearch.h"
 #include "comm/ICommandOwner.h"
 #include "comm/PortList.h"
 #include "comm/PortListChoice.h"
-#include "comm/ui/CPortAccessNotice.h"
 #include "controls/CGradientProgressCtrl.h"
+#include "dialogs/CPortAccessNotice.h"
 #include "model/DeviceIds.h"
 #include "platform/CUiPlatform.h"
 

@@ -1,8 +1,8 @@
 #include "QtTestApp.h"
 
 #include "comm/CCommand.h"
-#include "comm/ui/CConnectionDlg.h"
-#include "comm/ui/CDeviceDlg.h"
+#include "dialogs/CConnectionDlg.h"
+#include "dialogs/CDeviceDlg.h"
 #include "model/DeviceIds.h"
 #include "platform/CUiPlatform.h"
 
