@@ -17,14 +17,15 @@
 #include "response/graph/CFStatic.h"
 #include "response/graph/IGraphOwner.h"
 
+#include <QTimer>
 #include <QUndoGroup>
 #include <QUndoStack>
-#include <QShortcut>
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,7 @@ class CArchive;
 class CSLamp;
 class CXPButton;
 class CXScrollBar;
+class QAction;
 class QMenu;
 
 // The console's one window: owns the live program, the command object with its port, the
@@ -129,10 +131,56 @@ public:
     // Control wiring: the fields follow a drag on the graph at once, display only.
     void OnFilterMoved(int filterIndex) override;
 
-    // One line of news for the operator below the channel legend (verification, line health);
-    // an empty text clears it.
-    void ShowStatus(const std::string& text);
-    std::string GetStatus() const;
+    // One line of news for the operator (verification, line health, undo). It goes after
+    // kStatusTimeoutMs, or at once when the connection, the device or the program changes;
+    // a lasting one stays until then. An empty text clears it.
+    static constexpr int kStatusTimeoutMs = 10000;
+    void ShowStatus(const std::string& text, bool lasting = false);
+    std::string GetStatus() const { return m_strStatus; }
+    // The last verification's outcome, kept until the next one or the end of the connection.
+    void ShowVerifyResult(const std::string& text);
+
+    // What the frame's status bar shows besides the news line.
+    struct StatusFields {
+        std::string port;     // short name ("ttyUSB0"); empty while no port was chosen
+        std::string portPath; // the full path, for the tooltip
+        std::string deviceId;
+        std::string link;
+        std::string program; // "Program A" or "Program B"
+        std::string verify;
+    };
+    StatusFields GetStatusFields() const;
+    // How the last connection ended.
+    enum class LinkLoss { None, NotAnswering, PortGone };
+
+    // The window's commands, shown by the frame's menus and tool bar.
+    enum class Act {
+        OpenProgram,
+        SaveProgram,
+        OpenBank,
+        SaveBank,
+        Quit,
+        Undo,
+        Redo,
+        CopyChannel,
+        SwitchAB,
+        Connection,
+        Programs,
+        DeviceId,
+        VerifyAgain,
+        Monitor,
+        About,
+        Count
+    };
+    QAction* GetAction(Act a) const { return m_aActions.at(static_cast<std::size_t>(a)); }
+    // Reads the live program back from the processor and compares it with the console's.
+    void VerifyAgain();
+
+signals:
+    // A field of the status bar or the news line changed.
+    void StatusChanged();
+
+public:
 
     CAudio_Data& GetData() { return m_Data; }
     CCommand& GetCommand() { return m_Command; }
@@ -276,7 +324,14 @@ private:
     void SetSpinPos(int spinId, int pos);
     void SetButtonSelected(int id, bool selected);
     void MovePageButton(const QRect& place);
-    void DisconnectAfterFailure();
+    void DisconnectAfterFailure(LinkLoss why);
+    void ShowDeviceId();
+    void ClearStatus();
+    // True for this window and the controls inside it, framed or not.
+    bool IsOwnWidget(const QWidget* widget) const;
+    void CreateActions();
+    QAction* AddAction(Act a, const QString& text, const QKeySequence& keys, const QString& tip);
+    void UpdateActions();
     void ConnectConnectionButtons();
     void Disconnect();
     void SetProgressRange(int lower, int upper);
@@ -333,7 +388,6 @@ private:
     void DispatchCommand(int id, int code);
     void InitUndo();
     void ShutDownUndo();
-    void CreateUndoButtons();
     bool FilterUndoEvent(QObject* watched, QEvent* event);
     bool IsHeldSpinner(int id);
     // Names the edit being made, unless the open step has a name already.
@@ -383,7 +437,6 @@ private:
     std::function<std::vector<CPortEntry>()> m_PortLister;
 
     // Verified sending and A/B compare
-    void CreateCompareButton();
     void CheckReadBack();
     void ShowDifferences();
     void AbandonVerification();
@@ -398,17 +451,25 @@ private:
 
     // Traffic monitor and line health
 public:
-    // The Monitor button and Ctrl+T: opens the traffic monitor (or brings it to the front).
+    // Ctrl+T and the View menu: opens the traffic monitor (or brings it to the front).
     void OnMonitorButton();
     CTrafficMonitor* GetTrafficMonitor() const { return m_pMonitor.get(); }
     // Looks at the damaged frames of the connection and keeps the status line's news on them.
     void UpdateLineHealth();
 
 private:
-    void CreateMonitorButton();
     // The monitor records only while open; created at first use, closed with the window.
     std::unique_ptr<CTrafficMonitor> m_pMonitor;
-    std::unique_ptr<QShortcut> m_pMonitorShortcut;
     CLineHealth m_LineHealth;
     std::string m_strLineHealthShown; // the status text this watcher put up, if still shown
+
+    // Status and commands
+    std::string m_strStatus;
+    std::string m_strVerifyResult;
+    QTimer m_StatusTimer;
+    LinkLoss m_LinkLoss = LinkLoss::None;
+    int m_nProgressShown = 0;
+    int m_bLinkReady = 0; // the opening transfer has gone through
+    std::array<QAction*, static_cast<std::size_t>(Act::Count)> m_aActions{}; // children of this
+    std::map<std::string, int> m_IdsUsedLast; // by port: the Connection dialog starts there
 };

@@ -29,6 +29,7 @@ void CVexoDlg::OnConnectionButton() {
         return;
     }
     CConnectionDlg dlg(m_Command, this, m_nPortNo, m_strPortName, this, m_PortLister);
+    dlg.SetIdsUsedLast(m_IdsUsedLast);
     if (dlg.DoModal() != CDlgDialog::IDOK)
         return;
     m_nPortNo = dlg.GetPortNo();
@@ -40,8 +41,15 @@ bool CVexoDlg::ConnectTo(const std::string& portName, int direction) {
     if (m_bConnected != 0)
         Disconnect();
     m_strPortName = portName;
-    if (!m_Command.OpenPort(m_strPortName, this))
+    m_LinkLoss = LinkLoss::None;
+    m_bLinkReady = 0;
+    m_nProgressShown = 0;
+    m_strVerifyResult.clear();
+    ClearStatus();
+    if (!m_Command.OpenPort(m_strPortName, this)) {
+        UpdateActions();
         return false;
+    }
     m_Command.SetMeterTarget(&m_Data);
     AbandonVerification();
     m_Command.ClearQueue();
@@ -64,6 +72,9 @@ bool CVexoDlg::ConnectTo(const std::string& portName, int direction) {
     }
     SetTimer(kTimerMeters, CMeterPoll::kPeriodMs);
     SetTimer(kTimerSender, CPacer::kPeriodMs);
+    m_IdsUsedLast[m_strPortName] = g_CurrentDeviceId;
+    UpdateActions();
+    emit StatusChanged();
     return true;
 }
 
@@ -79,6 +90,9 @@ void CVexoDlg::Disconnect() {
     SetProgressPos(0);
     KillTimer(kTimerMeters);
     KillTimer(kTimerSender);
+    m_LinkLoss = LinkLoss::None;
+    ClearStatus();
+    UpdateActions();
 }
 
 void CVexoDlg::OnDeviceButton() {
@@ -100,7 +114,20 @@ void CVexoDlg::OnDeviceButton() {
     AbandonVerification();
     CTransferSequence::QueueReconnect(m_Command, m_Data, dlg.GetReconnectId(), m_nTransferStep);
     m_bTransfer = 1;
+    // Another processor: nothing said about the last one holds for it.
+    m_bLinkReady = 0;
+    m_nProgressShown = 0;
+    m_strVerifyResult.clear();
+    ClearStatus();
+    UpdateActions();
+    ShowDeviceId();
+}
+
+void CVexoDlg::ShowDeviceId() {
+    if (m_bConnected != 0)
+        m_IdsUsedLast[m_strPortName] = g_CurrentDeviceId;
     SetItemText(ctl::kDeviceIdValue, QString::number(g_CurrentDeviceId));
+    emit StatusChanged();
 }
 
 void CVexoDlg::OnTimer(int id) {
@@ -119,6 +146,9 @@ void CVexoDlg::OnTimer(int id) {
     if (r.progress)
         SetProgressPos(r.progressStep);
     if (r.lastSent) {
+        m_bLinkReady = 1;
+        UpdateActions();
+        emit StatusChanged();
         // Posted, so the timers keep pacing and metering while the box is open. A connection
         // that failed meanwhile keeps its indicator off.
         CUiPlatform::PostMessageBox(this, QStringLiteral("Successful"), QMessageBox::NoIcon,
@@ -128,11 +158,12 @@ void CVexoDlg::OnTimer(int id) {
                                     });
     }
     if (r.gaveUp)
-        DisconnectAfterFailure();
+        DisconnectAfterFailure(LinkLoss::NotAnswering);
 }
 
-void CVexoDlg::DisconnectAfterFailure() {
+void CVexoDlg::DisconnectAfterFailure(LinkLoss why) {
     // The queue is empty and the port closed already (the pacer's give-up).
+    const std::string newsBefore = GetStatus();
     m_bConnected = 0;
     AbandonVerification();
     SetConnectionIndicator(false);
@@ -142,15 +173,28 @@ void CVexoDlg::DisconnectAfterFailure() {
     UpdateLineHealth(); // the damage that ended the connection, if any, stays told
     KillTimer(kTimerMeters);
     KillTimer(kTimerSender);
+    m_LinkLoss = why;
+    const std::string what =
+        why == LinkLoss::PortGone
+            ? "Port " + m_strPortName + " is gone"
+            : "Processor " + std::to_string(g_CurrentDeviceId) + " stopped answering on " +
+                  m_strPortName;
+    // A verification cut short or the damage that ended the link is told already; the link
+    // field and the box's detail say the rest.
+    const bool damageTold = !m_strLineHealthShown.empty() && GetStatus() == m_strLineHealthShown;
+    if (GetStatus() == newsBefore && !damageTold)
+        ShowStatus(what, true);
+    UpdateActions();
     // Posted: a box from inside a timer handler would stop that timer while it is open.
-    CUiPlatform::PostMessageBox(this, QStringLiteral("Unable to Open COM-Port"));
+    CUiPlatform::PostMessageBox(this, QStringLiteral("Unable to Open COM-Port"),
+                                QMessageBox::NoIcon, QString::fromStdString(what));
 }
 
 void CVexoDlg::OnSerialNotify(std::uint32_t wParam, std::intptr_t) {
     const ReceiveResult r =
         CReceiveSteps::Handle(m_Command, wParam, m_Data, m_strSlotName, m_nProgramId != 0);
     if (r.showDeviceId)
-        SetItemText(ctl::kDeviceIdValue, QString::number(g_CurrentDeviceId));
+        ShowDeviceId();
     if (r.liveTakenOver) {
         m_strProgramNameEdit = m_Data.GetName();
         SetItemText(ctl::kProgramName, QString::fromStdString(m_strProgramNameEdit));
@@ -162,11 +206,14 @@ void CVexoDlg::OnSerialNotify(std::uint32_t wParam, std::intptr_t) {
             SetConnectionIndicator(true);
         }
         m_bTransfer = 0;
+        m_bLinkReady = 1;
+        UpdateActions();
+        emit StatusChanged();
     }
     if (r.lineLost && m_bConnected != 0) {
         // The adapter is gone: end at once the way six silent ticks would.
         CPacer::GiveUp(m_Command);
-        DisconnectAfterFailure();
+        DisconnectAfterFailure(LinkLoss::PortGone);
     }
     CheckReadBack();
 }
@@ -176,5 +223,5 @@ void CVexoDlg::OnLastProgramRead() {
 }
 
 void CVexoDlg::OnDeviceIdConfirmed() {
-    SetItemText(ctl::kDeviceIdValue, QString::number(g_CurrentDeviceId));
+    ShowDeviceId();
 }

@@ -129,19 +129,25 @@ void CTrafficMonitor::PlaceBesideOwner() {
     QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     if (owner == nullptr)
         return;
-    const QRect beside = owner->frameGeometry();
-    QRect place(beside.topRight() + QPoint(kGapToOwner, 0), size());
-    if (const QScreen* screen = owner->screen()) {
-        // Where the right of the owner has no room, the monitor keeps to the screen's edge.
-        const QRect room = screen->availableGeometry();
-        if (place.right() > room.right())
+    const QScreen* screen = owner->screen();
+    move(PlaceBeside(owner->frameGeometry(), frameGeometry().size(),
+                     screen != nullptr ? screen->availableGeometry() : QRect()));
+}
+
+QPoint CTrafficMonitor::PlaceBeside(const QRect& owner, const QSize& size, const QRect& room) {
+    QRect place(owner.topRight() + QPoint(kGapToOwner + 1, 0), size);
+    if (room.isEmpty())
+        return place.topLeft();
+    if (place.right() > room.right()) {
+        place.moveRight(owner.left() - kGapToOwner - 1);
+        if (place.left() < room.left())
             place.moveRight(room.right());
-        if (place.bottom() > room.bottom())
-            place.moveBottom(room.bottom());
-        place.moveLeft(std::max(place.left(), room.left()));
-        place.moveTop(std::max(place.top(), room.top()));
     }
-    move(place.topLeft());
+    if (place.bottom() > room.bottom())
+        place.moveBottom(room.bottom());
+    place.moveLeft(std::max(place.left(), room.left()));
+    place.moveTop(std::max(place.top(), room.top()));
+    return place.topLeft();
 }
 
 void CTrafficMonitor::SetHideMeters(bool hide) {
