@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int kFieldMargin = 6;
+
 QString Text(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -81,6 +83,8 @@ void CConsoleFrame::CreateStatusBar() {
     for (std::size_t i = 0; i < m_aFields.size(); ++i) {
         auto* label = new QLabel(bar);
         label->setObjectName(QString::fromLatin1(kNames[i]));
+        label->setContentsMargins(kFieldMargin, 0, kFieldMargin, 0);
+        label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         bar->addPermanentWidget(label);
         m_aFields[i] = label;
     }
@@ -96,7 +100,8 @@ void CConsoleFrame::RefreshStatus() {
     QLabel& port = GetField(Field::Port);
     port.setText(f.port.empty() ? tr("No port") : Text(f.port));
     port.setToolTip(Text(f.portPath));
-    GetField(Field::DeviceId).setText(tr("ID %1").arg(Text(f.deviceId)));
+    GetField(Field::DeviceId).setText(f.deviceId.empty() ? tr("No device")
+                                                         : tr("ID %1").arg(Text(f.deviceId)));
     GetField(Field::Link).setText(Text(f.link));
     GetField(Field::Program).setText(Text(f.program));
     QLabel& verify = GetField(Field::Verify);

@@ -124,8 +124,18 @@ void CVexoDlg::ShowVerifyResult(const std::string& text) {
 CVexoDlg::StatusFields CVexoDlg::GetStatusFields() const {
     StatusFields f;
     f.portPath = m_strPortName;
-    f.port = std::filesystem::path(m_strPortName).filename().string();
-    f.deviceId = std::to_string(g_CurrentDeviceId);
+    // "ttyUSB0", "pts/3"; a by-id name by its last part, which names the adapter.
+    const std::string dev = "/dev/";
+    const std::string byId = "/dev/serial/by-id/";
+    if (m_strPortName.rfind(byId, 0) == 0)
+        f.port = std::filesystem::path(m_strPortName).filename().string();
+    else if (m_strPortName.rfind(dev, 0) == 0)
+        f.port = m_strPortName.substr(dev.size());
+    else
+        f.port = m_strPortName;
+    // No ID is chosen before the first connection (the window shows "NULL" then).
+    if (!m_strPortName.empty())
+        f.deviceId = std::to_string(g_CurrentDeviceId);
     if (m_bConnected == 0) {
         switch (m_LinkLoss) {
         case LinkLoss::NotAnswering: f.link = "processor not answering"; break;

@@ -380,10 +380,13 @@ TEST_F(VexoDlgConnectionTest, StatusFieldsFollowTheSessionAndNewsEndsWithItsCaus
     const auto fields = [&] { return m_Dlg->GetStatusFields(); };
     EXPECT_EQ(fields().link, "not connected");
     EXPECT_EQ(fields().port, "");
+    EXPECT_EQ(fields().deviceId, "") << "no processor chosen yet";
     EXPECT_EQ(fields().program, "Program A");
 
     ConnectPaced(CConnectionDlg::DirectionPcToDevice);
-    const std::string shortName = std::filesystem::path(m_strPort).filename().string();
+    // The simulator's pseudo-terminal: "pts/N", not a bare number.
+    const std::string shortName = m_strPort.substr(std::string("/dev/").size());
+    ASSERT_EQ(shortName.rfind("pts/", 0), 0u) << m_strPort;
     EXPECT_EQ(fields().port, shortName);
     EXPECT_EQ(fields().portPath, m_strPort);
     EXPECT_EQ(fields().deviceId, "1");
