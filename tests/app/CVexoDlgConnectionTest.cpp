@@ -82,6 +82,14 @@ protected:
             return list;
         });
     }
+    // Processors 1 and 5 on the line, both found by the last search; 1 is current.
+    void StartProcessorsOneAndFive() {
+        ASSERT_NO_FATAL_FAILURE(StartSim({"--ids", "1,5"}));
+        NewWindow();
+        g_DeviceIdTable[0] = 1;
+        g_DeviceIdTable[4] = 5;
+        g_CurrentDeviceId = 1;
+    }
     // Connects as the Connection dialog's OK would, and stops the timers so the test paces.
     void ConnectPaced(int direction) {
         ASSERT_TRUE(m_Dlg->ConnectTo(m_strPort, direction));
@@ -319,11 +327,7 @@ TEST_F(VexoDlgConnectionTest, RetryLimitAfterSixSilentTicksAndMetersReachTheLamp
 }
 
 TEST_F(VexoDlgConnectionTest, DeviceIdChangeAndReconnectThroughTheDeviceDialog) {
-    StartSim({"--ids", "1,5"});
-    NewWindow();
-    g_DeviceIdTable[0] = 1;
-    g_DeviceIdTable[4] = 5;
-    g_CurrentDeviceId = 1;
+    ASSERT_NO_FATAL_FAILURE(StartProcessorsOneAndFive());
     ConnectPaced(CConnectionDlg::DirectionDeviceToPc);
     DrivePacing();
     ASSERT_EQ(m_Dlg->m_bConnected, 1);
@@ -372,11 +376,7 @@ TEST_F(VexoDlgConnectionTest, DeviceIdChangeAndReconnectThroughTheDeviceDialog) 
 // The status bar's fields through a session: each says what is true at each step, and no
 // news outlives its cause.
 TEST_F(VexoDlgConnectionTest, StatusFieldsFollowTheSessionAndNewsEndsWithItsCause) {
-    StartSim({"--ids", "1,5"});
-    NewWindow();
-    g_DeviceIdTable[0] = 1;
-    g_DeviceIdTable[4] = 5;
-    g_CurrentDeviceId = 1;
+    ASSERT_NO_FATAL_FAILURE(StartProcessorsOneAndFive());
     const auto fields = [&] { return m_Dlg->GetStatusFields(); };
     EXPECT_EQ(fields().link, "not connected");
     EXPECT_EQ(fields().port, "");
