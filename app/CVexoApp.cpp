@@ -1,5 +1,6 @@
 #include "app/CVexoApp.h"
 
+#include "app/CConsoleFrame.h"
 #include "app/CVexoDlg.h"
 
 #include <QApplication>
@@ -23,11 +24,11 @@ constexpr int kRepaintMs = 400;
 bool CVexoApp::InitInstance() {
     QApplication::setQuitOnLastWindowClosed(true);
     // Held on the heap: the window holds the live program and the command object by value.
-    auto dlg = std::make_unique<CVexoDlg>();
-    dlg->show();
+    auto frame = std::make_unique<CConsoleFrame>();
+    frame->show();
     const QString port = qEnvironmentVariable(kConnectVariable);
     if (!port.isEmpty()) {
-        CVexoDlg* window = dlg.get();
+        CVexoDlg* window = &frame->GetDlg();
         QTimer::singleShot(0, window, [window, port] {
             if (!window->ConnectTo(port.toStdString(), kDeviceToPc))
                 std::cerr << "could not connect to " << port.toStdString() << '\n';
@@ -35,14 +36,14 @@ bool CVexoApp::InitInstance() {
     }
     const QString shot = qEnvironmentVariable(kScreenshotVariable);
     if (!shot.isEmpty())
-        ScheduleScreenshot(*dlg, shot, port.isEmpty() ? kScreenshotDelayMs
-                                                      : kConnectedScreenshotDelayMs);
+        ScheduleScreenshot(*frame, shot, port.isEmpty() ? kScreenshotDelayMs
+                                                        : kConnectedScreenshotDelayMs);
     QApplication::exec();
-    dlg.reset();
+    frame.reset();
     return false;
 }
 
-void CVexoApp::ScheduleScreenshot(CVexoDlg& dlg, const QString& path, int delayMs) {
+void CVexoApp::ScheduleScreenshot(QWidget& dlg, const QString& path, int delayMs) {
     QTimer::singleShot(delayMs, &dlg, [&dlg, path] {
         // A box still open ("Successful") is the operator's to close; the picture is of the
         // window, so close it and give the window a moment to repaint.

@@ -17,5 +17,5 @@ public:
     bool InitInstance();
 
 private:
-    static void ScheduleScreenshot(class CVexoDlg& dlg, const QString& path, int delayMs);
+    static void ScheduleScreenshot(class QWidget& dlg, const QString& path, int delayMs);
 };

@@ -127,6 +127,9 @@ void CVexoDlg::OnInitDialog() {
     m_strProgramNameEdit = m_strProgramName;
     SetItemText(ctl::kProgramName, QString::fromStdString(m_strProgramNameEdit));
     SetItemText(ctl::kProgramId, QStringLiteral("Program ID:%1").arg(m_nProgramId));
+    m_StatusTimer.setSingleShot(true);
+    connect(&m_StatusTimer, &QTimer::timeout, this, [this] { ClearStatus(); });
+    CreateActions();
     InitUndo();
 }
 
@@ -201,7 +204,7 @@ bool CVexoDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return CDlgWindow::eventFilter(watched, event);
     auto* target = qobject_cast<QWidget*>(watched);
-    if (target == nullptr || target->window() != this)
+    if (!IsOwnWidget(target))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     switch (key->key()) {
@@ -286,6 +289,8 @@ void CVexoDlg::SetConnectionIndicator(bool on) {
 }
 
 void CVexoDlg::SetProgressPos(int pos) {
+    m_nProgressShown = pos;
+    emit StatusChanged();
     WithItem<CGradientProgressCtrl>(ctl::kProgress,
                                     [pos](CGradientProgressCtrl& p) { p.SetPos(pos); });
 }

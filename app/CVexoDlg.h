@@ -11,20 +11,21 @@
 #include "comm/CLineHealth.h"
 #include "comm/ICommandOwner.h"
 #include "comm/PortEntry.h"
-#include "comm/ui/CTrafficMonitor.h"
+#include "dialogs/CTrafficMonitor.h"
 #include "model/CAudio_Data.h"
 #include "model/ProgramBlocks.h"
 #include "response/graph/CFStatic.h"
 #include "response/graph/IGraphOwner.h"
 
+#include <QTimer>
 #include <QUndoGroup>
 #include <QUndoStack>
-#include <QShortcut>
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,7 @@ class CSLamp;
 class CXPButton;
 class CXScrollBar;
 struct PaceResult;
+class QAction;
 class QMenu;
 
 // The console's one window: owns the live program, the command object with its port, the
@@ -130,10 +132,56 @@ public:
     // Control wiring: the fields follow a drag on the graph at once, display only.
     void OnFilterMoved(int filterIndex) override;
 
-    // One line of news for the operator below the channel legend (verification, line health);
-    // an empty text clears it.
-    void ShowStatus(const std::string& text);
-    std::string GetStatus() const;
+    // One line of news for the operator (verification, line health, undo). It goes after
+    // kStatusTimeoutMs, or at once when the connection, the device or the program changes;
+    // a lasting one stays until then. An empty text clears it.
+    static constexpr int kStatusTimeoutMs = 10000;
+    void ShowStatus(const std::string& text, bool lasting = false);
+    std::string GetStatus() const { return m_strStatus; }
+    // The last verification's outcome, kept until the next one or the end of the connection.
+    void ShowVerifyResult(const std::string& text);
+
+    // What the frame's status bar shows besides the news line.
+    struct StatusFields {
+        std::string port;     // short name ("ttyUSB0"); empty while no port was chosen
+        std::string portPath; // the full path, for the tooltip
+        std::string deviceId;
+        std::string link;
+        std::string program; // "Program A" or "Program B"
+        std::string verify;
+    };
+    StatusFields GetStatusFields() const;
+    // How the last connection ended.
+    enum class LinkLoss { None, NotAnswering, PortGone };
+
+    // The window's commands, shown by the frame's menus and tool bar.
+    enum class Act {
+        OpenProgram,
+        SaveProgram,
+        OpenBank,
+        SaveBank,
+        Quit,
+        Undo,
+        Redo,
+        CopyChannel,
+        SwitchAB,
+        Connection,
+        Programs,
+        DeviceId,
+        VerifyAgain,
+        Monitor,
+        About,
+        Count
+    };
+    QAction* GetAction(Act a) const { return m_aActions.at(static_cast<std::size_t>(a)); }
+    // Reads the live program back from the processor and compares it with the console's.
+    void VerifyAgain();
+
+signals:
+    // A field of the status bar or the news line changed.
+    void StatusChanged();
+
+public:
 
     CAudio_Data& GetData() { return m_Data; }
     CCommand& GetCommand() { return m_Command; }
@@ -280,11 +328,18 @@ private:
     void SetSpinPos(int spinId, int pos);
     void SetButtonSelected(int id, bool selected);
     void MovePageButton(const QRect& place);
-    // detail: why, for the box's detail text (what came back, or that the line echoes).
-    void DisconnectAfterFailure(const QString& detail = QString());
+    // why: for the status bar; detail: what came back, or that the line echoes, for the box.
+    void DisconnectAfterFailure(LinkLoss why, const QString& detail = QString());
     // The processor refused a frame at every try and its transfer was dropped: a connection
     // under way fails, anything else is told once and the window takes its state back.
     void OnTransferRefused(const PaceResult& r);
+    void ShowDeviceId();
+    void ClearStatus();
+    // True for this window and the controls inside it, framed or not.
+    bool IsOwnWidget(const QWidget* widget) const;
+    void CreateActions();
+    QAction* AddAction(Act a, const QString& text, const QKeySequence& keys, const QString& tip);
+    void UpdateActions();
     void ConnectConnectionButtons();
     void Disconnect();
     void SetProgressRange(int lower, int upper);
@@ -341,7 +396,6 @@ private:
     void DispatchCommand(int id, int code);
     void InitUndo();
     void ShutDownUndo();
-    void CreateUndoButtons();
     bool FilterUndoEvent(QObject* watched, QEvent* event);
     bool IsHeldSpinner(int id);
     // Names the edit being made, unless the open step has a name already.
@@ -391,7 +445,6 @@ private:
     std::function<std::vector<CPortEntry>()> m_PortLister;
 
     // Verified sending and A/B compare
-    void CreateCompareButton();
     void CheckReadBack();
     void ShowDifferences();
     void AbandonVerification();
@@ -409,17 +462,25 @@ private:
 
     // Traffic monitor and line health
 public:
-    // The Monitor button and Ctrl+T: opens the traffic monitor (or brings it to the front).
+    // Ctrl+T and the View menu: opens the traffic monitor (or brings it to the front).
     void OnMonitorButton();
     CTrafficMonitor* GetTrafficMonitor() const { return m_pMonitor.get(); }
     // Looks at the damaged frames of the connection and keeps the status line's news on them.
     void UpdateLineHealth();
 
 private:
-    void CreateMonitorButton();
     // The monitor records only while open; created at first use, closed with the window.
     std::unique_ptr<CTrafficMonitor> m_pMonitor;
-    std::unique_ptr<QShortcut> m_pMonitorShortcut;
     CLineHealth m_LineHealth;
     std::string m_strLineHealthShown; // the status text this watcher put up, if still shown
+
+    // Status and commands
+    std::string m_strStatus;
+    std::string m_strVerifyResult;
+    QTimer m_StatusTimer;
+    LinkLoss m_LinkLoss = LinkLoss::None;
+    int m_nProgressShown = 0;
+    int m_bLinkReady = 0; // the opening transfer has gone through
+    std::array<QAction*, static_cast<std::size_t>(Act::Count)> m_aActions{}; // children of this
+    std::map<std::string, int> m_IdsUsedLast; // by port: the Connection dialog starts there
 };

@@ -1,28 +1,7 @@
 // A/B compare: two live programs in the console, one of them running on the processor.
 #include "app/CVexoDlg.h"
 
-#include "app/ControlIds.h"
 #include "comm/CReceiveSteps.h"
-#include "controls/CXPStyleButton.h"
-
-#include <QAbstractButton>
-
-namespace {
-
-QString CompareCaption(int active) {
-    return active == 0 ? QStringLiteral("A/B: Program A") : QStringLiteral("A/B: Program B");
-}
-
-} // namespace
-
-void CVexoDlg::CreateCompareButton() {
-    auto& b = m_Controls.Create<CXPStyleButton>(ctl::kProgramAB, QStringLiteral("A/B compare"),
-                                                this);
-    b.setText(CompareCaption(m_nActiveAB));
-    b.setGeometry(903, 476, 109, 22);
-    b.setToolTip(QStringLiteral("Switch the processor between programs A and B"));
-    connect(&b, &QAbstractButton::clicked, this, [this] { SwitchProgramAB(); });
-}
 
 void CVexoDlg::CopySettings(const CAudio_Data& from, CAudio_Data& to) {
     CReceiveSteps::TakeOver(from, to);
@@ -60,7 +39,10 @@ void CVexoDlg::SwitchProgramAB() {
     CopySettings(*running, *m_pOtherProgram);
     m_nActiveAB = 1 - m_nActiveAB;
     UseUndoStack(m_nActiveAB);
-    SetItemText(ctl::kProgramAB, CompareCaption(m_nActiveAB));
+    // The other program's news (a verification, an undo) is not this one's.
+    m_strVerifyResult.clear();
+    ClearStatus();
+    UpdateActions();
     for (const ProgramBlock& block : blocks)
         SendProgramBlock(block);
     m_pCurIn = &m_Data.GetIn(m_nCurIn);

@@ -8,9 +8,9 @@
 #include "comm/CReceiveSteps.h"
 #include "comm/CReplyMatch.h"
 #include "comm/CTransferSequence.h"
-#include "comm/ui/CConnectionDlg.h"
-#include "comm/ui/CDeviceDlg.h"
 #include "controls/CSLamp.h"
+#include "dialogs/CConnectionDlg.h"
+#include "dialogs/CDeviceDlg.h"
 #include "model/DeviceIds.h"
 #include "model/FrameBuilder.h"
 #include "model/ProgramBank.h"
@@ -31,6 +31,7 @@ void CVexoDlg::OnConnectionButton() {
         return;
     }
     CConnectionDlg dlg(m_Command, this, m_nPortNo, m_strPortName, this, m_PortLister);
+    dlg.SetIdsUsedLast(m_IdsUsedLast);
     if (dlg.DoModal() != CDlgDialog::IDOK)
         return;
     m_nPortNo = dlg.GetPortNo();
@@ -42,8 +43,15 @@ bool CVexoDlg::ConnectTo(const std::string& portName, int direction) {
     if (m_bConnected != 0)
         Disconnect();
     m_strPortName = portName;
-    if (!m_Command.OpenPort(m_strPortName, this))
+    m_LinkLoss = LinkLoss::None;
+    m_bLinkReady = 0;
+    m_nProgressShown = 0;
+    m_strVerifyResult.clear();
+    ClearStatus();
+    if (!m_Command.OpenPort(m_strPortName, this)) {
+        UpdateActions();
         return false;
+    }
     m_Command.SetMeterTarget(&m_Data);
     AbandonVerification();
     m_Command.ClearQueue();
@@ -68,6 +76,9 @@ bool CVexoDlg::ConnectTo(const std::string& portName, int direction) {
     }
     SetTimer(kTimerMeters, CMeterPoll::kPeriodMs);
     SetTimer(kTimerSender, CPacer::kPeriodMs);
+    m_IdsUsedLast[m_strPortName] = g_CurrentDeviceId;
+    UpdateActions();
+    emit StatusChanged();
     return true;
 }
 
@@ -83,6 +94,9 @@ void CVexoDlg::Disconnect() {
     SetProgressPos(0);
     KillTimer(kTimerMeters);
     KillTimer(kTimerSender);
+    m_LinkLoss = LinkLoss::None;
+    ClearStatus();
+    UpdateActions();
 }
 
 void CVexoDlg::OnDeviceButton() {
@@ -106,7 +120,20 @@ void CVexoDlg::OnDeviceButton() {
     m_nConnectionTransfer = transfer.Id();
     CTransferSequence::QueueReconnect(m_Command, m_Data, dlg.GetReconnectId(), m_nTransferStep);
     m_bTransfer = 1;
+    // Another processor: nothing said about the last one holds for it.
+    m_bLinkReady = 0;
+    m_nProgressShown = 0;
+    m_strVerifyResult.clear();
+    ClearStatus();
+    UpdateActions();
+    ShowDeviceId();
+}
+
+void CVexoDlg::ShowDeviceId() {
+    if (m_bConnected != 0)
+        m_IdsUsedLast[m_strPortName] = g_CurrentDeviceId;
     SetItemText(ctl::kDeviceIdValue, QString::number(g_CurrentDeviceId));
+    emit StatusChanged();
 }
 
 void CVexoDlg::OnTimer(int id) {
@@ -125,6 +152,9 @@ void CVexoDlg::OnTimer(int id) {
     if (r.progress)
         SetProgressPos(r.progressStep);
     if (r.lastSent) {
+        m_bLinkReady = 1;
+        UpdateActions();
+        emit StatusChanged();
         if (IsVerifying()) {
             // Sent is not done: the read-back gives the one answer.
             m_bSuccessOwed = 1;
@@ -139,15 +169,17 @@ void CVexoDlg::OnTimer(int id) {
     if (!r.gaveUp)
         return;
     if (r.echo)
-        DisconnectAfterFailure(QStringLiteral("The line echoes what is sent (a loopback or a "
+        DisconnectAfterFailure(LinkLoss::NotAnswering,
+                               QStringLiteral("The line echoes what is sent (a loopback or a "
                                               "half-duplex adapter without echo suppression)."));
     else if (!r.reply.empty())
         DisconnectAfterFailure(
+            LinkLoss::NotAnswering,
             QString::fromStdString("No usable answer to the " +
                                    CReplyMatch::DescribeRequest(r.request) + ": " +
                                    CReplyMatch::DescribeReply(r.reply) + " came back instead."));
     else
-        DisconnectAfterFailure();
+        DisconnectAfterFailure(LinkLoss::NotAnswering);
 }
 
 void CVexoDlg::PostSuccessful() {
@@ -164,7 +196,8 @@ void CVexoDlg::OnTransferRefused(const PaceResult& r) {
     const QString what = QString::fromStdString(CReplyMatch::DescribeRequest(r.request));
     if (r.transfer != 0 && r.transfer == m_nConnectionTransfer) {
         CPacer::GiveUp(m_Command);
-        DisconnectAfterFailure(QStringLiteral("The processor refused the %1.").arg(what));
+        DisconnectAfterFailure(LinkLoss::NotAnswering,
+                               QStringLiteral("The processor refused the %1.").arg(what));
         return;
     }
     // A refused live read was dropped whole: edits may go out again.
@@ -175,7 +208,7 @@ void CVexoDlg::OnTransferRefused(const PaceResult& r) {
         m_bSuccessOwed = 0; // the refusal box is the answer
         m_Command.SetReadBack(nullptr);
         m_pReadBack.reset();
-        ShowStatus("Verification stopped: the processor refused part of the transfer");
+        ShowVerifyResult("Verification stopped: the processor refused part of the transfer");
     }
     if (m_bRefusalShown)
         return;
@@ -188,8 +221,9 @@ void CVexoDlg::OnTransferRefused(const PaceResult& r) {
         [this] { m_bRefusalShown = false; });
 }
 
-void CVexoDlg::DisconnectAfterFailure(const QString& detail) {
+void CVexoDlg::DisconnectAfterFailure(LinkLoss why, const QString& detail) {
     // The queue is empty and the port closed already (the pacer's give-up).
+    const std::string newsBefore = GetStatus();
     m_bConnected = 0;
     AbandonVerification();
     SetConnectionIndicator(false);
@@ -199,16 +233,30 @@ void CVexoDlg::DisconnectAfterFailure(const QString& detail) {
     UpdateLineHealth(); // the damage that ended the connection, if any, stays told
     KillTimer(kTimerMeters);
     KillTimer(kTimerSender);
+    m_LinkLoss = why;
+    const std::string what =
+        why == LinkLoss::PortGone
+            ? "Port " + m_strPortName + " is gone"
+            : "Processor " + std::to_string(g_CurrentDeviceId) + " stopped answering on " +
+                  m_strPortName;
+    // A verification cut short or the damage that ended the link is told already; the link
+    // field and the box's detail say the rest.
+    const bool damageTold = !m_strLineHealthShown.empty() && GetStatus() == m_strLineHealthShown;
+    if (GetStatus() == newsBefore && !damageTold)
+        ShowStatus(what, true);
+    UpdateActions();
     // Posted: a box from inside a timer handler would stop that timer while it is open.
     CUiPlatform::PostMessageBox(this, QStringLiteral("Unable to Open COM-Port"),
-                                QMessageBox::NoIcon, detail);
+                                QMessageBox::NoIcon,
+                                detail.isEmpty() ? QString::fromStdString(what)
+                                                 : QString::fromStdString(what) + ".\n" + detail);
 }
 
 void CVexoDlg::OnSerialNotify(std::uint32_t wParam, std::intptr_t) {
     const ReceiveResult r =
         CReceiveSteps::Handle(m_Command, wParam, m_Data, m_strSlotName, m_nProgramId != 0);
     if (r.showDeviceId)
-        SetItemText(ctl::kDeviceIdValue, QString::number(g_CurrentDeviceId));
+        ShowDeviceId();
     if (r.liveTakenOver) {
         m_strProgramNameEdit = m_Data.GetName();
         SetItemText(ctl::kProgramName, QString::fromStdString(m_strProgramNameEdit));
@@ -220,11 +268,14 @@ void CVexoDlg::OnSerialNotify(std::uint32_t wParam, std::intptr_t) {
             SetConnectionIndicator(true);
         }
         m_bTransfer = 0;
+        m_bLinkReady = 1;
+        UpdateActions();
+        emit StatusChanged();
     }
     if (r.lineLost && m_bConnected != 0) {
         // The adapter is gone: end at once the way six silent ticks would.
         CPacer::GiveUp(m_Command);
-        DisconnectAfterFailure();
+        DisconnectAfterFailure(LinkLoss::PortGone);
     }
     CheckReadBack();
 }
@@ -234,5 +285,5 @@ void CVexoDlg::OnLastProgramRead() {
 }
 
 void CVexoDlg::OnDeviceIdConfirmed() {
-    SetItemText(ctl::kDeviceIdValue, QString::number(g_CurrentDeviceId));
+    ShowDeviceId();
 }

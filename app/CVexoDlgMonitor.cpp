@@ -1,24 +1,8 @@
-// The window's side of the line diagnostics: the Monitor button (and Ctrl+T) and the status
-// line's news on damaged frames.
+// The window's side of the line diagnostics: the traffic monitor (View menu, Ctrl+T) and the
+// status line's news on damaged frames.
 #include "app/CVexoDlg.h"
 
-#include "app/ControlIds.h"
-#include "controls/CXPStyleButton.h"
-
-#include <QKeySequence>
-#include <QShortcut>
-
 #include <chrono>
-
-void CVexoDlg::CreateMonitorButton() {
-    auto& b = m_Controls.Create<CXPStyleButton>(ctl::kMonitor, QStringLiteral("Monitor"), this);
-    b.setText(QStringLiteral("Monitor"));
-    b.setToolTip(QStringLiteral("Traffic monitor: every frame on the line (Ctrl+T)"));
-    b.setGeometry(903, 504, 109, 22);
-    connect(&b, &QAbstractButton::clicked, this, [this] { OnMonitorButton(); });
-    m_pMonitorShortcut = std::make_unique<QShortcut>(QKeySequence(Qt::CTRL | Qt::Key_T), this);
-    connect(m_pMonitorShortcut.get(), &QShortcut::activated, this, [this] { OnMonitorButton(); });
-}
 
 void CVexoDlg::OnMonitorButton() {
     if (!m_pMonitor) {
@@ -43,7 +27,7 @@ void CVexoDlg::UpdateLineHealth() {
     }
     // New damage is told at once; news put up meanwhile by others stays until the count changes.
     if (text != m_strLineHealthShown) {
-        ShowStatus(text);
+        ShowStatus(text, true); // stays while the damage lasts
         m_strLineHealthShown = text;
     }
 }

@@ -2,8 +2,8 @@
 
 #include "app/ControlIds.h"
 #include "comm/CTransferSequence.h"
-#include "comm/ui/CProgramDlg.h"
 #include "controls/CGradientProgressCtrl.h"
+#include "dialogs/CProgramDlg.h"
 
 #include <QAbstractButton>
 #include "model/ProgramBank.h"

@@ -97,9 +97,6 @@ void CVexoDlg::CreateControls() {
     CreatePageControls();
     CreateNumericFields();
     CreateStatusColumn();
-    CreateCompareButton();
-    CreateUndoButtons();
-    CreateMonitorButton();
     m_Graph.setGeometry(21, 54, 860, 382);
     m_Controls.Register(ctl::kGraph, m_Graph, QStringLiteral("Response graph"));
 }
@@ -481,20 +478,6 @@ void CVexoDlg::CreateStatusColumn() {
     name.setMaxLength(kProgramNameChars);
     name.setStyleSheet(kEditStyle);
     name.setFocusPolicy(Qt::ClickFocus);
-
-    auto& status =
-        m_Controls.Create<CTransparentStatic>(ctl::kStatusLine, QStringLiteral("Status"), this);
-    status.setGeometry(532, 718, 480, 20);
-    status.setStyleSheet(kTextStyle);
-    status.SetStaticStyle(StaticTextFlags::kLeftNoWordWrap | StaticTextFlags::kCenterImage);
-}
-
-void CVexoDlg::ShowStatus(const std::string& text) {
-    SetItemText(ctl::kStatusLine, QString::fromStdString(text));
-}
-
-std::string CVexoDlg::GetStatus() const {
-    return GetItemText(ctl::kStatusLine).toStdString();
 }
 
 void CVexoDlg::SetupControls() {

@@ -93,24 +93,6 @@ std::string EditName(int id) {
 
 } // namespace
 
-void CVexoDlg::CreateUndoButtons() {
-    struct Place {
-        int id;
-        const char* text;
-        QRect rect;
-    };
-    static const std::array<Place, 2> kButtons{{
-        {ctl::kUndo, "Undo", QRect(903, 448, 52, 22)},
-        {ctl::kRedo, "Redo", QRect(960, 448, 52, 22)},
-    }};
-    for (const Place& p : kButtons) {
-        auto& b = m_Controls.Create<CXPStyleButton>(p.id, QString::fromLatin1(p.text), this);
-        b.setText(QString::fromLatin1(p.text));
-        b.setGeometry(p.rect);
-        b.setEnabled(false);
-    }
-}
-
 void CVexoDlg::InitUndo() {
     m_pUndoGroup = std::make_unique<QUndoGroup>();
     for (auto& stack : m_aUndoStack) {
@@ -119,18 +101,19 @@ void CVexoDlg::InitUndo() {
         m_pUndoGroup->addStack(stack.get());
     }
     m_pUndoGroup->setActiveStack(m_aUndoStack[0].get());
-    const auto tip = [this](int id, const QString& verb, const QString& text) {
-        if (QWidget* button = GetDlgItem(id))
-            button->setToolTip(text.isEmpty() ? QString() : verb + QLatin1Char(' ') + text);
+    // The action names the step it would take back ("Undo gain OUTPUT 2").
+    const auto name = [](QAction* action, const QString& verb, const QString& text) {
+        action->setText(text.isEmpty() ? verb : verb + QLatin1Char(' ') + text);
+        action->setToolTip(action->text());
     };
-    connect(m_pUndoGroup.get(), &QUndoGroup::canUndoChanged, this,
-            [this](bool can) { EnableItem(ctl::kUndo, can); });
-    connect(m_pUndoGroup.get(), &QUndoGroup::canRedoChanged, this,
-            [this](bool can) { EnableItem(ctl::kRedo, can); });
-    connect(m_pUndoGroup.get(), &QUndoGroup::undoTextChanged, this,
-            [tip](const QString& text) { tip(ctl::kUndo, QStringLiteral("Undo"), text); });
-    connect(m_pUndoGroup.get(), &QUndoGroup::redoTextChanged, this,
-            [tip](const QString& text) { tip(ctl::kRedo, QStringLiteral("Redo"), text); });
+    QAction* undo = GetAction(Act::Undo);
+    QAction* redo = GetAction(Act::Redo);
+    connect(m_pUndoGroup.get(), &QUndoGroup::canUndoChanged, undo, &QAction::setEnabled);
+    connect(m_pUndoGroup.get(), &QUndoGroup::canRedoChanged, redo, &QAction::setEnabled);
+    connect(m_pUndoGroup.get(), &QUndoGroup::undoTextChanged, undo,
+            [name, undo](const QString& text) { name(undo, QStringLiteral("Undo"), text); });
+    connect(m_pUndoGroup.get(), &QUndoGroup::redoTextChanged, redo,
+            [name, redo](const QString& text) { name(redo, QStringLiteral("Redo"), text); });
     ResetUndoBase();
 }
 
@@ -370,7 +353,7 @@ bool CVexoDlg::FilterUndoEvent(QObject* watched, QEvent* event) {
         // A hold, a drag or a press ends here; the control finishes it in its own release
         // handler (a spinner with nothing new to report stays silent), so the step closes after.
         const auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget != nullptr && widget->window() == this) {
+        if (IsOwnWidget(widget)) {
             const bool drag = watched == &m_Graph;
             QTimer::singleShot(0, this, [this, drag] {
                 if (drag)
@@ -383,7 +366,7 @@ bool CVexoDlg::FilterUndoEvent(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* target = qobject_cast<QWidget*>(watched);
-    if (target == nullptr || target->window() != this)
+    if (!IsOwnWidget(target))
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers mods =
@@ -410,11 +393,6 @@ bool CVexoDlg::FilterUndoEvent(QObject* watched, QEvent* event) {
 
 
 void CVexoDlg::OnCommand(int id, int code) {
-    if (id == ctl::kUndo || id == ctl::kRedo) {
-        if (code == 0)
-            id == ctl::kUndo ? UndoEdit() : RedoEdit();
-        return;
-    }
     NoteUndoEdit(EditName(id));
     DispatchCommand(id, code);
     // A spinner held down keeps its step open until it is let go.

@@ -19,14 +19,14 @@ void CVexoDlg::VerifyAfterSend(int slot, const CAudio_Data& sent) {
         m_pReadBack = std::make_unique<CReadBack>();
     m_Command.SetReadBack(m_pReadBack.get());
     m_pReadBack->Add(m_Command, slot, sent);
-    ShowStatus(kVerifying);
+    ShowVerifyResult(kVerifying);
 }
 
 void CVexoDlg::AbandonVerification() {
     m_bSuccessOwed = 0;
     m_Command.SetReadBack(nullptr);
     if (m_pReadBack)
-        ShowStatus("Verification stopped: the connection ended");
+        ShowVerifyResult("Verification stopped: the connection ended");
     m_pReadBack.reset();
 }
 
@@ -40,16 +40,16 @@ void CVexoDlg::CheckReadBack() {
     const bool owed = m_bSuccessOwed != 0;
     m_bSuccessOwed = 0;
     if (differences.empty()) {
-        ShowStatus(programs == 1 ? "Verified: processor matches the sent program"
-                                 : "Verified: processor matches the " + std::to_string(programs) +
-                                       " sent programs");
+        ShowVerifyResult(programs == 1 ? "Verified: processor matches the sent program"
+                                       : "Verified: processor matches the " +
+                                             std::to_string(programs) + " sent programs");
         if (owed)
             PostSuccessful();
         return;
     }
-    ShowStatus("Verify: " + std::to_string(differences.size()) +
-               (differences.size() == 1 ? " setting differs" : " settings differ") +
-               " on the processor");
+    ShowVerifyResult("Verify: " + std::to_string(differences.size()) +
+                     (differences.size() == 1 ? " setting differs" : " settings differ") +
+                     " on the processor");
     m_pVerified = std::move(done);
     // Opened once this notification has returned, so pacing and reading go on underneath.
     QTimer::singleShot(0, this, [this] { ShowDifferences(); });

@@ -90,13 +90,6 @@ inline constexpr int kStageOutEq = 1230;
 inline constexpr int kStageOutXover = 1231;
 inline constexpr int kCurveFirst = 1232; // outputs 1..8: 1232..1239
 
-// Operator tools of the right-hand column and the window's status line.
-inline constexpr int kUndo = 1300;
-inline constexpr int kRedo = 1301;
-inline constexpr int kProgramAB = 1302; // switches the processor between programs A and B
-inline constexpr int kMonitor = 1303;   // opens the traffic monitor
-inline constexpr int kStatusLine = 1304;
-
 // Notification code of a slope box whose choice changed (the other controls report 0).
 inline constexpr int kCbnSelChange = 1;
 

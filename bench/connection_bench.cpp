@@ -1,7 +1,7 @@
 // A full opening transfer ("Device->PC") against the simulator at 9600 baud through the real
 // window, timers and pseudo-terminal: wall time and pacing ticks until "Successful".
 #include "app/CVexoDlg.h"
-#include "comm/ui/CConnectionDlg.h"
+#include "dialogs/CConnectionDlg.h"
 #include "platform/CUiPlatform.h"
 
 #include <benchmark/benchmark.h>

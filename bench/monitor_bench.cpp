@@ -5,7 +5,7 @@
 // 20 us per frame; a frame takes 10 ms and more at 9600 baud.
 #include "comm/CCommand.h"
 #include "comm/CTrafficLog.h"
-#include "comm/ui/CTrafficMonitor.h"
+#include "dialogs/CTrafficMonitor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,6 +18,7 @@ struct CPortEntry {
     std::string m_strSerialNumber;
     int m_nInterface = -1;  // USB interface of a device with several ports; -1 when unknown
     bool m_bMayOpen = true; // this user has read and write access to the node
+    bool m_bSimulator = false; // a running simulator registered it
 
     bool operator==(const CPortEntry&) const = default;
 };

@@ -19,6 +19,9 @@ CPortChoice ChoosePort(const std::vector<CPortEntry>& list, const std::string& r
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].m_bUsb)
             return choose(i);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].m_bSimulator)
+            return choose(i);
     if (!list.empty())
         return choose(0);
     return {};

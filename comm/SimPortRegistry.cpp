@@ -197,6 +197,7 @@ std::vector<CPortEntry> CSimPortRegistry::ReadEntries() {
         entry.m_strPortName = std::move(reg.name);
         entry.m_strDisplayName = std::move(reg.path);
         entry.m_strDescription = std::move(reg.description);
+        entry.m_bSimulator = true;
         entries.push_back(std::move(entry));
     }
     return entries;

@@ -144,8 +144,11 @@ void CNumSpin::mouseReleaseEvent(QMouseEvent* event) {
 
 void CNumSpin::AutoRepeat() {
     m_AutoRepeatTimer.start(SpinAcceleration::kRepeatMs, this);
+    int lo = 0;
+    int hi = 0;
+    GetRange32(lo, hi);
     OnDeltaPos(m_nHeldDirection *
-               SpinAcceleration::StepAfter(static_cast<int>(m_HeldFor.elapsed())));
+               SpinAcceleration::StepAfter(static_cast<int>(m_HeldFor.elapsed()), hi - lo));
 }
 
 void CNumSpin::timerEvent(QTimerEvent* event) {

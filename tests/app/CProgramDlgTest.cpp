@@ -1,7 +1,7 @@
 #include "QtTestApp.h"
 
 #include "app/CVexoDlg.h"
-#include "comm/ui/CProgramDlg.h"
+#include "dialogs/CProgramDlg.h"
 #include "dialogs/CCopyDlg.h"
 #include "platform/CUiPlatform.h"
 

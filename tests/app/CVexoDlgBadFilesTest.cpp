@@ -2,7 +2,7 @@
 // is connected: refused with one box, nothing sent, the live program and the bank kept.
 #include "VerifySimFixture.h"
 
-#include "comm/ui/CProgramDlg.h"
+#include "dialogs/CProgramDlg.h"
 #include "model/BadProgramFiles.h"
 
 #include <QPushButton>

@@ -1,9 +1,8 @@
 #include "VerifySimFixture.h"
 
-#include "app/ControlIds.h"
 #include "model/ProgramBlocks.h"
 
-#include <QAbstractButton>
+#include <QAction>
 #include <QTest>
 
 #include <chrono>
@@ -23,7 +22,7 @@ protected:
         ASSERT_EQ(m_Dlg->GetStatus(), "Verified: processor matches the sent program");
     }
     QString Caption() const {
-        return qobject_cast<QAbstractButton*>(m_Dlg->GetDlgItem(ctl::kProgramAB))->text();
+        return m_Dlg->GetAction(CVexoDlg::Act::SwitchAB)->text();
     }
     // Edits-per-block frames the simulator received since the last call.
     std::size_t NewEdits() {
@@ -58,8 +57,9 @@ TEST_F(CompareAgainstSimTest, SwitchSendsExactlyTheDifferingBlocks) {
     Drain();
     EXPECT_EQ(NewEdits(), 1u);
 
-    // Back to A: exactly the one block, and the processor runs A again.
-    m_Dlg->SwitchProgramAB();
+    // Back to A through the Edit menu's action: exactly the one block, and the processor
+    // runs A again.
+    m_Dlg->GetAction(CVexoDlg::Act::SwitchAB)->trigger();
     EXPECT_EQ(m_Dlg->GetActiveProgramAB(), 0);
     EXPECT_EQ(m_Dlg->GetStatus(), "Program A running: 1 block sent");
     Drain();

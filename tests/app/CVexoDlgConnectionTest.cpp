@@ -8,11 +8,11 @@
 #include "comm/CTrafficLog.h"
 #include "comm/CTransferSequence.h"
 #include "comm/PortList.h"
-#include "comm/ui/CConnectionDlg.h"
-#include "comm/ui/CDeviceDlg.h"
 #include "controls/CGradientProgressCtrl.h"
 #include "controls/CSLamp.h"
 #include "controls/CXPStyleButton.h"
+#include "dialogs/CConnectionDlg.h"
+#include "dialogs/CDeviceDlg.h"
 #include "model/DeviceIds.h"
 #include "platform/CUiPlatform.h"
 
@@ -83,6 +83,14 @@ protected:
             ports.EnumeratePorts(list);
             return list;
         });
+    }
+    // Processors 1 and 5 on the line, both found by the last search; 1 is current.
+    void StartProcessorsOneAndFive() {
+        ASSERT_NO_FATAL_FAILURE(StartSim({"--ids", "1,5"}));
+        NewWindow();
+        g_DeviceIdTable[0] = 1;
+        g_DeviceIdTable[4] = 5;
+        g_CurrentDeviceId = 1;
     }
     // Connects as the Connection dialog's OK would, and stops the timers so the test paces.
     void ConnectPaced(int direction) {
@@ -321,11 +329,7 @@ TEST_F(VexoDlgConnectionTest, RetryLimitAfterSixSilentTicksAndMetersReachTheLamp
 }
 
 TEST_F(VexoDlgConnectionTest, DeviceIdChangeAndReconnectThroughTheDeviceDialog) {
-    StartSim({"--ids", "1,5"});
-    NewWindow();
-    g_DeviceIdTable[0] = 1;
-    g_DeviceIdTable[4] = 5;
-    g_CurrentDeviceId = 1;
+    ASSERT_NO_FATAL_FAILURE(StartProcessorsOneAndFive());
     ConnectPaced(CConnectionDlg::DirectionDeviceToPc);
     DrivePacing();
     ASSERT_EQ(m_Dlg->m_bConnected, 1);
@@ -369,6 +373,113 @@ TEST_F(VexoDlgConnectionTest, DeviceIdChangeAndReconnectThroughTheDeviceDialog) 
     EXPECT_EQ(m_Messages, QStringList{QStringLiteral("Successful")});
     EXPECT_EQ(m_Dlg->m_bConnected, 1);
     EXPECT_EQ(m_Dlg->m_bTransfer, 0);
+}
+
+// The status bar's fields through a session: each says what is true at each step, and no
+// news outlives its cause.
+TEST_F(VexoDlgConnectionTest, StatusFieldsFollowTheSessionAndNewsEndsWithItsCause) {
+    ASSERT_NO_FATAL_FAILURE(StartProcessorsOneAndFive());
+    const auto fields = [&] { return m_Dlg->GetStatusFields(); };
+    EXPECT_EQ(fields().link, "not connected");
+    EXPECT_EQ(fields().port, "");
+    EXPECT_EQ(fields().deviceId, "") << "no processor chosen yet";
+    EXPECT_EQ(fields().program, "Program A");
+
+    ConnectPaced(CConnectionDlg::DirectionPcToDevice);
+    // The simulator's pseudo-terminal: "pts/N", not a bare number.
+    const std::string shortName = m_strPort.substr(std::string("/dev/").size());
+    ASSERT_EQ(shortName.rfind("pts/", 0), 0u) << m_strPort;
+    EXPECT_EQ(fields().port, shortName);
+    EXPECT_EQ(fields().portPath, m_strPort);
+    EXPECT_EQ(fields().deviceId, "1");
+    EXPECT_EQ(fields().link, "connecting 0 of 43");
+    m_Dlg->OnTimer(CVexoDlg::kTimerSender);
+    PumpUntil([&] { return m_Dlg->GetCommand().IsReady(); }, 500);
+    m_Dlg->OnTimer(CVexoDlg::kTimerSender);
+    EXPECT_EQ(fields().link, "connecting 1 of 43");
+    DrivePacing();
+    EXPECT_EQ(fields().link, "connected");
+    EXPECT_EQ(fields().verify, "Verified: processor matches the sent program");
+
+    // An edit's news, then a switch to program B: the switch's news replaces it.
+    m_Dlg->ChooseOutput(0);
+    m_Dlg->OnCommand(ctl::kMuteOutFirst, 0);
+    DrivePacing();
+    m_Dlg->UndoEdit();
+    EXPECT_EQ(m_Dlg->GetStatus().rfind("Undone: ", 0), 0u) << m_Dlg->GetStatus();
+    m_Dlg->SwitchProgramAB();
+    EXPECT_EQ(fields().program, "Program B");
+    EXPECT_EQ(m_Dlg->GetStatus(), "Program B running: 0 blocks sent");
+    EXPECT_EQ(fields().verify, "") << "the verification was of program A";
+    DrivePacing();
+
+    // The processor stops answering: the retry limit ends the connection and says which.
+    ::kill(m_Sim->Pid(), SIGSTOP);
+    m_Dlg->OnTimer(CVexoDlg::kTimerMeters);
+    for (int tick = 0; tick < 2 * CVexoDlg::kMaxRetries && m_Dlg->m_bConnected != 0; ++tick) {
+        m_Dlg->OnTimer(CVexoDlg::kTimerSender);
+        PumpFor(10);
+    }
+    ::kill(m_Sim->Pid(), SIGCONT);
+    ASSERT_EQ(m_Dlg->m_bConnected, 0);
+    PumpFor(20);
+    const std::string lost = "Processor 1 stopped answering on " + m_strPort;
+    EXPECT_EQ(fields().link, "processor not answering");
+    EXPECT_EQ(m_Dlg->GetStatus(), lost);
+    ASSERT_TRUE(m_Messages.contains(QStringLiteral("Unable to Open COM-Port")));
+    EXPECT_EQ(m_Details.at(m_Messages.indexOf(QStringLiteral("Unable to Open COM-Port"))),
+              QString::fromStdString(lost));
+
+    // Connected again: the loss is history.
+    m_Messages.clear();
+    m_Details.clear();
+    ConnectPaced(CConnectionDlg::DirectionDeviceToPc);
+    EXPECT_EQ(m_Dlg->GetStatus(), "");
+    DrivePacing();
+    EXPECT_EQ(fields().link, "connected");
+
+    // Another processor on the line: ID and link follow, nothing said of the first one stays.
+    m_Dlg->ShowStatus("news about processor 1");
+    m_OnModal = [](QDialog& dialog) {
+        auto& dlg = dynamic_cast<CDeviceDlg&>(dialog);
+        auto* found = dlg.GetDlgItemAs<QComboBox>(CDeviceDlg::kFoundIdCombo);
+        dlg.GetDlgItemAs<QRadioButton>(CDeviceDlg::kRadioReconnect)->setChecked(true);
+        const int five = found->findText(QStringLiteral("5"));
+        found->setCurrentIndex(five);
+        emit found->activated(five);
+        dlg.OnOK();
+        return dlg.result();
+    };
+    m_Dlg->OnDeviceButton();
+    EXPECT_EQ(fields().deviceId, "5");
+    EXPECT_EQ(fields().link, "connecting 0 of 43");
+    EXPECT_EQ(m_Dlg->GetStatus(), "");
+    DrivePacing();
+    EXPECT_EQ(fields().link, "connected");
+    EXPECT_EQ(fields().port, shortName);
+
+    // Disconnected by the operator; the Connection dialog starts where they left off.
+    m_Dlg->OnConnectionButton();
+    EXPECT_EQ(fields().link, "not connected");
+    QString offeredPort;
+    QString offeredId;
+    m_OnModal = [&](QDialog& dialog) {
+        auto& dlg = dynamic_cast<CConnectionDlg&>(dialog);
+        offeredPort = dlg.GetDlgItemAs<QComboBox>(CConnectionDlg::kPortCombo)->currentText();
+        offeredId = dlg.GetDlgItemAs<QComboBox>(CConnectionDlg::kIdCombo)->currentText();
+        return int(CDlgDialog::IDCANCEL);
+    };
+    m_Dlg->OnConnectionButton();
+    EXPECT_EQ(offeredPort.toStdString(), m_strPort);
+    EXPECT_EQ(offeredId, QStringLiteral("5"));
+}
+
+// News goes by itself after its time, through the window's own timer.
+TEST_F(VexoDlgConnectionTest, NewsTimesOut) {
+    NewWindow();
+    m_Dlg->ShowStatus("Undone: gain OUTPUT 2");
+    EXPECT_TRUE(PumpUntil([&] { return m_Dlg->GetStatus().empty(); },
+                          3 * CVexoDlg::kStatusTimeoutMs));
 }
 
 TEST_F(VexoDlgConnectionTest, DeviceButtonWhileDisconnectedSaysSo) {
@@ -448,7 +559,13 @@ TEST_F(VexoDlgConnectionTest, HangUpEndsTheConnectionAtOnce) {
     m_Dlg->OnTimer(CVexoDlg::kTimerSender); // the sixth request meets a closed line
     EXPECT_TRUE(PumpUntil([&] { return m_Dlg->m_bConnected == 0; }, 3000));
     PumpFor(20);
-    EXPECT_TRUE(m_Messages.contains(QStringLiteral("Unable to Open COM-Port")));
+    ASSERT_TRUE(m_Messages.contains(QStringLiteral("Unable to Open COM-Port")));
+    // Not the processor's silence: the port itself went, and the box's detail says so.
+    const std::string gone = "Port " + m_strPort + " is gone";
+    EXPECT_EQ(m_Details.at(m_Messages.indexOf(QStringLiteral("Unable to Open COM-Port"))),
+              QString::fromStdString(gone));
+    EXPECT_EQ(m_Dlg->GetStatus(), gone);
+    EXPECT_EQ(m_Dlg->GetStatusFields().link, "port lost");
     EXPECT_TRUE(AllLampsDark());
     EXPECT_FALSE(cmd.IsOpen());
 }

@@ -4,21 +4,26 @@
 #include "sim/SimClient.h"
 
 #include "app/CVexoDlg.h"
-#include "app/ControlIds.h"
 #include "comm/CTrafficLog.h"
-#include "comm/ui/CTrafficModel.h"
-#include "comm/ui/CTrafficMonitor.h"
-#include "controls/CXPStyleButton.h"
+#include "dialogs/CTrafficModel.h"
+#include "dialogs/CTrafficMonitor.h"
 #include "model/DeviceIds.h"
 #include "platform/CUiPlatform.h"
 
+#include <QAction>
 #include <QBrush>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
 
 
 namespace {
@@ -85,9 +90,9 @@ protected:
 
 TEST_F(VexoDlgMonitorTest, CtrlTOpensAMonitorThatListsTheConnectionAndStopsWhenClosed) {
     ASSERT_NO_FATAL_FAILURE(Start({"--ids", "1"}));
-    auto* button = m_Dlg->GetDlgItemAs<CXPStyleButton>(ctl::kMonitor);
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->geometry(), QRect(903, 504, 109, 22));
+    QAction* menuItem = m_Dlg->GetAction(CVexoDlg::Act::Monitor);
+    ASSERT_NE(menuItem, nullptr);
+    EXPECT_EQ(menuItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
     EXPECT_EQ(m_Dlg->GetTrafficMonitor(), nullptr);
     m_Dlg->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_Dlg.get()));
@@ -140,12 +145,84 @@ TEST_F(VexoDlgMonitorTest, CtrlTOpensAMonitorThatListsTheConnectionAndStopsWhenC
     DrivePacing();
     EXPECT_EQ(Monitor().GetLog().End(), recorded);
 
-    // Opened again by its button, it records again.
-    QTest::mouseClick(button, Qt::LeftButton);
+    // Opened again from the View menu, it records again.
+    menuItem->trigger();
     EXPECT_TRUE(Monitor().IsRecording());
     m_Dlg->GetCommand().QueueFrame(m_Dlg->GetData().BuildMeterRequest());
     DrivePacing();
     EXPECT_EQ(Monitor().GetLog().End(), recorded + 2);
+}
+
+// A tool window: it opens beside the console, later where it was left; Close, Esc and Ctrl+W
+// close it; meter traffic can be hidden and the rows searched by device ID or code.
+TEST_F(VexoDlgMonitorTest, BehavesLikeAToolWindowWithFilterAndSearch) {
+    ASSERT_NO_FATAL_FAILURE(Start({"--ids", "1"}));
+    m_Dlg->OnMonitorButton();
+    CTrafficMonitor& monitor = Monitor();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&monitor));
+    EXPECT_EQ(monitor.pos(),
+              CTrafficMonitor::PlaceBeside(m_Dlg->frameGeometry(), monitor.frameGeometry().size(),
+                                           m_Dlg->screen()->availableGeometry()))
+        << "beside the console, not over its graph";
+
+    ASSERT_TRUE(m_Dlg->ConnectTo(m_strPort, 1));
+    m_Dlg->KillTimer(CVexoDlg::kTimerMeters);
+    m_Dlg->KillTimer(CVexoDlg::kTimerSender);
+    DrivePacing();
+    for (int i = 0; i < 3; ++i)
+        m_Dlg->GetCommand().QueueFrame(m_Dlg->GetData().BuildMeterRequest());
+    DrivePacing();
+    monitor.Refresh();
+    const QAbstractItemModel& shown = *monitor.GetView().model();
+    const int all = monitor.GetModel().rowCount();
+    ASSERT_EQ(shown.rowCount(), all);
+    const auto shownCodes = [&] {
+        std::set<QChar> codes;
+        for (int row = 0; row < shown.rowCount(); ++row)
+            codes.insert(shown.data(shown.index(row, CTrafficModel::Code)).toString().front());
+        return codes;
+    };
+    EXPECT_TRUE(shownCodes().count(QChar('W')));
+
+    monitor.findChild<QCheckBox*>(QStringLiteral("hideMeters"))->click();
+    EXPECT_EQ(shown.rowCount(), all - 6) << "three requests and their replies";
+    EXPECT_FALSE(shownCodes().count(QChar('W')));
+
+    auto* search = monitor.findChild<QLineEdit*>(QStringLiteral("searchTraffic"));
+    ASSERT_NE(search, nullptr);
+    // A code: the rows of that code, told from the raw table.
+    int reads = 0;
+    for (int row = 0; row < all; ++row)
+        reads += Cell(row, CTrafficModel::Code).startsWith(QLatin1Char('Q')) ? 1 : 0;
+    ASSERT_GT(reads, 0);
+    struct Case {
+        const char* text;
+        int rows;
+    };
+    for (const Case& c : {Case{"Q", reads}, Case{"1", all - 6}, Case{"5", 0}}) {
+        search->setText(QString::fromLatin1(c.text));
+        EXPECT_EQ(shown.rowCount(), c.rows) << c.text;
+    }
+    search->clear();
+    EXPECT_EQ(shown.rowCount(), all - 6);
+
+    // Moved by the operator, closed three ways, it comes back where it was left.
+    const QPoint left(120, 90);
+    monitor.move(left);
+    const auto closes = [&](const std::function<void()>& how) {
+        m_Dlg->OnMonitorButton();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&monitor));
+        how();
+        return !monitor.isVisible() && !monitor.IsRecording();
+    };
+    EXPECT_TRUE(closes([&] { QTest::keyClick(&monitor, Qt::Key_Escape); }));
+    EXPECT_TRUE(closes([&] { QTest::keyClick(&monitor, Qt::Key_W, Qt::ControlModifier); }));
+    EXPECT_TRUE(closes([&] {
+        QTest::mouseClick(monitor.findChild<QPushButton*>(QStringLiteral("closeMonitor")),
+                          Qt::LeftButton);
+    }));
+    m_Dlg->OnMonitorButton();
+    EXPECT_EQ(monitor.pos(), left);
 }
 
 // At the real periods: the pacing and meter timers of the window and the monitor's refresh.

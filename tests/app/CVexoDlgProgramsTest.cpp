@@ -3,7 +3,7 @@
 
 #include "app/CVexoDlg.h"
 #include "app/ControlIds.h"
-#include "comm/ui/CProgramDlg.h"
+#include "dialogs/CProgramDlg.h"
 #include "dialogs/CCopyDlg.h"
 #include "model/DeviceIds.h"
 #include "model/ProgramBank.h"

@@ -4,17 +4,18 @@
 #include "app/CChannelSnapshot.h"
 #include "app/CVexoDlg.h"
 #include "app/ControlIds.h"
-#include "comm/ui/CConnectionDlg.h"
-#include "comm/ui/CProgramDlg.h"
 #include "controls/CNumEdit.h"
 #include "controls/CNumSpin.h"
 #include "controls/CXPStyleButton.h"
 #include "controls/CXScrollBar.h"
+#include "dialogs/CConnectionDlg.h"
 #include "dialogs/CCopyDlg.h"
+#include "dialogs/CProgramDlg.h"
 #include "model/DeviceIds.h"
 #include "model/ProgramFile.h"
 #include "platform/CUiPlatform.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -135,7 +136,7 @@ protected:
         m_Dlg->OnCommand(id, 0);
     }
     QUndoStack& Stack() { return *m_Dlg->GetUndoGroup().activeStack(); }
-    QWidget& Button(int id) { return *m_Dlg->GetDlgItem(id); }
+    QAction& Action(CVexoDlg::Act a) { return *m_Dlg->GetAction(a); }
     CAudio_OutData& Out(int i) { return m_Dlg->GetData().GetOut(i); }
 
     simtest::TempDir m_Dir;
@@ -207,25 +208,25 @@ TEST_F(UndoTest, UndoAcrossAPageChangeBringsTheOutputBackIntoViewAndTheProcessor
     m_Dlg->ChooseOutput(1);
     const auto before = Copy();
     const int gain = Out(1).GetGain();
-    EXPECT_FALSE(Button(ctl::kUndo).isEnabled());
+    EXPECT_FALSE(Action(CVexoDlg::Act::Undo).isEnabled());
     SpinTo(ctl::kGainSpin, gain - 40);
     ASSERT_NO_FATAL_FAILURE(Drain());
-    EXPECT_TRUE(Button(ctl::kUndo).isEnabled());
-    EXPECT_FALSE(Button(ctl::kRedo).isEnabled());
-    EXPECT_EQ(Button(ctl::kUndo).toolTip(), QStringLiteral("Undo gain OUTPUT 2"));
+    EXPECT_TRUE(Action(CVexoDlg::Act::Undo).isEnabled());
+    EXPECT_FALSE(Action(CVexoDlg::Act::Redo).isEnabled());
+    EXPECT_EQ(Action(CVexoDlg::Act::Undo).toolTip(), QStringLiteral("Undo gain OUTPUT 2"));
 
     m_Dlg->ChooseInput(0);
     m_Dlg->ToggleEqPage();
     const std::size_t received = Received();
-    QTest::mouseClick(&Button(ctl::kUndo), Qt::LeftButton);
+    Action(CVexoDlg::Act::Undo).trigger(); // the Edit menu and the tool bar
     EXPECT_EQ(m_Dlg->m_bOutputPage, 1);
     EXPECT_EQ(m_Dlg->m_nCurOut, 1);
     EXPECT_EQ(m_Dlg->m_bEqPage, 0);
     EXPECT_EQ(Spin(ctl::kGainSpin).GetPos(), gain);
     EXPECT_EQ(m_Dlg->GetFader()->GetPos(), 240 - gain);
     EXPECT_EQ(m_Dlg->GetStatus(), "Undone: gain OUTPUT 2");
-    EXPECT_TRUE(Button(ctl::kRedo).isEnabled());
-    EXPECT_EQ(Button(ctl::kRedo).toolTip(), QStringLiteral("Redo gain OUTPUT 2"));
+    EXPECT_TRUE(Action(CVexoDlg::Act::Redo).isEnabled());
+    EXPECT_EQ(Action(CVexoDlg::Act::Redo).toolTip(), QStringLiteral("Redo gain OUTPUT 2"));
     ASSERT_NO_FATAL_FAILURE(Drain());
     EXPECT_EQ(Received(), received + 1); // the settings block only
     ASSERT_NO_FATAL_FAILURE(ExpectSimulatorHolds(*before));
@@ -440,20 +441,20 @@ TEST_F(UndoTest, DeviceToPcConnectionClearsTheHistory) {
     ASSERT_NO_FATAL_FAILURE(Drain());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_Dlg->m_bTransfer == 0; }, kBoundMs));
     EXPECT_EQ(Stack().count(), 0);
-    EXPECT_FALSE(Button(ctl::kUndo).isEnabled());
+    EXPECT_FALSE(Action(CVexoDlg::Act::Undo).isEnabled());
 }
 
 TEST_F(UndoTest, EachProgramKeepsItsOwnHistory) {
     SpinTo(ctl::kDelaySpin, 30);
     m_Dlg->UseUndoStack(1);
     EXPECT_EQ(Stack().count(), 0);
-    EXPECT_FALSE(Button(ctl::kUndo).isEnabled());
+    EXPECT_FALSE(Action(CVexoDlg::Act::Undo).isEnabled());
     SpinTo(ctl::kDelaySpin, 40);
     SpinTo(ctl::kDelaySpin, 50);
     EXPECT_EQ(Stack().count(), 2);
     m_Dlg->UseUndoStack(0);
     ASSERT_EQ(Stack().count(), 1);
-    EXPECT_TRUE(Button(ctl::kUndo).isEnabled());
+    EXPECT_TRUE(Action(CVexoDlg::Act::Undo).isEnabled());
     m_Dlg->UndoEdit();
     EXPECT_EQ(m_Dlg->GetData().GetIn(0).GetDelay(), 0);
 

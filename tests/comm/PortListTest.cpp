@@ -123,6 +123,10 @@ protected:
         e.m_nVendorId = usb ? 0x0403 : 0; // what AddUsbDevice gives every adapter
         return e;
     }
+    static CPortEntry Simulator(CPortEntry e) {
+        e.m_bSimulator = true;
+        return e;
+    }
     CPortEntry Entry(const std::string& name, bool usb, const std::string& description) const {
         return MakeEntry((m_dev / name).string(), name, usb, description);
     }
@@ -177,8 +181,9 @@ TEST_F(PortListTest, ListsRealPortsThenLiveSimulators) {
         Entry("ttyS10", false, ""),
         Entry("ttyUSB0", true, "FTDI FT232R USB UART"),
         Entry("ttyUSB1", true, ""),
-        MakeEntry(m_otherPty.Path(), "dspsim-1", false, "DSP simulator (IDs 2)"),
-        MakeEntry(m_pty.Path(), "dspsim-" + std::to_string(me), false, "DSP simulator (IDs 1,5)"),
+        Simulator(MakeEntry(m_otherPty.Path(), "dspsim-1", false, "DSP simulator (IDs 2)")),
+        Simulator(MakeEntry(m_pty.Path(), "dspsim-" + std::to_string(me), false,
+                            "DSP simulator (IDs 1,5)")),
     };
     CPortList ports(m_sys, m_dev, m_registry);
     std::vector<CPortEntry> list(3); // emptied first

@@ -2,12 +2,15 @@
 
 #include "controls/CNumEdit.h"
 #include "controls/CNumSpin.h"
+#include "controls/math/SpinAcceleration.h"
 #include "platform/CControlMap.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -338,6 +341,28 @@ TEST_F(NumFieldTest, HoldingTheSpinNotifiesEvery400msThroughTheRealTimer) {
     EXPECT_LE(at.size(), whileHeld + 1);
     EXPECT_EQ(m_SpinReads.back(), steps);
     EXPECT_FALSE(m_pSpin->IsNotifyTimerRunning());
+}
+
+// Held on the 241-entry frequency table through the real timers past the two-second mark: no
+// more than one position per repeat before it and two after, whatever the machine's pace.
+TEST_F(NumFieldTest, HoldingOnTheFrequencyTableStaysSteerablePastTwoSeconds) {
+    Configure(4, 0, 240, 0, 0);
+    QElapsedTimer clock;
+    const QPoint up(8, 3);
+    clock.start();
+    QTest::mousePress(m_pSpin, Qt::LeftButton, {}, up);
+    QTest::qWaitFor([&] { return clock.elapsed() >= 2600; }, 10000);
+    QTest::mouseRelease(m_pSpin, Qt::LeftButton, {}, up);
+    const qint64 held = clock.elapsed();
+    // Repeats come 50 ms apart at the soonest (coarse timers may fire 5 % early).
+    const auto repeats = [](qint64 from, qint64 to) {
+        return to < from ? 0 : static_cast<int>((to - from) * 100 / 4750) + 1;
+    };
+    const qint64 fast = SpinAcceleration::kFastAfterMs;
+    const int bound = 1 + repeats(SpinAcceleration::kInitialDelayMs, std::min(held, fast)) +
+                      2 * repeats(fast, held);
+    EXPECT_GT(m_pSpin->GetPos(), 1);
+    EXPECT_LE(m_pSpin->GetPos(), bound) << "held " << held << " ms";
 }
 
 } // namespace

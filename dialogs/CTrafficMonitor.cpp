@@ -1,11 +1,14 @@
-#include "comm/ui/CTrafficMonitor.h"
+#include "dialogs/CTrafficMonitor.h"
 
 #include "comm/CCommand.h"
 #include "comm/CTrafficLog.h"
-#include "comm/ui/CTrafficModel.h"
+#include "dialogs/CTrafficFilter.h"
+#include "dialogs/CTrafficModel.h"
 #include "model/DurableFile.h"
 #include "platform/CUiPlatform.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFontDatabase>
@@ -13,7 +16,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimerEvent>
@@ -21,6 +26,7 @@
 
 namespace {
 constexpr int kRowHeight = 18;
+constexpr int kGapToOwner = 8;
 } // namespace
 
 CTrafficMonitor::CTrafficMonitor(CCommand& command, QWidget* parent)
@@ -30,9 +36,11 @@ CTrafficMonitor::CTrafficMonitor(CCommand& command, QWidget* parent)
     resize(980, 520);
 
     m_pModel = std::make_unique<CTrafficModel>(*m_pLog);
+    m_pFilter = std::make_unique<CTrafficFilter>();
+    m_pFilter->setSourceModel(m_pModel.get());
     m_pView = std::make_unique<QTableView>(this);
     m_pView->setObjectName(QStringLiteral("trafficTable"));
-    m_pView->setModel(m_pModel.get());
+    m_pView->setModel(m_pFilter.get());
     m_pView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pView->setWordWrap(false);
@@ -60,9 +68,35 @@ CTrafficMonitor::CTrafficMonitor(CCommand& command, QWidget* parent)
     connect(m_pSave.get(), &QPushButton::clicked, this, [this] { OnSaveCapture(); });
     m_pSummary = std::make_unique<QLabel>(this);
     m_pSummary->setObjectName(QStringLiteral("captureSummary"));
+    m_pClose = std::make_unique<QPushButton>(QStringLiteral("Close"), this);
+    m_pClose->setObjectName(QStringLiteral("closeMonitor"));
+    m_pClose->setToolTip(QStringLiteral("Close the monitor; recording stops (Esc, Ctrl+W)"));
+    connect(m_pClose.get(), &QPushButton::clicked, this, &QWidget::close);
+    auto* closeKeys = new QAction(this); // a child of the window
+    closeKeys->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    connect(closeKeys, &QAction::triggered, this, &QWidget::close);
+    addAction(closeKeys);
+
+    m_pHideMeters = std::make_unique<QCheckBox>(QStringLiteral("Hide meter frames"), this);
+    m_pHideMeters->setObjectName(QStringLiteral("hideMeters"));
+    m_pHideMeters->setToolTip(QStringLiteral("Leave out the level requests and replies"));
+    connect(m_pHideMeters.get(), &QCheckBox::toggled, this, [this](bool on) { SetHideMeters(on); });
+    m_pSearch = std::make_unique<QLineEdit>(this);
+    m_pSearch->setObjectName(QStringLiteral("searchTraffic"));
+    m_pSearch->setPlaceholderText(QStringLiteral("Device ID or code"));
+    m_pSearch->setToolTip(QStringLiteral(
+        "A number shows one device ID, a single character one command code (as in the Code "
+        "column); other text is looked for in the code and the meaning"));
+    m_pSearch->setClearButtonEnabled(true);
+    connect(m_pSearch.get(), &QLineEdit::textChanged, this,
+            [this](const QString& text) { SetSearch(text); });
 
     m_pLayout = std::make_unique<QVBoxLayout>(this);
     m_pLayout->setContentsMargins(8, 8, 8, 8);
+    m_pFilters = std::make_unique<QHBoxLayout>();
+    m_pFilters->addWidget(m_pSearch.get(), 1);
+    m_pFilters->addWidget(m_pHideMeters.get());
+    m_pLayout->addLayout(m_pFilters.get());
     m_pLayout->addWidget(m_pView.get(), 1);
     m_pButtons = std::make_unique<QHBoxLayout>();
     m_pButtons->addWidget(m_pClear.get());
@@ -70,6 +104,7 @@ CTrafficMonitor::CTrafficMonitor(CCommand& command, QWidget* parent)
     m_pButtons->addWidget(m_pSave.get());
     m_pButtons->addSpacing(16);
     m_pButtons->addWidget(m_pSummary.get(), 1);
+    m_pButtons->addWidget(m_pClose.get());
     m_pLayout->addLayout(m_pButtons.get());
     ShowSummary();
 }
@@ -82,9 +117,49 @@ void CTrafficMonitor::Open() {
     m_Command.SetTrafficTap(m_pLog.get());
     if (!m_Refresh.isActive())
         m_Refresh.start(kRefreshMs, this);
+    if (!m_bPlaced)
+        PlaceBesideOwner();
     show();
     raise();
     activateWindow();
+}
+
+void CTrafficMonitor::PlaceBesideOwner() {
+    m_bPlaced = true;
+    QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (owner == nullptr)
+        return;
+    const QScreen* screen = owner->screen();
+    move(PlaceBeside(owner->frameGeometry(), frameGeometry().size(),
+                     screen != nullptr ? screen->availableGeometry() : QRect()));
+}
+
+QPoint CTrafficMonitor::PlaceBeside(const QRect& owner, const QSize& size, const QRect& room) {
+    QRect place(owner.topRight() + QPoint(kGapToOwner + 1, 0), size);
+    if (room.isEmpty())
+        return place.topLeft();
+    if (place.right() > room.right()) {
+        place.moveRight(owner.left() - kGapToOwner - 1);
+        if (place.left() < room.left())
+            place.moveRight(room.right());
+    }
+    if (place.bottom() > room.bottom())
+        place.moveBottom(room.bottom());
+    place.moveLeft(std::max(place.left(), room.left()));
+    place.moveTop(std::max(place.top(), room.top()));
+    return place.topLeft();
+}
+
+void CTrafficMonitor::SetHideMeters(bool hide) {
+    m_pFilter->SetHideMeters(hide);
+    if (m_pHideMeters->isChecked() != hide)
+        m_pHideMeters->setChecked(hide);
+}
+
+void CTrafficMonitor::SetSearch(const QString& text) {
+    m_pFilter->SetSearch(text);
+    if (m_pSearch->text() != text)
+        m_pSearch->setText(text);
 }
 
 bool CTrafficMonitor::IsRecording() const {

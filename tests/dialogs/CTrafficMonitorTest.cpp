@@ -4,10 +4,10 @@
 #include "comm/CCommand.h"
 #include "comm/CDeviceSearch.h"
 #include "comm/CTrafficLog.h"
-#include "comm/ui/CConnectionDlg.h"
-#include "comm/ui/CDeviceDlg.h"
-#include "comm/ui/CTrafficModel.h"
-#include "comm/ui/CTrafficMonitor.h"
+#include "dialogs/CConnectionDlg.h"
+#include "dialogs/CDeviceDlg.h"
+#include "dialogs/CTrafficModel.h"
+#include "dialogs/CTrafficMonitor.h"
 #include "model/DeviceIds.h"
 #include "platform/CUiPlatform.h"
 
@@ -175,6 +175,24 @@ TEST(ConnectionDlgDuplicates, LastSearchsSuspectsAreNamedBesideTheIds) {
     g_CurrentDeviceId = 1;
     for (int i = 0; i < kDeviceIdCount; ++i)
         g_DeviceIdTable[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i + 1);
+}
+
+// Beside the owner where the screen has room: right, else left, else against the right edge.
+TEST(TrafficMonitorPlace, BesideTheOwnerWhereTheScreenHasRoom) {
+    const QRect owner(0, 0, 1024, 800);
+    const QSize size(980, 520);
+    struct Case {
+        QRect owner;
+        QRect room;
+        QPoint at;
+    };
+    for (const Case& c : {Case{owner, QRect(0, 0, 2560, 1440), QPoint(1032, 0)},
+                          Case{owner.translated(1100, 100), QRect(0, 0, 2200, 1200), QPoint(112, 100)},
+                          Case{owner, QRect(0, 0, 1280, 1024), QPoint(300, 0)},
+                          Case{owner.translated(0, 700), QRect(0, 0, 2560, 1000), QPoint(1032, 480)}}) {
+        EXPECT_EQ(CTrafficMonitor::PlaceBeside(c.owner, size, c.room), c.at)
+            << c.room.width() << " x " << c.room.height();
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "comm/ui/CProgramDlg.h"
+#include "dialogs/CProgramDlg.h"
 
 #include "platform/CUiPlatform.h"
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ public:
     // What to open and remember: the stable name where the port has one.
     const std::string& GetPortName() const { return m_strPortName; }
     int GetDirection() const { return m_nDirection; }
+    // The device ID used last on each port, by the name GetPortName gives: the ID list starts
+    // there (else at the current ID) whenever that port is chosen. Call before DoModal.
+    void SetIdsUsedLast(std::map<std::string, int> ids) { m_IdsUsedLast = std::move(ids); }
     const std::vector<CPortEntry>& GetPorts() const { return m_Ports; }
     // The text about this user's access to the ports; empty when there is nothing to say.
     QString GetAccessNotice() const { return m_pNotice->text(); }
@@ -63,6 +67,7 @@ private:
     void CreateControls();
     void FillPorts();
     void FillIds();
+    void SelectIdForPort();
     void EndSearch();
     void OnPortChosen(int index);
     void ShowPortDetails();
@@ -74,6 +79,7 @@ private:
     int m_nDirection = DirectionDeviceToPc;
     PortLister m_Lister;
     std::vector<CPortEntry> m_Ports;
+    std::map<std::string, int> m_IdsUsedLast;
     bool m_bSearching = false;
     std::unique_ptr<QLabel> m_pPortCaption;
     std::unique_ptr<QLabel> m_pIdCaption;

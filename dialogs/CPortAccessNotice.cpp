@@ -1,4 +1,4 @@
-#include "comm/ui/CPortAccessNotice.h"
+#include "dialogs/CPortAccessNotice.h"
 
 #include "comm/Serial/PortAccess.h"
 

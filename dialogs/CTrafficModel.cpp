@@ -1,4 +1,4 @@
-#include "comm/ui/CTrafficModel.h"
+#include "dialogs/CTrafficModel.h"
 
 #include "comm/CTrafficLog.h"
 #include "comm/Trace/CTraceLine.h"

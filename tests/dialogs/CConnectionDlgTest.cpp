@@ -1,8 +1,8 @@
 #include "QtTestApp.h"
 
 #include "comm/CCommand.h"
-#include "comm/ui/CConnectionDlg.h"
-#include "comm/ui/CDeviceDlg.h"
+#include "dialogs/CConnectionDlg.h"
+#include "dialogs/CDeviceDlg.h"
 #include "model/DeviceIds.h"
 #include "platform/CUiPlatform.h"
 
@@ -99,6 +99,55 @@ TEST_F(ConnectionDlgTest, IdListComesFromTheLastSearchAndSetsTheCurrentId) {
     auto none = Open("");
     EXPECT_EQ(none->GetDlgItemAs<QComboBox>(CConnectionDlg::kIdCombo)->count(), 0);
     EXPECT_EQ(g_CurrentDeviceId, 0);
+}
+
+// Where nothing was used before, a running simulator comes before a port with nothing behind
+// it; a remembered port and USB adapters still come first.
+TEST_F(ConnectionDlgTest, SimulatorBeforeAnEmptyPort) {
+    CPortEntry sim = Port("/dev/pts/7", false, "dspsim 1,5");
+    sim.m_bSimulator = true;
+    const CPortEntry serial = Port("/dev/ttyS0", false, "ttyS0");
+    struct Case {
+        std::vector<CPortEntry> ports;
+        std::string remembered;
+        int index;
+    };
+    for (const Case& c : {Case{{serial, sim}, "", 1}, Case{{serial, sim}, "/dev/ttyS0", 0},
+                          Case{{serial, sim, m_Ports[1]}, "", 2}, Case{{serial}, "", 0}}) {
+        m_Ports = c.ports;
+        auto dlg = Open(c.remembered);
+        EXPECT_EQ(dlg->GetPortNo(), c.index) << c.ports.size() << " ports, " << c.remembered;
+    }
+}
+
+// The ID list starts at the ID used last on the chosen port, and follows a change of port.
+TEST_F(ConnectionDlgTest, IdListStartsAtTheIdUsedLastOnThatPort) {
+    const std::string a = "/dev/serial/by-id/usb-A-if00";
+    const std::string b = "/dev/serial/by-id/usb-B-if00";
+    auto dlg = std::make_unique<CConnectionDlg>(m_Command, nullptr, 0, b, nullptr,
+                                                [this] { return m_Ports; });
+    dlg->SetIdsUsedLast({{a, 3}, {b, 7}});
+    CUiPlatform::SetModalHandler([](QDialog&) { return int(CDlgDialog::IDCANCEL); });
+    dlg->DoModal();
+    CUiPlatform::SetModalHandler({});
+    auto* ids = dlg->GetDlgItemAs<QComboBox>(CConnectionDlg::kIdCombo);
+    EXPECT_EQ(ids->currentText(), QStringLiteral("7"));
+    EXPECT_EQ(g_CurrentDeviceId, 7);
+
+    auto* ports = dlg->GetDlgItemAs<QComboBox>(CConnectionDlg::kPortCombo);
+    ports->setCurrentIndex(1);
+    emit ports->activated(1);
+    EXPECT_EQ(dlg->GetPortName(), a);
+    EXPECT_EQ(ids->currentText(), QStringLiteral("3"));
+    EXPECT_EQ(g_CurrentDeviceId, 3);
+
+    // A port with no history, or whose ID the last search did not find: the first found.
+    ports->setCurrentIndex(0);
+    emit ports->activated(0);
+    EXPECT_EQ(ids->currentText(), QStringLiteral("3"));
+    dlg->SetIdsUsedLast({{a, 9}});
+    emit ports->activated(1);
+    EXPECT_EQ(ids->currentText(), QStringLiteral("3"));
 }
 
 TEST_F(ConnectionDlgTest, OkTakesTheDirectionAndCancelLeavesNothingRunning) {

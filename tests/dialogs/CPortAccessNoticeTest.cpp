@@ -1,6 +1,6 @@
 #include "UnprivilegedChild.h"
 
-#include "comm/ui/CPortAccessNotice.h"
+#include "dialogs/CPortAccessNotice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "comm/ui/CDeviceDlg.h"
+#include "dialogs/CDeviceDlg.h"
 
 #include "comm/CDeviceSearch.h"
 #include "model/DeviceIds.h"

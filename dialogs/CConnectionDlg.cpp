@@ -1,18 +1,20 @@
-#include "comm/ui/CConnectionDlg.h"
+#include "dialogs/CConnectionDlg.h"
 
 #include "comm/CCommand.h"
 #include "comm/CDeviceSearch.h"
 #include "comm/ICommandOwner.h"
 #include "comm/PortList.h"
 #include "comm/PortListChoice.h"
-#include "comm/ui/CPortAccessNotice.h"
 #include "controls/CGradientProgressCtrl.h"
+#include "dialogs/CPortAccessNotice.h"
 #include "model/DeviceIds.h"
 #include "platform/CUiPlatform.h"
 
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -118,8 +120,9 @@ void CConnectionDlg::CreateControls() {
 }
 
 void CConnectionDlg::OnInitDialog() {
-    FillIds();
+    // The port first: the ID list starts at the ID used last on it.
     FillPorts();
+    FillIds();
     ShowItem(kSearchProgress, false);
 }
 
@@ -128,13 +131,8 @@ void CConnectionDlg::FillIds() {
         ids.clear();
         for (const std::uint8_t id : CDeviceSearch::FoundIds())
             ids.addItem(QString::number(id));
-        if (ids.count() > 0) {
-            ids.setCurrentIndex(0);
-            g_CurrentDeviceId = static_cast<std::uint8_t>(ids.itemText(0).toInt());
-        } else {
-            g_CurrentDeviceId = 0;
-        }
     });
+    SelectIdForPort();
     QStringList suspects;
     for (const std::uint8_t id : CDeviceSearch::PossibleDuplicates())
         suspects << QString::number(id);
@@ -183,6 +181,22 @@ void CConnectionDlg::OnPortChosen(int index) {
     m_nPortNo = index;
     m_strPortName = RememberedName(m_Ports[static_cast<std::size_t>(index)]);
     ShowPortDetails();
+    SelectIdForPort();
+}
+
+void CConnectionDlg::SelectIdForPort() {
+    WithItem<QComboBox>(kIdCombo, [this](QComboBox& ids) {
+        if (ids.count() == 0) {
+            g_CurrentDeviceId = 0;
+            return;
+        }
+        // The processor worked on last through this port, rather than whichever was found first.
+        int index = 0;
+        if (const auto last = m_IdsUsedLast.find(m_strPortName); last != m_IdsUsedLast.end())
+            index = std::max(0, ids.findText(QString::number(last->second)));
+        ids.setCurrentIndex(index);
+        g_CurrentDeviceId = static_cast<std::uint8_t>(ids.itemText(index).toInt());
+    });
 }
 
 void CConnectionDlg::ShowPortDetails() {

@@ -1,0 +1,158 @@
+// The window's commands as actions for the frame's menus and tool bar, and the state the
+// frame's status bar shows.
+#include "app/CVexoDlg.h"
+
+#include "model/DeviceIds.h"
+
+#include <QAction>
+#include <QKeySequence>
+
+#include <filesystem>
+
+namespace {
+
+constexpr int kConnectionFrames = CVexoDlg::kTransferSteps + 1;
+
+} // namespace
+
+QAction* CVexoDlg::AddAction(Act a, const QString& text, const QKeySequence& keys,
+                             const QString& tip) {
+    auto* action = new QAction(text, this); // a child of the window
+    action->setShortcut(keys);
+    action->setToolTip(tip);
+    action->setStatusTip(tip);
+    // On the window too, so that its keys work with or without the frame's menus.
+    addAction(action);
+    m_aActions.at(static_cast<std::size_t>(a)) = action;
+    return action;
+}
+
+void CVexoDlg::CreateActions() {
+    const auto on = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, handler);
+    };
+    on(AddAction(Act::OpenProgram, tr("&Open Program..."), QKeySequence::Open,
+                 tr("Open a program file (.dia) into the live program")),
+       [this] { OpenProgramFile(); });
+    on(AddAction(Act::SaveProgram, tr("&Save Program..."), QKeySequence::Save,
+                 tr("Save the live program to a file (.dia)")),
+       [this] { SaveProgramFile(); });
+    on(AddAction(Act::OpenBank, tr("Open &Bank..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+                 tr("Open a file of thirty programs (.dat)")),
+       [this] { OpenBankFile(); });
+    on(AddAction(Act::SaveBank, tr("Save B&ank..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                 tr("Save the thirty programs to a file (.dat)")),
+       [this] { SaveBankFile(); });
+    on(AddAction(Act::Quit, tr("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                 tr("Close the console")),
+       [this] { window()->close(); });
+    on(AddAction(Act::Undo, tr("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                 tr("Undo the last edit; the processor follows")),
+       [this] { UndoEdit(); });
+    on(AddAction(Act::Redo, tr("&Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                 tr("Redo the edit undone last; the processor follows")),
+       [this] { RedoEdit(); });
+    on(AddAction(Act::CopyChannel, tr("&Copy Channel..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+                 tr("Copy one channel's settings onto another")),
+       [this] { OnCopy(); });
+    on(AddAction(Act::SwitchAB, tr("A/B: Program A"), QKeySequence(Qt::CTRL | Qt::Key_B),
+                 tr("Switch the processor between programs A and B")),
+       [this] { SwitchProgramAB(); });
+    on(AddAction(Act::Connection, tr("&Connection..."), QKeySequence(Qt::CTRL | Qt::Key_K),
+                 tr("Connect to a processor, or end the connection")),
+       [this] { OnConnectionButton(); });
+    on(AddAction(Act::Programs, tr("&Programs..."), QKeySequence(Qt::CTRL | Qt::Key_P),
+                 tr("Store, recall and delete programs in the processor")),
+       [this] { OnProgram(); });
+    on(AddAction(Act::DeviceId, tr("&Device ID..."), QKeySequence(Qt::CTRL | Qt::Key_D),
+                 tr("Change the processor's ID or switch to another processor")),
+       [this] { OnDeviceButton(); });
+    on(AddAction(Act::VerifyAgain, tr("&Verify Again"), QKeySequence(Qt::CTRL | Qt::Key_E),
+                 tr("Read the processor back and compare it with the console")),
+       [this] { VerifyAgain(); });
+    on(AddAction(Act::Monitor, tr("&Traffic Monitor"), QKeySequence(Qt::CTRL | Qt::Key_T),
+                 tr("Traffic monitor: every frame on the line")),
+       [this] { OnMonitorButton(); });
+    on(AddAction(Act::About, tr("&About..."), QKeySequence(Qt::Key_F1), tr("About the console")),
+       [this] { OnSysCommand(kIdmAbout); });
+    // Undo, redo and F1 keep their keys in the window's own key handling (a field being typed
+    // in keeps its undo keys); the actions only show them.
+    for (const Act a : {Act::Undo, Act::Redo, Act::About})
+        GetAction(a)->setShortcutContext(Qt::WidgetShortcut);
+    GetAction(Act::Redo)->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    GetAction(Act::Undo)->setEnabled(false);
+    GetAction(Act::Redo)->setEnabled(false);
+    UpdateActions();
+}
+
+void CVexoDlg::UpdateActions() {
+    if (GetAction(Act::VerifyAgain) == nullptr)
+        return;
+    GetAction(Act::VerifyAgain)->setEnabled(m_bConnected != 0 && m_bTransfer == 0);
+    GetAction(Act::SwitchAB)->setText(m_nActiveAB == 0 ? tr("A/B: Program A")
+                                                       : tr("A/B: Program B"));
+    GetAction(Act::Connection)->setText(m_bConnected != 0 ? tr("Dis&connect")
+                                                          : tr("&Connection..."));
+}
+
+void CVexoDlg::VerifyAgain() {
+    if (m_bConnected == 0 || m_bTransfer != 0 || IsVerifying())
+        return;
+    VerifyAfterSend(0, m_Data);
+}
+
+void CVexoDlg::ShowStatus(const std::string& text, bool lasting) {
+    m_strStatus = text;
+    if (text.empty() || lasting)
+        m_StatusTimer.stop();
+    else
+        m_StatusTimer.start(kStatusTimeoutMs);
+    emit StatusChanged();
+}
+
+void CVexoDlg::ClearStatus() {
+    m_strLineHealthShown.clear();
+    ShowStatus({});
+}
+
+void CVexoDlg::ShowVerifyResult(const std::string& text) {
+    m_strVerifyResult = text;
+    ShowStatus(text);
+}
+
+CVexoDlg::StatusFields CVexoDlg::GetStatusFields() const {
+    StatusFields f;
+    f.portPath = m_strPortName;
+    // "ttyUSB0", "pts/3"; a by-id name by its last part, which names the adapter.
+    const std::string dev = "/dev/";
+    const std::string byId = "/dev/serial/by-id/";
+    if (m_strPortName.rfind(byId, 0) == 0)
+        f.port = std::filesystem::path(m_strPortName).filename().string();
+    else if (m_strPortName.rfind(dev, 0) == 0)
+        f.port = m_strPortName.substr(dev.size());
+    else
+        f.port = m_strPortName;
+    // No ID is chosen before the first connection (the window shows "NULL" then).
+    if (!m_strPortName.empty())
+        f.deviceId = std::to_string(g_CurrentDeviceId);
+    if (m_bConnected == 0) {
+        switch (m_LinkLoss) {
+        case LinkLoss::NotAnswering: f.link = "processor not answering"; break;
+        case LinkLoss::PortGone: f.link = "port lost"; break;
+        case LinkLoss::None: f.link = "not connected"; break;
+        }
+    } else if (m_bLinkReady == 0) {
+        f.link = "connecting " + std::to_string(m_nProgressShown) + " of " +
+                 std::to_string(kConnectionFrames);
+    } else {
+        f.link = "connected";
+    }
+    f.program = m_nActiveAB == 0 ? "Program A" : "Program B";
+    f.verify = m_strVerifyResult;
+    return f;
+}
+
+bool CVexoDlg::IsOwnWidget(const QWidget* widget) const {
+    return widget != nullptr && (widget == this || isAncestorOf(widget));
+}
