@@ -96,9 +96,9 @@ public:
         const std::string name = "Band " + std::to_string(k + 1) + ' ';
         CheckField(name + "frequency", c.GetFreqIndex(), p.GetFreqIndex(), kFormatEqFreq,
                    kFreqIndexMax, "Hz");
-        // A bypassed band goes out flat whatever gain the console keeps for it, so the gain
-        // compared is the one on the line.
-        CheckField(name + "gain", SentGainCode(c), SentGainCode(p), kFormatSigned, kGainIndexMax,
+        // A bypassed band goes out flat whatever gain the console keeps for it: what was sent
+        // is compared with what the processor holds.
+        CheckField(name + "gain", SentGainCode(c), p.GetGainCode(), kFormatSigned, kGainIndexMax,
                    "dB", kTenthDb);
         CheckField(name + "Q", c.GetQCode(), p.GetQCode(), kFormatQ, kQIndexMax, "");
         Check(name + "type", c.GetType(), p.GetType(), &BandTypeText);

@@ -16,7 +16,8 @@ TEST(ProgramCompareTest, EqualProgramsHaveNoDifference) {
 }
 
 // The console keeps a bypassed band's gain but sends it flat; a processor that holds it flat
-// matches, and one that holds the kept gain does not.
+// matches, and one that holds the kept gain does not. A band the console sends with its gain
+// matches a processor that holds that gain, whatever the processor's side calls bypassed.
 TEST(ProgramCompareTest, ABypassedBandComparesAsItIsSent) {
     CAudio_Data console;
     CFilter& band = console.GetIn(2).GetBand(1);
@@ -29,6 +30,14 @@ TEST(ProgramCompareTest, ABypassedBandComparesAsItIsSent) {
     const auto d = ProgramCompare::Compare(console, kept);
     ASSERT_EQ(d.size(), 1u);
     EXPECT_EQ(d[0].setting, "Band 2 gain");
+
+    CAudio_Data sent;
+    sent.GetIn(0).GetBand(3).SetFreqIndex(0);
+    sent.GetIn(0).GetBand(3).SetGainIndex(230);
+    CAudio_Data held;
+    held.GetIn(0).GetBand(3).SetGainIndex(230);
+    held.GetIn(0).GetBand(3).SetFreqIndex(0);
+    EXPECT_TRUE(ProgramCompare::Compare(sent, held).empty());
 }
 
 TEST(ProgramCompareTest, EachSettingIsNamedAndShownInTheConsolesUnits) {
