@@ -29,6 +29,17 @@
 
 namespace {
 
+// The Device dialog answered with "Re-Connect to Device" and one of the IDs found.
+int ReconnectWith(CDeviceDlg& dlg, const QString& id) {
+    auto* found = dlg.GetDlgItemAs<QComboBox>(CDeviceDlg::kFoundIdCombo);
+    dlg.GetDlgItemAs<QRadioButton>(CDeviceDlg::kRadioReconnect)->setChecked(true);
+    const int index = found->findText(id);
+    found->setCurrentIndex(index);
+    emit found->activated(index);
+    dlg.OnOK();
+    return dlg.result();
+}
+
 using Clock = std::chrono::steady_clock;
 
 void PumpFor(int ms) {
@@ -356,12 +367,7 @@ TEST_F(VexoDlgConnectionTest, DeviceIdChangeAndReconnectThroughTheDeviceDialog) 
         for (int i = 0; i < found->count(); ++i)
             listed.push_back(found->itemText(i));
         EXPECT_EQ(found->currentText(), QStringLiteral("9"));
-        dlg.GetDlgItemAs<QRadioButton>(CDeviceDlg::kRadioReconnect)->setChecked(true);
-        const int five = found->findText(QStringLiteral("5"));
-        found->setCurrentIndex(five);
-        emit found->activated(five);
-        dlg.OnOK();
-        return dlg.result();
+        return ReconnectWith(dlg, QStringLiteral("5"));
     };
     m_Messages.clear();
     m_Dlg->OnDeviceButton();
@@ -441,14 +447,7 @@ TEST_F(VexoDlgConnectionTest, StatusFieldsFollowTheSessionAndNewsEndsWithItsCaus
     // Another processor on the line: ID and link follow, nothing said of the first one stays.
     m_Dlg->ShowStatus("news about processor 1");
     m_OnModal = [](QDialog& dialog) {
-        auto& dlg = dynamic_cast<CDeviceDlg&>(dialog);
-        auto* found = dlg.GetDlgItemAs<QComboBox>(CDeviceDlg::kFoundIdCombo);
-        dlg.GetDlgItemAs<QRadioButton>(CDeviceDlg::kRadioReconnect)->setChecked(true);
-        const int five = found->findText(QStringLiteral("5"));
-        found->setCurrentIndex(five);
-        emit found->activated(five);
-        dlg.OnOK();
-        return dlg.result();
+        return ReconnectWith(dynamic_cast<CDeviceDlg&>(dialog), QStringLiteral("5"));
     };
     m_Dlg->OnDeviceButton();
     EXPECT_EQ(fields().deviceId, "5");
