@@ -17,20 +17,8 @@ PaceResult CPacer::Tick(CCommand& command) {
         return result;
     if (command.IsReady()) {
         // Answered, but never as asked: the replies used up the retries.
-        if (head->m_nRetries > kMaxRetries) {
-            Frame request = std::move(head->m_Frame);
-            Frame reply = std::move(head->m_LastWrongReply);
-            if (CReplyMatch::IsRefusal(reply)) {
-                result.refused = true;
-                result.transfer = head->m_nTransfer;
-                command.DropHeadTransfer();
-            } else {
-                result = GiveUp(command);
-            }
-            result.request = std::move(request);
-            result.reply = std::move(reply);
-            return result;
-        }
+        if (head->m_nRetries > kMaxRetries)
+            return EndHead(command, *head);
         const bool tracked = head->m_bTracked;
         const bool last = head->m_bLast;
         if (tracked) {
@@ -44,13 +32,27 @@ PaceResult CPacer::Tick(CCommand& command) {
     }
     ++head->m_nRetries;
     command.SendHead(); // sends nothing while the reply is awaited
-    if (head->m_nRetries > kMaxRetries) {
-        Frame request = head->m_Frame;
-        Frame reply = head->m_LastWrongReply;
+    if (head->m_nRetries > kMaxRetries)
+        return EndHead(command, *head);
+    return result;
+}
+
+PaceResult CPacer::EndHead(CCommand& command, QueuedFrame& head) {
+    Frame request = std::move(head.m_Frame);
+    Frame reply = std::move(head.m_LastWrongReply);
+    PaceResult result;
+    // A processor that refused the frame is still there, whether the last try drew the refusal
+    // or a silence (a late reply on a busy line): only the transfer ends.
+    if (CReplyMatch::IsRefusal(reply)) {
+        result.refused = true;
+        result.transfer = head.m_nTransfer;
+        command.DropHeadTransfer();
+        command.SetReady(true);
+    } else {
         result = GiveUp(command);
-        result.request = std::move(request);
-        result.reply = std::move(reply);
     }
+    result.request = std::move(request);
+    result.reply = std::move(reply);
     return result;
 }
 

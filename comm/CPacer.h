@@ -3,6 +3,7 @@
 #include "model/Frame.h"
 
 class CCommand;
+struct QueuedFrame;
 
 // What one pacing tick did, for the caller to show.
 struct PaceResult {
@@ -31,10 +32,14 @@ public:
 
     // One tick. A reply that does not answer the head costs it a retry as a silent tick does.
     // On giving up the queue is emptied, the port closed and sending re-armed; the caller then
-    // clears its connection state and tells the operator. A head refused ('U') at every try is
-    // dropped with its transfer instead, and the line stays up.
+    // clears its connection state and tells the operator. A head whose last reply was a refusal
+    // ('U') is dropped with its transfer instead, and the line stays up.
     static PaceResult Tick(CCommand& command);
     // The retry limit's path taken at once (the line is gone): queue emptied, port closed,
     // sending re-armed; the result says gaveUp.
     static PaceResult GiveUp(CCommand& command);
+
+private:
+    // The head used up its retries: dropped with its transfer, or the connection given up.
+    static PaceResult EndHead(CCommand& command, QueuedFrame& head);
 };

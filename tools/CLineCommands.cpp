@@ -130,13 +130,21 @@ int IdTaken(const std::string& command, const std::string& port, int id, bool& t
     auto link = OpenLink(command, port, id);
     if (!link)
         return kExitRefused;
-    std::vector<std::uint8_t> found;
-    const auto outcome =
-        link->RunSearch(static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id), {}, found);
+    // A search probe waits only a few short ticks; one ID is worth asking more than once, so
+    // that a busy processor or PC is not taken for an absent one.
+    constexpr int kProbeRounds = 3;
+    taken = false;
+    for (int round = 0; round < kProbeRounds && !taken; ++round) {
+        std::vector<std::uint8_t> found;
+        const auto outcome = link->RunSearch(static_cast<std::uint8_t>(id),
+                                             static_cast<std::uint8_t>(id), {}, found);
+        if (outcome == CDeviceLink::Outcome::Interrupted) {
+            link->Close();
+            return CSay::Line(command, "interrupted; port closed", kExitInterrupted);
+        }
+        taken = std::find(found.begin(), found.end(), static_cast<std::uint8_t>(id)) != found.end();
+    }
     link->Close();
-    if (outcome == CDeviceLink::Outcome::Interrupted)
-        return CSay::Line(command, "interrupted; port closed", kExitInterrupted);
-    taken = std::find(found.begin(), found.end(), static_cast<std::uint8_t>(id)) != found.end();
     return kExitOk;
 }
 

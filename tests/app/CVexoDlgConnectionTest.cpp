@@ -117,7 +117,7 @@ protected:
         while (m_Dlg->m_bConnected != 0 && !cmd.IsQueueEmpty() && ticks < maxTicks) {
             m_Dlg->OnTimer(CVexoDlg::kTimerSender);
             ++ticks;
-            PumpUntil([&] { return cmd.IsReady() || m_Dlg->m_bConnected == 0; }, 150);
+            PumpUntil([&] { return cmd.IsReady() || m_Dlg->m_bConnected == 0; }, kReplyWaitMs);
         }
         PumpFor(20); // posted boxes
         return ticks;

@@ -60,7 +60,7 @@ protected:
         CCommand& cmd = m_Dlg->GetCommand();
         for (int ticks = 0; m_Dlg->m_bConnected != 0 && !cmd.IsQueueEmpty() && ticks < 500; ++ticks) {
             m_Dlg->OnTimer(CVexoDlg::kTimerSender);
-            PumpUntil([&] { return cmd.IsReady() || m_Dlg->m_bConnected == 0; }, 150);
+            PumpUntil([&] { return cmd.IsReady() || m_Dlg->m_bConnected == 0; }, kReplyWaitMs);
         }
     }
     CTrafficMonitor& Monitor() { return *m_Dlg->GetTrafficMonitor(); }

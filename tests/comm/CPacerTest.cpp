@@ -80,9 +80,11 @@ TEST_F(PacerTest, WrongReplyAtEveryTryEndsAtTheRetryLimit) {
         const char* name;
         Bytes reply;
         bool refused;
+        bool silentLast; // the last try meets silence (its reply late on a busy line)
     } cases[] = {
-        {"refused", LineFrame('U', 1, 0, 0, 0, {}), true},
-        {"meters_instead", LineFrame('W', 1, 0, 0, 0, Bytes(12, 0)), false},
+        {"refused", LineFrame('U', 1, 0, 0, 0, {}), true, false},
+        {"refused_then_silence", LineFrame('U', 1, 0, 0, 0, {}), true, true},
+        {"meters_instead", LineFrame('W', 1, 0, 0, 0, Bytes(12, 0)), false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,7 +109,8 @@ TEST_F(PacerTest, WrongReplyAtEveryTryEndsAtTheRetryLimit) {
             if (r.sent) {
                 ++sends;
                 EXPECT_EQ(m_Line.Read(name.size() + 3), Cat({{0xFF, 0xFF, 0xFF}, name}));
-                m_Command.FeedBytes(Cat({{0xFF}, c.reply}));
+                if (!(c.silentLast && sends == CPacer::kMaxRetries + 1))
+                    m_Command.FeedBytes(Cat({{0xFF}, c.reply}));
             }
         }
         EXPECT_EQ(sends, CPacer::kMaxRetries + 1);

@@ -334,8 +334,10 @@ TEST_F(NumFieldTest, HoldingTheSpinNotifiesEvery400msThroughTheRealTimer) {
     // The position kept changing, so every tick of the 400 ms timer told the owner.
     EXPECT_GE(whileHeld, 2u);
     EXPECT_LE(whileHeld, static_cast<std::size_t>(elapsed / 360));
-    for (std::size_t i = 1; i < whileHeld; ++i)
-        EXPECT_GE(at[i] - at[i - 1], 360) << i; // coarse timers may fire 5 % early
+    // On average, not tick by tick: a tick a starved machine delivers late is followed by
+    // one on time. Coarse timers may fire 5 % early.
+    if (whileHeld >= 2)
+        EXPECT_GE((at[whileHeld - 1] - at[0]) / static_cast<qint64>(whileHeld - 1), 360);
     // Many more steps than notifications; the release told the last one.
     EXPECT_GT(steps, static_cast<int>(at.size()));
     EXPECT_LE(at.size(), whileHeld + 1);

@@ -86,12 +86,17 @@ private:
 // Forks until a child's pid, written as binary, begins with a byte that reads as a digit, and
 // returns that child. It lives until the caller exits; 0 if no such pid came.
 pid_t LiveChildWhoseFirstPidByteIsADigit() {
+    const pid_t parent = getpid();
     for (int tries = 0; tries < 4096; ++tries) {
         const pid_t child = fork();
         if (child < 0)
             return 0;
         if (child == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            // A parent gone before the line above sends no signal: the child would live on,
+            // holding the test's output open.
+            if (getppid() != parent)
+                _exit(0);
             for (;;)
                 ::pause();
         }

@@ -20,8 +20,8 @@ using dspctltest::RunDspctl;
 using dspctltest::RunResult;
 
 // Transfers of hundreds of frames run with the periods shortened by this (test-only); the
-// give-up window (six ticks, 240 ms) still leaves a loaded machine time to answer.
-constexpr int kFast = 5;
+// give-up window (six ticks, 400 ms) still leaves a starved machine time to answer.
+constexpr int kFast = 3;
 constexpr int kRealPeriods = 1;
 
 // A program that differs from a new one in every kind of setting.
