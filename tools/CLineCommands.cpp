@@ -142,6 +142,10 @@ int IdTaken(const std::string& command, const std::string& port, int id, bool& t
             link->Close();
             return CSay::Line(command, "interrupted; port closed", kExitInterrupted);
         }
+        if (outcome == CDeviceLink::Outcome::Echoed) {
+            link->Close();
+            return Fail(command, kEchoText);
+        }
         taken = std::find(found.begin(), found.end(), static_cast<std::uint8_t>(id)) != found.end();
     }
     link->Close();
