@@ -53,7 +53,8 @@ void AddTarget(CLI::App* sub, CLineCommands::Target& t) {
                " ms, the default) or fast (the next frame " +
                std::to_string(CPaceClock::kFastGapMs) + " ms after the reply to the last one; " +
                std::to_string(CPacer::kPeriodMs) + " ms without one still counts as silence)")
-        ->check(CLI::IsMember({"standard", "fast"}));
+        ->check(CLI::IsMember({std::string(LinePacingName(LinePacing::Standard)),
+                               std::string(LinePacingName(LinePacing::Fast))}));
 }
 
 void AddNoVerify(CLI::App* sub, CLineCommands::Target& t) {

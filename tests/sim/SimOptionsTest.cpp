@@ -33,6 +33,7 @@ TEST(SimOptionsTest, ParsesEveryOption) {
     EXPECT_EQ(o->faults.wrongReplyEvery, 8u);
     EXPECT_EQ(o->faults.shortReply, 'u');
     EXPECT_EQ(o->faults.replyDelay.count(), 150);
+    EXPECT_NE(SimOptions::Usage().find("--reply-delay MS"), std::string::npos);
 
     const auto twins = SimOptions::Parse({"--twin", "5", "--ids", "3,5,7"}, error);
     ASSERT_TRUE(twins) << error;
