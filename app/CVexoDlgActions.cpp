@@ -70,7 +70,8 @@ void CVexoDlg::CreateActions() {
     on(AddAction(Act::VerifyAgain, tr("&Verify Again"), QKeySequence(Qt::CTRL | Qt::Key_E),
                  tr("Read the processor back and compare it with the console")),
        [this] { VerifyAgain(); });
-    QAction* fast = AddAction(Act::FastPacing, tr("&Fast line pacing"), QKeySequence(),
+    QAction* fast = AddAction(Act::FastPacing, tr("&Fast line pacing"),
+                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
                               tr("Send the next frame as soon as the processor has answered the "
                                  "last one, instead of one frame every 200 ms"));
     fast->setCheckable(true);
