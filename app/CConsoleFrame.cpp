@@ -55,7 +55,7 @@ void CConsoleFrame::CreateMenus() {
                        Act::SaveBank, Act::Count, Act::Quit});
     fill(tr("&Edit"), {Act::Undo, Act::Redo, Act::Count, Act::CopyChannel, Act::SwitchAB});
     fill(tr("&Device"), {Act::Connection, Act::Programs, Act::DeviceId, Act::Count,
-                         Act::VerifyAgain});
+                         Act::VerifyAgain, Act::Count, Act::FastPacing});
     fill(tr("&View"), {Act::Monitor});
     fill(tr("&Help"), {Act::About});
 
@@ -79,7 +79,8 @@ void CConsoleFrame::CreateStatusBar() {
     m_pNews->setObjectName(QStringLiteral("statusNews"));
     bar->addWidget(m_pNews, 1);
     static constexpr std::array<const char*, static_cast<std::size_t>(Field::Count)> kNames{
-        "statusPort", "statusDevice", "statusLink", "statusProgram", "statusVerify"};
+        "statusPort", "statusDevice", "statusLink", "statusPacing", "statusProgram",
+        "statusVerify"};
     for (std::size_t i = 0; i < m_aFields.size(); ++i) {
         auto* label = new QLabel(bar);
         label->setObjectName(QString::fromLatin1(kNames[i]));
@@ -103,6 +104,9 @@ void CConsoleFrame::RefreshStatus() {
     GetField(Field::DeviceId).setText(f.deviceId.empty() ? tr("No device")
                                                          : tr("ID %1").arg(Text(f.deviceId)));
     GetField(Field::Link).setText(Text(f.link));
+    QLabel& pacing = GetField(Field::Pacing);
+    pacing.setText(Text(f.pacing));
+    pacing.setVisible(!f.pacing.empty());
     GetField(Field::Program).setText(Text(f.program));
     QLabel& verify = GetField(Field::Verify);
     verify.setText(Text(f.verify));

@@ -23,7 +23,7 @@ public:
     CVexoDlg& GetDlg() const { return *m_pDlg; }
     QToolBar& GetToolBar() const { return *m_pToolBar; }
     // The status bar's permanent fields, in the order shown.
-    enum class Field { Port, DeviceId, Link, Program, Verify, Count };
+    enum class Field { Port, DeviceId, Link, Pacing, Program, Verify, Count };
     QLabel& GetField(Field f) const;
     QLabel& GetNews() const { return *m_pNews; }
 

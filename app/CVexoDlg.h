@@ -7,6 +7,7 @@
 #include "platform/IControlOwner.h"
 #include "platform/CSkinStore.h"
 #include "comm/CCommand.h"
+#include "comm/CPaceClock.h"
 #include "comm/CReadBack.h"
 #include "comm/CLineHealth.h"
 #include "comm/ICommandOwner.h"
@@ -149,6 +150,7 @@ public:
         std::string link;
         std::string program; // "Program A" or "Program B"
         std::string verify;
+        std::string pacing; // "Fast pacing" while connected so; empty: standard
     };
     StatusFields GetStatusFields() const;
     // How the last connection ended.
@@ -169,6 +171,7 @@ public:
         Programs,
         DeviceId,
         VerifyAgain,
+        FastPacing,
         Monitor,
         About,
         Count
@@ -176,6 +179,9 @@ public:
     QAction* GetAction(Act a) const { return m_aActions.at(static_cast<std::size_t>(a)); }
     // Reads the live program back from the processor and compares it with the console's.
     void VerifyAgain();
+    // Fast pacing on or off for the port in use (and later connections to it).
+    void SetFastPacing(bool fast);
+    LinePacing GetPacing() const { return m_PaceClock.Pacing(); }
 
 signals:
     // A field of the status bar or the news line changed.
@@ -483,4 +489,7 @@ private:
     int m_bLinkReady = 0; // the opening transfer has gone through
     std::array<QAction*, static_cast<std::size_t>(Act::Count)> m_aActions{}; // children of this
     std::map<std::string, int> m_IdsUsedLast; // by port: the Connection dialog starts there
+    std::map<std::string, LinePacing> m_PacingByPort; // chosen for the session
+    CPaceClock m_PaceClock;
+    bool m_bPaceHastened = false; // the pacing timer runs at the short gap for one tick
 };

@@ -70,6 +70,12 @@ void CVexoDlg::CreateActions() {
     on(AddAction(Act::VerifyAgain, tr("&Verify Again"), QKeySequence(Qt::CTRL | Qt::Key_E),
                  tr("Read the processor back and compare it with the console")),
        [this] { VerifyAgain(); });
+    QAction* fast = AddAction(Act::FastPacing, tr("&Fast line pacing"),
+                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
+                              tr("Send the next frame as soon as the processor has answered the "
+                                 "last one, instead of one frame every 200 ms"));
+    fast->setCheckable(true);
+    connect(fast, &QAction::toggled, this, [this](bool on) { SetFastPacing(on); });
     on(AddAction(Act::Monitor, tr("&Traffic Monitor"), QKeySequence(Qt::CTRL | Qt::Key_T),
                  tr("Traffic monitor: every frame on the line")),
        [this] { OnMonitorButton(); });
@@ -94,6 +100,16 @@ void CVexoDlg::UpdateActions() {
                                                        : tr("A/B: Program B"));
     GetAction(Act::Connection)->setText(m_bConnected != 0 ? tr("Dis&connect")
                                                           : tr("&Connection..."));
+}
+
+void CVexoDlg::SetFastPacing(bool fast) {
+    const LinePacing pacing = fast ? LinePacing::Fast : LinePacing::Standard;
+    m_PaceClock.SetPacing(pacing);
+    if (!m_strPortName.empty())
+        m_PacingByPort[m_strPortName] = pacing;
+    if (QAction* action = GetAction(Act::FastPacing); action && action->isChecked() != fast)
+        action->setChecked(fast);
+    emit StatusChanged();
 }
 
 void CVexoDlg::VerifyAgain() {
@@ -150,6 +166,8 @@ CVexoDlg::StatusFields CVexoDlg::GetStatusFields() const {
     }
     f.program = m_nActiveAB == 0 ? "Program A" : "Program B";
     f.verify = m_strVerifyResult;
+    if (m_bConnected != 0 && m_PaceClock.Pacing() == LinePacing::Fast)
+        f.pacing = "Fast pacing";
     return f;
 }
 

@@ -43,6 +43,11 @@ bool CVexoDlg::ConnectTo(const std::string& portName, int direction) {
     if (m_bConnected != 0)
         Disconnect();
     m_strPortName = portName;
+    // A port keeps the pacing chosen for it; a new one takes the menu's.
+    if (const auto it = m_PacingByPort.find(portName); it != m_PacingByPort.end())
+        SetFastPacing(it->second == LinePacing::Fast);
+    else
+        SetFastPacing(m_PaceClock.Pacing() == LinePacing::Fast);
     m_LinkLoss = LinkLoss::None;
     m_bLinkReady = 0;
     m_nProgressShown = 0;
@@ -76,6 +81,7 @@ bool CVexoDlg::ConnectTo(const std::string& portName, int direction) {
     }
     SetTimer(kTimerMeters, CMeterPoll::kPeriodMs);
     SetTimer(kTimerSender, CPacer::kPeriodMs);
+    m_bPaceHastened = false;
     m_IdsUsedLast[m_strPortName] = g_CurrentDeviceId;
     UpdateActions();
     emit StatusChanged();
@@ -149,6 +155,13 @@ void CVexoDlg::OnTimer(int id) {
     if (id != kTimerSender)
         return;
     const PaceResult r = CPacer::Tick(m_Command);
+    m_PaceClock.TickRan(m_Command);
+    if (m_bPaceHastened) {
+        // Back to the full period: from this tick on it is the deadline for the reply.
+        m_bPaceHastened = false;
+        if (m_bConnected != 0)
+            SetTimer(kTimerSender, CPacer::kPeriodMs);
+    }
     if (r.progress)
         SetProgressPos(r.progressStep);
     if (r.lastSent) {
@@ -278,6 +291,11 @@ void CVexoDlg::OnSerialNotify(std::uint32_t wParam, std::intptr_t) {
         DisconnectAfterFailure(LinkLoss::PortGone);
     }
     CheckReadBack();
+    if (m_bConnected != 0 && IsTimerRunning(kTimerSender))
+        if (const auto delay = m_PaceClock.HastenAfterReceive(m_Command)) {
+            m_bPaceHastened = true;
+            SetTimer(kTimerSender, *delay);
+        }
 }
 
 void CVexoDlg::OnLastProgramRead() {

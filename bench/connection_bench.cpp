@@ -1,5 +1,7 @@
 // A full opening transfer ("Device->PC") against the simulator at 9600 baud through the real
-// window, timers and pseudo-terminal: wall time and pacing ticks until "Successful".
+// window, timers and pseudo-terminal, in Standard (arg 0) and Fast (arg 1) line pacing: wall
+// time and pacing ticks until "Successful". The line itself carries the transfer's 2,060 bytes
+// in about 2.2 s.
 #include "app/CVexoDlg.h"
 #include "dialogs/CConnectionDlg.h"
 #include "platform/CUiPlatform.h"
@@ -77,6 +79,7 @@ void BM_FullConnectionAt9600Baud(benchmark::State& state) {
             return;
         }
         CountingDlg dlg;
+        dlg.SetFastPacing(state.range(0) != 0);
         QEventLoop loop;
         CUiPlatform::SetMessageBoxHandler(
             [&loop](QWidget*, const QString&, QMessageBox::Icon, const QString&) { loop.quit(); });
@@ -93,6 +96,6 @@ void BM_FullConnectionAt9600Baud(benchmark::State& state) {
         CUiPlatform::SetMessageBoxHandler({});
     }
 }
-BENCHMARK(BM_FullConnectionAt9600Baud)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullConnectionAt9600Baud)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -331,6 +331,7 @@ void CCommand::FrameAssembled(const std::uint8_t* rest, std::size_t restCount) {
         m_pTap->FrameReceived(std::span(received.data(), length));
         TapDiscarded(rest, restCount);
     }
+    ++m_nFramesChecked;
     if (echo)
         m_bEchoed = true;
     else

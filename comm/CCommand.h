@@ -94,6 +94,9 @@ public:
     // echoes (a loopback, or a half-duplex adapter that does not suppress its own echo). The
     // echo is not taken as a reply. Cleared by ClearQueue and OpenPort.
     bool IsEchoed() const { return m_bEchoed; }
+    // Whole frames with a good checksum received since this object was made, echoes included:
+    // each one leaves the line free for the next request.
+    std::uint64_t GetFramesChecked() const { return m_nFramesChecked; }
     // Bytes delivered by the last read (0 when it returned nothing).
     std::size_t GetLastReadSize() const { return m_nLastRead; }
 
@@ -192,5 +195,6 @@ private:
     // diagnostics
     ITrafficTap* m_pTap = nullptr;
     std::uint64_t m_nDamagedFrames = 0;
+    std::uint64_t m_nFramesChecked = 0;
     std::array<std::uint8_t, kDeviceIdCount> m_aSearchAnswers{};
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,8 @@ struct FaultOptions {
     // ID, 'u' with 49 bytes, 'S' program names for slot 31; 0 leaves them whole.
     std::uint8_t shortReply = 0;
     bool noise = false;               // a few stray bytes before every reply
+    // Every reply starts this long after its request was taken, as a slow processor answers.
+    std::chrono::milliseconds replyDelay{0};
     std::optional<AlteredByte> alterWrite; // a taken edit or store lands one off
 };
 

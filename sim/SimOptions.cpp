@@ -10,6 +10,8 @@ namespace dspsim {
 namespace {
 
 constexpr std::uint64_t kMaxCount = 1'000'000'000;
+// Longer than any console waits: beyond it a late reply teaches nothing new.
+constexpr std::uint64_t kMaxReplyDelayMs = 10'000;
 
 std::optional<std::uint64_t> ParseNumber(const std::string& text, std::uint64_t min,
                                          std::uint64_t max) {
@@ -101,6 +103,8 @@ std::string SimOptions::Usage() {
            "  --echo                 send every byte from the console straight back, as a\n"
            "                         loopback or a half-duplex adapter without echo\n"
            "                         suppression does (the units still answer)\n"
+           "  --reply-delay MS       start every reply MS milliseconds (0..10000) after\n"
+           "                         its request, as a processor that answers late\n"
            "  --hangup-after N       close the line after N requests\n"
            "  --alter-write CH:BYTE[:TIMES]\n"
            "                         store record byte BYTE of channel CH (0..3 inputs A..D,\n"
@@ -217,6 +221,16 @@ std::optional<SimOptions> SimOptions::Parse(const std::vector<std::string>& args
             ok = count(options.faults.refuseEvery);
         } else if (name == "--hangup-after") {
             ok = count(options.faults.hangupAfter);
+        } else if (name == "--reply-delay") {
+            const auto v = value();
+            const auto ms = v ? ParseNumber(*v, 0, kMaxReplyDelayMs) : std::nullopt;
+            if (!ms) {
+                error = "--reply-delay needs milliseconds from 0 to " +
+                        std::to_string(kMaxReplyDelayMs);
+                ok = false;
+            } else {
+                options.faults.replyDelay = std::chrono::milliseconds(*ms);
+            }
         } else if (name == "--alter-write") {
             const auto v = value();
             const auto altered = v ? ParseAlteredByte(*v) : std::nullopt;

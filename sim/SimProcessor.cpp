@@ -291,8 +291,9 @@ void SimProcessor::Emit(std::vector<std::uint8_t> wire, Output& out) const {
     if (wire.empty()) {
         return;
     }
+    const std::chrono::microseconds delay = m_faults.replyDelay;
     if (m_faults.splitBytes == 0) {
-        out.pieces.push_back({std::move(wire), {}});
+        out.pieces.push_back({std::move(wire), delay});
         return;
     }
     for (std::size_t at = 0; at < wire.size(); at += m_faults.splitBytes) {
@@ -300,7 +301,7 @@ void SimProcessor::Emit(std::vector<std::uint8_t> wire, Output& out) const {
         Piece piece;
         piece.bytes.assign(wire.begin() + static_cast<std::ptrdiff_t>(at),
                            wire.begin() + static_cast<std::ptrdiff_t>(end));
-        piece.gapBefore = at == 0 ? std::chrono::microseconds{0} : kSplitGap;
+        piece.gapBefore = at == 0 ? delay : kSplitGap;
         out.pieces.push_back(std::move(piece));
     }
 }

@@ -91,8 +91,19 @@ void CDeviceLink::OnNotification(std::uint32_t event) {
     }
     if (!m_Command.IsOpen())
         return;
-    if (m_bSearching ? CDeviceSearch::IsDone(m_Command) : Drained())
+    if (m_bSearching ? CDeviceSearch::IsDone(m_Command) : Drained()) {
         m_Loop.Quit(kDone);
+        return;
+    }
+    if (m_nPaceTimer != 0)
+        if (const auto delay = m_PaceClock.HastenAfterReceive(m_Command))
+            m_Loop.FireIn(m_nPaceTimer, *delay);
+}
+
+PaceResult CDeviceLink::PaceTick() {
+    const PaceResult r = CPacer::Tick(m_Command);
+    m_PaceClock.TickRan(m_Command);
+    return r;
 }
 
 void CDeviceLink::EndOnPace(const PaceResult& r) {
@@ -108,7 +119,7 @@ CDeviceLink::Outcome CDeviceLink::RunTransfer(int top, const ProgressFn& progres
     if (!m_Command.IsOpen())
         return Outcome::PortFailed;
     const auto tick = [&] {
-        const PaceResult r = CPacer::Tick(m_Command);
+        const PaceResult r = PaceTick();
         if (r.progress && progress)
             progress(r.progressStep, top);
         EndOnPace(r);
@@ -117,9 +128,10 @@ CDeviceLink::Outcome CDeviceLink::RunTransfer(int top, const ProgressFn& progres
     tick();
     if (Drained())
         return Outcome::Done;
-    const int timer = m_Loop.StartTimer(CPacer::kPeriodMs, tick);
+    m_nPaceTimer = m_Loop.StartTimer(CPacer::kPeriodMs, tick);
     const int result = m_Loop.Run();
-    m_Loop.StopTimer(timer);
+    m_Loop.StopTimer(m_nPaceTimer);
+    m_nPaceTimer = 0;
     if (result == kDone && progress)
         progress(top, top);
     return ToOutcome(result);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/CCommand.h"
+#include "comm/CPaceClock.h"
 #include "comm/CPacer.h"
 #include "comm/CTransferSequence.h"
 #include "comm/ICommandOwner.h"
@@ -35,7 +36,11 @@ public:
     CAudio_Data& Live() { return m_Live; }
     CTransferSequence::SlotNames& SlotNames() { return m_SlotNames; }
 
-    // Sends what is queued at the pacing period until every frame is answered, the retry limit
+    // Line pacing for the transfers from now on (Standard until set).
+    void SetPacing(LinePacing pacing) { m_PaceClock.SetPacing(pacing); }
+    LinePacing Pacing() const { return m_PaceClock.Pacing(); }
+
+    // Sends what is queued at the line pacing until every frame is answered, the retry limit
     // gives up or Ctrl+C. top: the progress bar's top position for the tracked frames.
     Outcome RunTransfer(int top, const ProgressFn& progress);
     // Probes from..to at the search period; the IDs that answered, ascending.
@@ -70,10 +75,13 @@ private:
     // Ends the loop as a pacing tick that gave up or was refused asks.
     void EndOnPace(const PaceResult& r);
     bool Drained() const;
+    PaceResult PaceTick();
 
     CEventLoop m_Loop;
     CAudio_Data m_Live;
     CTransferSequence::SlotNames m_SlotNames;
+    CPaceClock m_PaceClock;
+    int m_nPaceTimer = 0; // the pacing timer while a transfer runs; 0: none
     CCommand m_Command; // declared last: closes the port before the rest goes
     bool m_bIdConfirmed = false;
     bool m_bBankComplete = false;

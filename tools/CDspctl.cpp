@@ -1,5 +1,7 @@
 #include "tools/CDspctl.h"
 
+#include "comm/CPaceClock.h"
+#include "comm/CPacer.h"
 #include "comm/Serial/SerialTrace.h"
 #include "tools/CDecimal.h"
 #include "tools/CFileCommands.h"
@@ -44,6 +46,15 @@ void AddTarget(CLI::App* sub, CLineCommands::Target& t) {
         ->required();
     AddNumber(sub, "--id,-i", t.id, kMinId, kMaxId, "device ID of the processor (1..250)")
         ->required();
+    sub->add_option_function<std::string>(
+           "--pacing",
+           [&t](const std::string& value) { t.pacing = *ParseLinePacing(value); },
+           "line pacing: standard (a frame every " + std::to_string(CPacer::kPeriodMs) +
+               " ms, the default) or fast (the next frame " +
+               std::to_string(CPaceClock::kFastGapMs) + " ms after the reply to the last one; " +
+               std::to_string(CPacer::kPeriodMs) + " ms without one still counts as silence)")
+        ->check(CLI::IsMember({std::string(LinePacingName(LinePacing::Standard)),
+                               std::string(LinePacingName(LinePacing::Fast))}));
 }
 
 void AddNoVerify(CLI::App* sub, CLineCommands::Target& t) {
@@ -101,6 +112,11 @@ int CDspctl::Run(int argc, char** argv) {
     AddTarget(backup, target);
     backup->add_option("-o,--output", file, "bank file to write (.dat)")->required();
     backup->callback([&] { action = [&] { return CLineCommands::Backup(target, file); }; });
+
+    auto* slots = app.add_subcommand(
+        "slots", "print the names of the 30 stored programs (slot, tab, name), nothing else read");
+    AddTarget(slots, target);
+    slots->callback([&] { action = [&] { return CLineCommands::Slots(target); }; });
 
     auto* restore = app.add_subcommand("restore", "store all 30 programs of a .dat file");
     AddTarget(restore, target);

@@ -75,6 +75,13 @@ void CEventLoop::StopTimer(int id) {
     std::erase_if(m_timers, [id](const Timer& t) { return t.id == id; });
 }
 
+void CEventLoop::FireIn(int id, int delayMs) {
+    const auto it =
+        std::find_if(m_timers.begin(), m_timers.end(), [id](const Timer& t) { return t.id == id; });
+    if (it != m_timers.end())
+        it->due = Clock::now() + std::chrono::milliseconds(std::max(0, delayMs / PeriodDivisor()));
+}
+
 void CEventLoop::StopAllTimers() {
     m_timers.clear();
 }

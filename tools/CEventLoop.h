@@ -23,6 +23,8 @@ public:
     // A timer that fires every periodMs from now on; returns its id.
     int StartTimer(int periodMs, Handler handler);
     void StopTimer(int id);
+    // Timer `id` fires next delayMs from now, then at its period from there.
+    void FireIn(int id, int delayMs);
     void StopAllTimers();
 
     // Thread-safe: queues a serial notification for the notification handler.

@@ -91,6 +91,7 @@ int Transfer(const std::string& command, const CLineCommands::Target& target, CD
     CDeviceLink::Outcome outcome;
     {
         CProgressReporter progress(command, stderr);
+        link.SetPacing(target.pacing);
         outcome = link.RunTransfer(top, [&](int step, int t) { progress.Update(step, t); });
     }
     if (outcome == CDeviceLink::Outcome::Done)
@@ -345,6 +346,23 @@ int CLineCommands::Backup(const Target& target, const std::string& output) {
     if (const FileResult saved = SaveBankFile(output, ProgramBank()); !saved)
         return Fail("backup", CTextUtil::InFile(output, saved.error));
     return Done("backup", "30 programs of " + Where(target) + " saved to " + output);
+}
+
+int CLineCommands::Slots(const Target& target) {
+    auto link = OpenLink("slots", target.port, target.id);
+    if (!link)
+        return kExitRefused;
+    int step = 0;
+    CTransferSequence::QueueProgramNameRequests(link->Command(), link->Live(), step,
+                                                CTransferSequence::NameOrder::Ascending);
+    if (const int rc = Transfer("slots", target, *link, step - 1, "nothing printed"); rc != kExitOk)
+        return rc;
+    link->Close();
+    for (std::size_t i = 0; i < link->SlotNames().size(); ++i)
+        std::cout << i + 1 << '\t' << link->SlotNames()[i] << '\n';
+    if (!COutput::Flush("slots"))
+        return kExitRefused;
+    return Done("slots", "program names of " + Where(target));
 }
 
 int CLineCommands::Restore(const Target& target, const std::string& input) {

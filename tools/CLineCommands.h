@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/CPaceClock.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,6 +13,7 @@ public:
         std::string port;
         int id = 1;
         bool verify = true; // read back what write, store, restore and set-id sent
+        LinePacing pacing = LinePacing::Standard;
     };
 
     static int Ports(bool json);
@@ -18,6 +21,8 @@ public:
     static int Read(const Target& target, const std::string& output);
     static int Write(const Target& target, const std::string& input);
     static int Backup(const Target& target, const std::string& output);
+    // The names of the 30 stored programs, one line each: slot, a tab, the name.
+    static int Slots(const Target& target);
     static int Restore(const Target& target, const std::string& input);
     static int Store(const Target& target, int slot, const std::string& input,
                      const std::string& name);

@@ -23,8 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+
 #include <csignal>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -491,6 +494,57 @@ TEST_F(VexoDlgConnectionTest, DeviceButtonWhileDisconnectedSaysSo) {
     m_Dlg->OnDeviceButton();
     EXPECT_EQ(m_Messages, QStringList{QStringLiteral("Please Open COM-port")});
     EXPECT_TRUE(m_Dlg->GetCommand().IsQueueEmpty());
+}
+
+// The window in Fast pacing, through its own timers at the real periods against a line at
+// 9600 baud: the same program arrives as in Standard pacing, and the status bar says which.
+TEST_F(VexoDlgConnectionTest, FastPacingReadsWhatStandardReadsAtTheRealPeriods) {
+    StartSim({"--ids", "1", "--baud"});
+    std::map<bool, std::vector<Frame>> read;
+    for (const bool fast : {false, true}) {
+        SCOPED_TRACE(fast ? "fast" : "standard");
+        NewWindow();
+        g_CurrentDeviceId = 1;
+        m_Messages.clear();
+        QAction* action = m_Dlg->GetAction(CVexoDlg::Act::FastPacing);
+        ASSERT_TRUE(action->isCheckable());
+        action->setChecked(fast);
+        ASSERT_TRUE(m_Dlg->ConnectTo(m_strPort, CConnectionDlg::DirectionDeviceToPc));
+        EXPECT_EQ(m_Dlg->GetPacing(), fast ? LinePacing::Fast : LinePacing::Standard);
+        EXPECT_EQ(m_Dlg->GetStatusFields().pacing, fast ? "Fast pacing" : "");
+        ASSERT_TRUE(PumpUntil([&] { return m_Messages.contains(QStringLiteral("Successful")); },
+                              60000))
+            << m_Messages.join('|').toStdString();
+        EXPECT_EQ(Progress().GetPos(), 42);
+        EXPECT_EQ(m_Dlg->m_bConnected, 1);
+        for (int i = 0; i < 4; ++i)
+            read[fast].push_back(m_Dlg->GetData().BuildStoreInputChannel(i, 0));
+        for (int i = 0; i < 8; ++i)
+            read[fast].push_back(m_Dlg->GetData().BuildStoreOutputChannel(i, 0));
+        m_Dlg->OnConnectionButton(); // disconnects
+        EXPECT_EQ(m_Dlg->GetStatusFields().pacing, "");
+    }
+    EXPECT_EQ(read[true], read[false]);
+}
+
+// The choice is kept per port for the session: back on a port, its own pacing returns.
+TEST_F(VexoDlgConnectionTest, FastPacingIsRememberedPerPort) {
+    NewWindow();
+    QAction* action = m_Dlg->GetAction(CVexoDlg::Act::FastPacing);
+    const std::string a = (m_Dir.Path() / "gone-a").string();
+    const std::string b = (m_Dir.Path() / "gone-b").string();
+    EXPECT_FALSE(m_Dlg->ConnectTo(a, CConnectionDlg::DirectionDeviceToPc));
+    EXPECT_FALSE(action->isChecked()) << "Standard by default";
+    action->setChecked(true);
+    EXPECT_FALSE(m_Dlg->ConnectTo(b, CConnectionDlg::DirectionDeviceToPc));
+    EXPECT_TRUE(action->isChecked()) << "a new port takes the menu's choice";
+    action->setChecked(false);
+    EXPECT_FALSE(m_Dlg->ConnectTo(a, CConnectionDlg::DirectionDeviceToPc));
+    EXPECT_TRUE(action->isChecked());
+    EXPECT_EQ(m_Dlg->GetPacing(), LinePacing::Fast);
+    EXPECT_FALSE(m_Dlg->ConnectTo(b, CConnectionDlg::DirectionDeviceToPc));
+    EXPECT_FALSE(action->isChecked());
+    EXPECT_EQ(m_Dlg->GetPacing(), LinePacing::Standard);
 }
 
 struct FaultCase {

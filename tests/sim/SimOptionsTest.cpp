@@ -12,7 +12,8 @@ TEST(SimOptionsTest, ParsesEveryOption) {
         SimOptions::Parse({"--ids", "1,3,250", "--state", "s.bin", "--baud", "--log=l.txt",
                            "--drop-every", "2", "--bad-checksum-every", "3", "--noise", "--split=4",
                            "--u-every", "5", "--hangup-after", "6", "--seed", "0", "--u-all",
-                           "--echo", "--stray-t", "7", "--wrong-reply=8", "--short-reply", "u"},
+                           "--echo", "--stray-t", "7", "--wrong-reply=8", "--short-reply", "u",
+                           "--reply-delay", "150"},
                           error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->ids, (std::vector<std::uint8_t>{1, 3, 250}));
@@ -31,6 +32,8 @@ TEST(SimOptionsTest, ParsesEveryOption) {
     EXPECT_EQ(o->faults.strayTEvery, 7u);
     EXPECT_EQ(o->faults.wrongReplyEvery, 8u);
     EXPECT_EQ(o->faults.shortReply, 'u');
+    EXPECT_EQ(o->faults.replyDelay.count(), 150);
+    EXPECT_NE(SimOptions::Usage().find("--reply-delay MS"), std::string::npos);
 
     const auto twins = SimOptions::Parse({"--twin", "5", "--ids", "3,5,7"}, error);
     ASSERT_TRUE(twins) << error;
@@ -41,6 +44,7 @@ TEST(SimOptionsTest, ParsesEveryOption) {
     EXPECT_EQ(plain->ids, std::vector<std::uint8_t>{1});
     EXPECT_FALSE(plain->paceAtLineSpeed);
     EXPECT_EQ(plain->faults.dropEvery, 0u);
+    EXPECT_EQ(plain->faults.replyDelay.count(), 0);
 }
 
 TEST(SimOptionsTest, RejectsBadValues) {
@@ -74,6 +78,10 @@ TEST(SimOptionsTest, RejectsBadValues) {
         {"--twin", "2"},
         {"--ids", "1,2", "--twin", "3"},
         {"--twin", "1,1"},
+        {"--reply-delay"},
+        {"--reply-delay", "10001"},
+        {"--reply-delay", "-1"},
+        {"--reply-delay", "1.5"},
         {"extra"},
     };
     for (const auto& args : cases) {

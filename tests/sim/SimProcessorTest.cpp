@@ -46,6 +46,30 @@ TEST(SimProcessorTest, SplitsRepliesIntoSpacedPieces) {
     }
 }
 
+TEST(SimProcessorTest, LateRepliesWaitBeforeTheirFirstPieceOnly) {
+    for (const std::size_t split : {0u, 5u}) {
+        FaultOptions faults;
+        faults.splitBytes = split;
+        faults.replyDelay = std::chrono::milliseconds(150);
+        SimProcessor sim({UnitMemory(1)}, faults, 1);
+        const auto out = sim.Receive(Wire({'Q', 1, 0, 4, 0, Bytes(6, 0)}), kT0);
+        ASSERT_FALSE(out.pieces.empty()) << split;
+        EXPECT_EQ(out.pieces[0].gapBefore, std::chrono::milliseconds(150)) << split;
+        for (std::size_t i = 1; i < out.pieces.size(); ++i) {
+            EXPECT_EQ(out.pieces[i].gapBefore, SimProcessor::kSplitGap) << split;
+        }
+    }
+    // The console's own bytes come straight back; only the answer is late.
+    FaultOptions echo;
+    echo.echo = true;
+    echo.replyDelay = std::chrono::milliseconds(40);
+    SimProcessor sim({UnitMemory(1)}, echo, 1);
+    const auto out = sim.Receive(Wire({'Q', 1, 0, 4, 0, Bytes(6, 0)}), kT0);
+    ASSERT_EQ(out.pieces.size(), 2u);
+    EXPECT_EQ(out.pieces[0].gapBefore.count(), 0);
+    EXPECT_EQ(out.pieces[1].gapBefore, std::chrono::milliseconds(40));
+}
+
 TEST(SimProcessorTest, AnswersAnyWellFormedFrameOnlyWithWellFormedFrames) {
     std::mt19937 random(99);
     const auto byte = [&random](int max) {

@@ -28,6 +28,25 @@ TEST(EventLoopTest, PostedNotificationsAndTimersRunOnTheLoopInOrder) {
     EXPECT_FALSE(loop.WasInterrupted());
 }
 
+// A long-period timer brought forward runs soon, and again when a notification after it brings
+// it forward (as a reply does the pacing tick); the backstop would end the loop otherwise.
+TEST(EventLoopTest, FireInBringsATimerForward) {
+    CEventLoop loop;
+    int fired = 0;
+    int slow = 0;
+    slow = loop.StartTimer(60000, [&] {
+        if (++fired == 2)
+            loop.Quit(1);
+        else
+            loop.Post(1);
+    });
+    loop.StartTimer(30000, [&] { loop.Quit(2); });
+    loop.SetNotificationHandler([&](std::uint32_t) { loop.FireIn(slow, 1); });
+    loop.FireIn(slow, 0);
+    EXPECT_EQ(loop.Run(), 1);
+    EXPECT_EQ(fired, 2);
+}
+
 TEST(EventLoopTest, InterruptEndsTheLoop) {
     CEventLoop loop;
     loop.StartTimer(10, [] { std::raise(SIGINT); });
