@@ -349,8 +349,7 @@ void CFStatic::DrawGhostCurves(QPainter& dc) {
 }
 
 void CFStatic::DrawCurves(QPainter& dc) {
-    for (int out = 0; out < kOutputCount; ++out)
-        m_pData->CalcChannelCurve(out);
+    m_pData->CalcChannelCurves();
     dc.setRenderHint(QPainter::Antialiasing, true);
     DrawGhostCurves(dc);
     const auto drawCurve = [&](int out) {
