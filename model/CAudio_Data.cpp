@@ -43,14 +43,25 @@ void CAudio_Data::SetCurveRect(const Rect& rc) {
         for (int i = 0; i < kFreqPoints; ++i)
             curve[i] = {FreqToX(table[i], m_nCurveWidth) + kPlotLeft, m_nCurveHeight / 2};
     }
-    for (int out = 0; out < GetOutCount(); ++out)
-        CalcChannelCurve(out);
+    CalcChannelCurves();
 }
 
 void CAudio_Data::CalcChannelCurve(int out) {
     assert(out >= 0 && out < GetOutCount());
     if (out < 0 || out >= GetOutCount())
         return;
+    InputsReady ready{};
+    SumChannelCurve(out, ready);
+}
+
+void CAudio_Data::CalcChannelCurves() {
+    // An input's curve is the same for every output it feeds: one rebuild works it out once.
+    InputsReady ready{};
+    for (int out = 0; out < GetOutCount(); ++out)
+        SumChannelCurve(out, ready);
+}
+
+void CAudio_Data::SumChannelCurve(int out, InputsReady& ready) {
     CAudio_OutData& output = m_OutRoute.GetAt(out);
     if (!output.GetCurveVisible())
         return;
@@ -68,7 +79,9 @@ void CAudio_Data::CalcChannelCurve(int out) {
         for (int k = 0; k < GetInCount(); ++k) {
             if (output.GetRoute() & (1u << k)) {
                 CEQ& eq = m_InRoute.GetAt(k).GetEQ();
-                eq.GetCurve();
+                if (!ready[k])
+                    eq.GetCurve();
+                ready[k] = true;
                 addCurve(eq.GetPoints());
             }
         }

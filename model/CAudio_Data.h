@@ -61,6 +61,8 @@ public:
     // Rebuilds output out's polyline (0..7) as a pixel sum of the included stages; an invisible
     // output keeps its previous polyline.
     void CalcChannelCurve(int out);
+    // Rebuilds every visible output's polyline, as CalcChannelCurve on each in turn would.
+    void CalcChannelCurves();
     // Output out's polyline; any index outside 0..7 gives output 0's.
     const Curve& GetChannelCurve(int out) const;
     int GetCurveWidth() const { return m_nCurveWidth; }
@@ -89,6 +91,9 @@ private:
     int m_bCurveGain = 1;
     int m_bCurveXover = 1;
     std::array<Curve, CAudio_OutRoute::kCount> m_aCurve{};
+    // Inputs whose equaliser curve is already up to date within one rebuild.
+    using InputsReady = std::array<bool, CAudio_InRoute::kCount>;
+    void SumChannelCurve(int out, InputsReady& ready);
     std::string m_strName = "Program";
 
     static constexpr std::array<int, kMeterCount> MakeSilentMeters() {

@@ -87,13 +87,16 @@ void CEQ::GetXoverCurve() {
 }
 
 void CEQ::StoreCurve(int first, int last, bool onlyEnabled) {
-    for (int i = 0; i < kFreqPoints; ++i) {
-        double sum = 0.0;
-        for (int b = first; b < last; ++b) {
-            const CFilter& band = m_aBands[b];
-            if (!onlyEnabled || band.GetEnabled())
-                sum += band.GetResponse()[i];
-        }
-        m_aPoints[i].y = DbToY(sum, m_nHeight) + kPlotTop;
+    // Band after band over the whole grid: each point still adds its bands in the same order.
+    std::array<double, kFreqPoints> sum{};
+    for (int b = first; b < last; ++b) {
+        const CFilter& band = m_aBands[b];
+        if (onlyEnabled && !band.GetEnabled())
+            continue;
+        const auto& response = band.GetResponse();
+        for (int i = 0; i < kFreqPoints; ++i)
+            sum[i] += response[i];
     }
+    for (int i = 0; i < kFreqPoints; ++i)
+        m_aPoints[i].y = DbToY(sum[i], m_nHeight) + kPlotTop;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -27,6 +28,30 @@ inline void SquaredMagnitudes(const Normalised& n, double c, double s, double& n
     den = dr * dr + di * di;
 }
 
+// cos w and sin w of every grid frequency. They depend on the grid alone, which callers keep the
+// same from one call to the next, so they are worked out once per grid instead of per design.
+struct GridTrig {
+    ResponseGrid freqs{};
+    ResponseGrid cos{};
+    ResponseGrid sin{};
+    bool filled = false;
+};
+
+const GridTrig& TrigOf(const ResponseGrid& freqs) {
+    thread_local GridTrig trig;
+    // Compared bit for bit: the cache holds exactly what this grid would compute.
+    if (trig.filled && std::memcmp(trig.freqs.data(), freqs.data(), sizeof(freqs)) == 0)
+        return trig;
+    trig.freqs = freqs;
+    for (int i = 0; i < kGridPoints; ++i) {
+        const double w = kGridTwoPi * freqs[i] / kSampleRate;
+        trig.cos[i] = std::cos(w);
+        trig.sin[i] = std::sin(w);
+    }
+    trig.filled = true;
+    return trig;
+}
+
 } // namespace
 
 void EvaluateCascadeDb(const ResponseGrid& freqs, std::span<const Biquad> sections,
@@ -45,10 +70,10 @@ void EvaluateCascadeDb(const ResponseGrid& freqs, std::span<const Biquad> sectio
     // The sum of the sections' 20 log10 sqrt(num / den) is taken as one logarithm of the
     // product, which keeps a 48 dB design cheap enough for every mouse move; where the
     // product leaves the normal range the sections are summed one by one.
+    const GridTrig& trig = TrigOf(freqs);
     for (int i = 0; i < kGridPoints; ++i) {
-        const double w = kGridTwoPi * freqs[i] / kSampleRate;
-        const double c = std::cos(w);
-        const double s = std::sin(w);
+        const double c = trig.cos[i];
+        const double s = trig.sin[i];
         double num = 1.0;
         double den = 1.0;
         for (int k = 0; k < count; ++k) {

@@ -8,6 +8,7 @@
 #include "model/ValueScales.h"
 #include "response/PlotScale.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
@@ -31,6 +32,8 @@ constexpr int kCrossoverFilters = 2;
 constexpr double kQMin = 0.05;
 constexpr double kQMax = 3.0;
 constexpr int kGhostAlpha = 130; // the inactive program's curves: seen, but behind
+// Reach of a line's antialiasing and caps, and of a label's glyphs, beyond their points.
+constexpr int kDamageMargin = 3;
 
 const QColor kBackColor(0, 0, 0);
 const QColor kFrameColor(255, 255, 255);
@@ -228,6 +231,7 @@ bool CFStatic::EnsureLayers() {
     m_imgStatic.setDevicePixelRatio(ratio);
     PaintStatic();
     m_imgBuffer = m_imgStatic.copy();
+    m_scene.valid = false;
     return true;
 }
 
@@ -287,35 +291,52 @@ void CFStatic::Redraw() {
         return;
     if (m_nMode < ModeAllCurves || m_nMode > ModeCrossover)
         return; // no picture for an unknown mode
-    QPainter dc(&m_imgBuffer);
-    const QRect plot = ToQRect(m_rcPlot);
-    dc.setCompositionMode(QPainter::CompositionMode_Source);
-    dc.drawImage(
-        QRectF(plot), m_imgStatic,
-        QRectF(QPointF(plot.topLeft()) * m_dLayerRatio, QSizeF(plot.size()) * m_dLayerRatio));
-    dc.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    // Curves and markers stay inside the plot, as the off-screen plot bitmap always did.
-    dc.setClipRect(plot);
-    DrawCurves(dc);
-    switch (m_nMode) {
-    case ModeAllCurves:
-        break;
-    case ModeInputEQ:
-        DrawInputEQ(dc);
-        break;
-    case ModeOutputEQ:
-        DrawOutputEQ(dc);
-        break;
-    case ModeCrossover:
-        DrawCrossover(dc);
-        break;
-    }
-    dc.end();
-    update(plot);
+    BuildScene(m_next);
+    m_rcLastRepaint = Damage(m_next);
+    if (!m_rcLastRepaint.isEmpty())
+        PaintScene(m_next, m_rcLastRepaint);
+    std::swap(m_scene, m_next);
+    if (!m_rcLastRepaint.isEmpty())
+        update(m_rcLastRepaint);
 }
 
-void CFStatic::DrawGhostCurves(QPainter& dc) {
+void CFStatic::BuildScene(Scene& scene) {
+    m_pData->CalcChannelCurves();
+    scene.valid = true;
+    scene.mode = m_nMode;
+    const bool selectedOnTop = m_nMode == ModeOutputEQ || m_nMode == ModeCrossover;
+    scene.onTop = selectedOnTop && m_nCurOutput >= 0 && m_nCurOutput < kOutputCount
+                      ? m_nCurOutput
+                      : -1;
+    for (int out = 0; out < kOutputCount; ++out) {
+        const CAudio_OutData* o = m_pOutputs[out];
+        scene.curveDrawn[out] = o != nullptr && o->GetCurveVisible();
+        scene.colors[out] = o != nullptr ? FromColorRef(o->GetColor()).rgb() : 0;
+        if (scene.curveDrawn[out])
+            scene.curves[out] = m_pData->GetChannelCurve(out);
+    }
+    if (scene.onTop >= 0 && !scene.curveDrawn[scene.onTop])
+        scene.onTop = -1;
+    CollectGhostCurves(scene);
+    scene.overlays.clear();
+    switch (m_nMode) {
+    case ModeInputEQ:
+        CollectInputEQ(scene.overlays);
+        break;
+    case ModeOutputEQ:
+        CollectOutputEQ(scene.overlays);
+        break;
+    case ModeCrossover:
+        CollectCrossover(scene.overlays);
+        break;
+    default:
+        break;
+    }
+}
+
+void CFStatic::CollectGhostCurves(Scene& scene) {
     m_nGhostCurves = 0;
+    scene.ghostDrawn.fill(false);
     if (m_pGhost == nullptr)
         return;
     // The same stages as the live curves, so that only a setting makes the two differ.
@@ -325,69 +346,20 @@ void CFStatic::DrawGhostCurves(QPainter& dc) {
     m_pGhost->SetCurveXover(m_pData->GetCurveXover());
     m_pGhost->SetCurveNone(m_pData->GetCurveNone());
     for (int out = kOutputCount - 1; out >= 0; --out) {
-        const CAudio_OutData* o = m_pOutputs[out];
-        if (o == nullptr || !o->GetCurveVisible() || out >= m_pGhost->GetOutCount())
+        if (!scene.curveDrawn[out] || out >= m_pGhost->GetOutCount())
             continue;
         m_pGhost->GetOut(out).SetCurveVisible(1);
         m_pGhost->CalcChannelCurve(out);
         const CAudio_Data::Curve& ghost = m_pGhost->GetChannelCurve(out);
-        const CAudio_Data::Curve& live = m_pData->GetChannelCurve(out);
-        bool same = true;
-        for (int i = 0; i < kFreqPoints && same; ++i)
-            same = ghost[i].x == live[i].x && ghost[i].y == live[i].y;
-        if (same)
+        if (ghost == m_pData->GetChannelCurve(out))
             continue;
-        for (int i = 0; i < kFreqPoints; ++i)
-            m_aPolyline[i] = QPointF(ghost[i].x + 0.5, ghost[i].y + 0.5);
-        QColor color = FromColorRef(o->GetColor());
-        color.setAlpha(kGhostAlpha);
-        QPen pen(color, 1.5, Qt::DashLine);
-        dc.setPen(pen);
-        dc.drawPolyline(m_aPolyline.data(), int(m_aPolyline.size()));
+        scene.ghostDrawn[out] = true;
+        scene.ghosts[out] = ghost;
         ++m_nGhostCurves;
     }
 }
 
-void CFStatic::DrawCurves(QPainter& dc) {
-    for (int out = 0; out < kOutputCount; ++out)
-        m_pData->CalcChannelCurve(out);
-    dc.setRenderHint(QPainter::Antialiasing, true);
-    DrawGhostCurves(dc);
-    const auto drawCurve = [&](int out) {
-        const CAudio_OutData* o = m_pOutputs[out];
-        if (o == nullptr || !o->GetCurveVisible())
-            return;
-        const CAudio_Data::Curve& curve = m_pData->GetChannelCurve(out);
-        for (int i = 0; i < kFreqPoints; ++i)
-            m_aPolyline[i] = QPointF(curve[i].x + 0.5, curve[i].y + 0.5);
-        dc.setPen(QPen(FromColorRef(o->GetColor()), 1.0));
-        dc.drawPolyline(m_aPolyline.data(), int(m_aPolyline.size()));
-    };
-    for (int out = kOutputCount - 1; out >= 0; --out)
-        drawCurve(out);
-    const bool selectedOnTop = m_nMode == ModeOutputEQ || m_nMode == ModeCrossover;
-    if (selectedOnTop && m_nCurOutput >= 0 && m_nCurOutput < kOutputCount)
-        drawCurve(m_nCurOutput);
-    dc.setRenderHint(QPainter::Antialiasing, false);
-}
-
-void CFStatic::DrawMarkerLabel(QPainter& dc, const Rect& rc, const QString& text,
-                               Qt::Alignment align) {
-    dc.setFont(m_fontMarker);
-    const QRect box = ToQRect(rc);
-    // Opaque label: a curve crossing the marker must not hide its number.
-    const QRect bounds = dc.boundingRect(box, int(align | Qt::AlignVCenter), text);
-    dc.fillRect(bounds.adjusted(-1, 0, 1, 0), kBackColor);
-    dc.setPen(kMarkerTextColor);
-    dc.drawText(box, int(align | Qt::AlignVCenter), text);
-}
-
-void CFStatic::DrawHandles(QPainter& dc, const CFilter& f, const QColor& color) {
-    dc.fillRect(ToQRect(f.m_rcQLeft), color);
-    dc.fillRect(ToQRect(f.m_rcQRight), color);
-}
-
-void CFStatic::DrawInputEQ(QPainter& dc) {
+void CFStatic::CollectInputEQ(std::vector<Overlay>& out) const {
     if (m_pInEQ == nullptr)
         return;
     for (int i = m_pInEQ->GetCount() - 1; i >= 0; --i) {
@@ -400,13 +372,15 @@ void CFStatic::DrawInputEQ(QPainter& dc) {
             align = Qt::AlignLeft;
         else if (index == kFreqIndexMin + 1)
             align = Qt::AlignRight;
-        DrawMarkerLabel(dc, f.m_rcMarker, QString::number(i + 1), align);
+        out.push_back({ToQRect(f.m_rcMarker), QString::number(i + 1), align, {}});
     }
-    if (m_pCurFilter != nullptr)
-        DrawHandles(dc, *m_pCurFilter, kInputHandleColor);
+    if (m_pCurFilter != nullptr) {
+        out.push_back({ToQRect(m_pCurFilter->m_rcQLeft), {}, {}, kInputHandleColor});
+        out.push_back({ToQRect(m_pCurFilter->m_rcQRight), {}, {}, kInputHandleColor});
+    }
 }
 
-void CFStatic::DrawOutputEQ(QPainter& dc) {
+void CFStatic::CollectOutputEQ(std::vector<Overlay>& out) const {
     if (m_pOutEQ == nullptr)
         return;
     for (int i = m_pOutEQ->GetCount() - kCrossoverFilters - 1; i >= 0; --i) {
@@ -419,13 +393,16 @@ void CFStatic::DrawOutputEQ(QPainter& dc) {
             align = Qt::AlignLeft;
         else if (index == kFreqIndexMin + 1)
             align = Qt::AlignRight;
-        DrawMarkerLabel(dc, f.m_rcMarker, QString::number(i + 1), align);
+        out.push_back({ToQRect(f.m_rcMarker), QString::number(i + 1), align, {}});
     }
-    if (m_pCurFilter != nullptr && m_pCurFilter->GetType() == kFilterPeak && m_pCurOutput)
-        DrawHandles(dc, *m_pCurFilter, FromColorRef(m_pCurOutput->GetColor()));
+    if (m_pCurFilter != nullptr && m_pCurFilter->GetType() == kFilterPeak && m_pCurOutput) {
+        const QColor color = FromColorRef(m_pCurOutput->GetColor());
+        out.push_back({ToQRect(m_pCurFilter->m_rcQLeft), {}, {}, color});
+        out.push_back({ToQRect(m_pCurFilter->m_rcQRight), {}, {}, color});
+    }
 }
 
-void CFStatic::DrawCrossover(QPainter& dc) {
+void CFStatic::CollectCrossover(std::vector<Overlay>& out) const {
     if (m_pCurOutput == nullptr)
         return;
     const CFilter& hp = m_pCurOutput->GetHighPass();
@@ -437,7 +414,7 @@ void CFStatic::DrawCrossover(QPainter& dc) {
             align = Qt::AlignRight;
         else if (index == kFreqIndexMax)
             align = Qt::AlignLeft;
-        DrawMarkerLabel(dc, hp.m_rcMarker, QStringLiteral("H"), align);
+        out.push_back({ToQRect(hp.m_rcMarker), QStringLiteral("H"), align, {}});
     }
     if (lp.GetEnabled()) {
         const int index = FreqToIndex(lp.GetFreq());
@@ -446,7 +423,123 @@ void CFStatic::DrawCrossover(QPainter& dc) {
             align = Qt::AlignLeft;
         else if (index > kFreqIndexMin + 1)
             align = Qt::AlignHCenter;
-        DrawMarkerLabel(dc, lp.m_rcMarker, QStringLiteral("L"), align);
+        out.push_back({ToQRect(lp.m_rcMarker), QStringLiteral("L"), align, {}});
+    }
+}
+
+// What an overlay can touch: a label's opaque box and text, or a handle.
+QRect CFStatic::OverlayArea(const Overlay& o) const {
+    if (o.text.isEmpty())
+        return o.box.adjusted(-1, -1, 1, 1);
+    const QFontMetrics metrics(m_fontMarker, &m_imgBuffer);
+    const QRect bounds = metrics.boundingRect(o.box, int(o.align | Qt::AlignVCenter), o.text);
+    return o.box.united(bounds).adjusted(-kDamageMargin, -kDamageMargin, kDamageMargin,
+                                         kDamageMargin);
+}
+
+// The smallest rectangle outside which the next picture equals the one in the buffer: every
+// point of a changed curve brings in the segments on either side, old and new; a changed
+// overlay brings in where it was and where it goes. Anything else that differs repaints all.
+QRect CFStatic::Damage(const Scene& next) const {
+    const QRect plot = ToQRect(m_rcPlot);
+    const Scene& last = m_scene;
+    // Part of a repaint only ever copies whole device pixels of the static layer.
+    if (!last.valid || m_dLayerRatio != 1.0 || last.mode != next.mode ||
+        last.onTop != next.onTop || last.colors != next.colors)
+        return plot;
+    QRect damage;
+    const auto addPoints = [&damage](const Polyline& line, int first, int last) {
+        for (int i = std::max(first, 0); i <= std::min(last, kFreqPoints - 1); ++i)
+            damage |= QRect(line[i].x, line[i].y, 1, 1);
+    };
+    const auto addChanged = [&](bool wasDrawn, const Polyline& was, bool isDrawn,
+                                const Polyline& is) {
+        if (wasDrawn && isDrawn) {
+            for (int i = 0; i < kFreqPoints; ++i) {
+                if (was[i] == is[i])
+                    continue;
+                addPoints(was, i - 1, i + 1);
+                addPoints(is, i - 1, i + 1);
+            }
+            return;
+        }
+        if (wasDrawn)
+            addPoints(was, 0, kFreqPoints - 1);
+        if (isDrawn)
+            addPoints(is, 0, kFreqPoints - 1);
+    };
+    for (int out = 0; out < kOutputCount; ++out) {
+        addChanged(last.curveDrawn[out], last.curves[out], next.curveDrawn[out],
+                   next.curves[out]);
+        addChanged(last.ghostDrawn[out], last.ghosts[out], next.ghostDrawn[out],
+                   next.ghosts[out]);
+    }
+    if (!damage.isEmpty())
+        damage.adjust(-kDamageMargin, -kDamageMargin, kDamageMargin, kDamageMargin);
+    const size_t overlays = std::max(last.overlays.size(), next.overlays.size());
+    for (size_t i = 0; i < overlays; ++i) {
+        const bool inLast = i < last.overlays.size();
+        const bool inNext = i < next.overlays.size();
+        if (inLast && inNext && last.overlays[i] == next.overlays[i])
+            continue;
+        if (inLast)
+            damage |= OverlayArea(last.overlays[i]);
+        if (inNext)
+            damage |= OverlayArea(next.overlays[i]);
+    }
+    return damage & plot;
+}
+
+void CFStatic::DrawPolyline(QPainter& dc, const Polyline& line) {
+    for (int i = 0; i < kFreqPoints; ++i)
+        m_aPolyline[i] = QPointF(line[i].x + 0.5, line[i].y + 0.5);
+    dc.drawPolyline(m_aPolyline.data(), int(m_aPolyline.size()));
+}
+
+void CFStatic::PaintScene(const Scene& scene, const QRect& area) {
+    QPainter dc(&m_imgBuffer);
+    dc.setCompositionMode(QPainter::CompositionMode_Source);
+    dc.drawImage(
+        QRectF(area), m_imgStatic,
+        QRectF(QPointF(area.topLeft()) * m_dLayerRatio, QSizeF(area.size()) * m_dLayerRatio));
+    dc.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Curves and markers stay inside the plot, as the off-screen plot bitmap always did.
+    dc.setClipRect(area);
+    dc.setRenderHint(QPainter::Antialiasing, true);
+    for (int out = kOutputCount - 1; out >= 0; --out) {
+        if (!scene.ghostDrawn[out])
+            continue;
+        QColor color = QColor::fromRgb(scene.colors[out]);
+        color.setAlpha(kGhostAlpha);
+        dc.setPen(QPen(color, 1.5, Qt::DashLine));
+        DrawPolyline(dc, scene.ghosts[out]);
+    }
+    // Curves are always drawn whole: a run of one is not rasterised quite like its part of the
+    // whole, while the clip keeps each pixel exactly as a full repaint leaves it.
+    const auto drawCurve = [&](int out) {
+        if (!scene.curveDrawn[out])
+            return;
+        dc.setPen(QPen(QColor::fromRgb(scene.colors[out]), 1.0));
+        DrawPolyline(dc, scene.curves[out]);
+    };
+    for (int out = kOutputCount - 1; out >= 0; --out)
+        drawCurve(out);
+    if (scene.onTop >= 0)
+        drawCurve(scene.onTop);
+    dc.setRenderHint(QPainter::Antialiasing, false);
+
+    dc.setFont(m_fontMarker);
+    for (const Overlay& o : scene.overlays) {
+        if (o.text.isEmpty()) {
+            dc.fillRect(o.box, o.fill);
+            continue;
+        }
+        // Opaque label: a curve crossing the marker must not hide its number.
+        const int flags = int(o.align | Qt::AlignVCenter);
+        const QRect bounds = dc.boundingRect(o.box, flags, o.text);
+        dc.fillRect(bounds.adjusted(-1, 0, 1, 0), kBackColor);
+        dc.setPen(kMarkerTextColor);
+        dc.drawText(o.box, flags, o.text);
     }
 }
 

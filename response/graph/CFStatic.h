@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class CAudio_Data;
 class CAudio_InData;
@@ -81,6 +82,8 @@ public:
     const std::array<int, kGridCount>& GetGridX() const { return m_nGridX; }
     // The composed picture as last drawn by Redraw (device pixels).
     const QImage& GetBuffer() const { return m_imgBuffer; }
+    // The part of the plot the last Redraw repainted (empty when nothing had changed).
+    const QRect& GetLastRepaint() const { return m_rcLastRepaint; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -110,15 +113,40 @@ private:
     bool DragCrossover(Point pt, int other);
     void NoteChange();
 
+    // A marker label (text set) or a filled handle, drawn over the curves.
+    struct Overlay {
+        QRect box;
+        QString text;
+        Qt::Alignment align;
+        QColor fill;
+        bool operator==(const Overlay&) const = default;
+    };
+    using Polyline = std::array<Point, kFreqPoints>;
+    // Everything Redraw puts over the static layer, kept so that the next Redraw repaints only
+    // where it differs.
+    struct Scene {
+        bool valid = false;
+        int mode = ModeAllCurves;
+        int onTop = -1;
+        std::array<QRgb, kOutputCount> colors{};
+        std::array<bool, kOutputCount> ghostDrawn{};
+        std::array<Polyline, kOutputCount> ghosts{};
+        std::array<bool, kOutputCount> curveDrawn{};
+        std::array<Polyline, kOutputCount> curves{};
+        std::vector<Overlay> overlays;
+    };
+
     bool EnsureLayers();
     void PaintStatic();
-    void DrawCurves(QPainter& dc);
-    void DrawGhostCurves(QPainter& dc);
-    void DrawInputEQ(QPainter& dc);
-    void DrawOutputEQ(QPainter& dc);
-    void DrawCrossover(QPainter& dc);
-    void DrawHandles(QPainter& dc, const CFilter& f, const QColor& color);
-    void DrawMarkerLabel(QPainter& dc, const Rect& rc, const QString& text, Qt::Alignment align);
+    void BuildScene(Scene& scene);
+    void CollectGhostCurves(Scene& scene);
+    void CollectInputEQ(std::vector<Overlay>& out) const;
+    void CollectOutputEQ(std::vector<Overlay>& out) const;
+    void CollectCrossover(std::vector<Overlay>& out) const;
+    QRect Damage(const Scene& next) const;
+    QRect OverlayArea(const Overlay& o) const;
+    void PaintScene(const Scene& scene, const QRect& area);
+    void DrawPolyline(QPainter& dc, const Polyline& line);
 
     CAudio_Data* m_pData = nullptr;
     CAudio_Data* m_pGhost = nullptr;
@@ -152,4 +180,7 @@ private:
     QImage m_imgBuffer;
     qreal m_dLayerRatio = 0.0;
     std::array<QPointF, kFreqPoints> m_aPolyline{};
+    Scene m_scene;
+    Scene m_next;
+    QRect m_rcLastRepaint;
 };

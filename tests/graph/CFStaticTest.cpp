@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -391,3 +392,93 @@ TEST_F(CFStaticTest, SelectionChangeDropsThePickedFilter) {
 }
 
 } // namespace
+
+namespace {
+
+// Every band of every channel in use, all outputs fed from all inputs: curves that cross each
+// other and the labels.
+void FillBusyProgram(CAudio_Data& d, int shift) {
+    for (int in = 0; in < d.GetInCount(); ++in)
+        for (int b = 0; b < d.GetIn(in).GetBandCount(); ++b) {
+            d.GetIn(in).GetBand(b).SetFreqIndex(30 + 35 * b + in + shift);
+            d.GetIn(in).GetBand(b).SetGainIndex(150 + 20 * b);
+        }
+    for (int out = 0; out < d.GetOutCount(); ++out) {
+        CAudio_OutData& o = d.GetOut(out);
+        o.SetRoute(0xF);
+        o.SetCurveVisible(1);
+        for (int b = 0; b < o.GetBandCount(); ++b) {
+            o.GetBand(b).SetFreqIndex(45 + 30 * b + out);
+            o.GetBand(b).SetGainIndex(240 - 15 * b);
+        }
+        o.GetHighPass().SetFamily(out % 3);
+        o.GetHighPass().SetSlope(3);
+        o.GetHighPass().SetFreqIndex(40 + out);
+        o.GetLowPass().SetSlope(2);
+        o.GetLowPass().SetFreqIndex(200 - out);
+    }
+}
+
+} // namespace
+
+// A drag step repaints only what changed; after every step the picture must be, pixel for
+// pixel, the one a full repaint gives: in each mode, for markers, width handles and crossover
+// corners, with and without the faint curves of a second program.
+TEST_F(CFStaticTest, PartialRepaintsEqualAFullRepaint) {
+    CAudio_Data ghost;
+    FillBusyProgram(data, 0);
+    FillBusyProgram(ghost, 4);
+    struct Case {
+        const char* name;
+        int mode;
+        bool withGhost;
+        std::function<QPoint()> grab;
+        QPoint step;
+    };
+    const Case cases[] = {
+        {"input band marker", CFStatic::ModeInputEQ, false,
+         [&] { return Centre(InBand(2).m_rcMarker); }, {5, 2}},
+        {"input width handle", CFStatic::ModeInputEQ, true,
+         [&] {
+             Hover(Centre(InBand(2).m_rcMarker));
+             return Centre(InBand(2).m_rcQRight);
+         },
+         {4, 0}},
+        {"output band marker", CFStatic::ModeOutputEQ, true,
+         [&] { return Centre(Out().GetBand(1).m_rcMarker); }, {-6, -3}},
+        {"high-pass corner", CFStatic::ModeCrossover, true,
+         [&] { return Centre(Out().GetHighPass().m_rcMarker); }, {7, 0}},
+    };
+    const QRect plot(35, 10, 815, 352);
+    for (const Case& c : cases) {
+        graph.SetGhostData(c.withGhost ? &ghost : nullptr);
+        graph.SetMode(c.mode);
+        graph.Redraw();
+        const auto expectFullRepaintEquals = [&](const std::string& when, int& partial) {
+            partial += graph.GetLastRepaint() != plot ? 1 : 0;
+            const QImage stepped = graph.GetBuffer().copy();
+            graph.DrawFrame();
+            graph.Redraw();
+            ASSERT_EQ(graph.GetLastRepaint(), plot);
+            const QImage& full = graph.GetBuffer();
+            ASSERT_EQ(stepped.size(), full.size());
+            for (int y = 0; y < full.height(); ++y)
+                for (int x = 0; x < full.width(); ++x)
+                    ASSERT_EQ(stepped.pixel(x, y), full.pixel(x, y))
+                        << c.name << ", " << when << ": pixel " << x << "," << y;
+        };
+        const QPoint from = c.grab();
+        Hover(from);
+        QTest::mousePress(&graph, Qt::LeftButton, {}, from);
+        int partial = 0;
+        QPoint at = from;
+        for (int i = 0; i < 12; ++i) {
+            at += i < 8 ? c.step : -2 * c.step;
+            QTest::mouseMove(&graph, at);
+            expectFullRepaintEquals("step " + std::to_string(i), partial);
+        }
+        QTest::mouseRelease(&graph, Qt::LeftButton, {}, at);
+        expectFullRepaintEquals("after the release", partial);
+        EXPECT_GT(partial, 6) << c.name << ": steps repainted in part";
+    }
+}

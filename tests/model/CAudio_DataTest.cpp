@@ -188,6 +188,42 @@ TEST_F(CAudio_DataCurves, InvisibleOutputKeepsItsPreviousPolyline) {
     EXPECT_NE(data->GetChannelCurve(3), before);
 }
 
+// One rebuild of all outputs works each input's curve out once; the polylines must be exactly
+// those of rebuilding output after output, including an invisible output's stale one and the
+// curve each equaliser is left holding.
+TEST_F(CAudio_DataCurves, RebuildingAllEqualsRebuildingEach) {
+    const auto each = std::make_unique<CAudio_Data>();
+    for (CAudio_Data* d : {data.get(), each.get()}) {
+        for (int i = 0; i < d->GetInCount(); ++i) {
+            d->GetIn(i).GetEQ().SetRect(kPlot);
+            d->GetIn(i).GetBand(i).SetFreqIndex(40 + 30 * i);
+            d->GetIn(i).GetBand(i).SetGainIndex(120 + 50 * i);
+        }
+        for (int o = 0; o < d->GetOutCount(); ++o) {
+            CAudio_OutData& out = d->GetOut(o);
+            out.GetEQ().SetRect(kPlot);
+            out.SetRoute((o * 5) & 15);
+            out.GetBand(o % 5).SetFreqIndex(100 + 10 * o);
+            out.GetBand(o % 5).SetGainIndex(300 - 20 * o);
+            out.GetHighPass().SetFreqIndex(30 + o);
+        }
+        d->SetCurveRect(kPlot);
+        d->GetOut(6).SetCurveVisible(0);
+        // Changed after the layout: the invisible output keeps its older polyline.
+        d->GetIn(2).GetBand(0).SetGainIndex(0);
+        d->GetIn(1).GetBand(3).SetGainIndex(330);
+    }
+    data->CalcChannelCurves();
+    for (int o = 0; o < each->GetOutCount(); ++o)
+        each->CalcChannelCurve(o);
+    for (int o = 0; o < each->GetOutCount(); ++o) {
+        EXPECT_EQ(data->GetChannelCurve(o), each->GetChannelCurve(o)) << "output " << o;
+        EXPECT_EQ(data->GetOut(o).GetEQ().GetPoints(), each->GetOut(o).GetEQ().GetPoints()) << o;
+    }
+    for (int i = 0; i < each->GetInCount(); ++i)
+        EXPECT_EQ(data->GetIn(i).GetEQ().GetPoints(), each->GetIn(i).GetEQ().GetPoints()) << i;
+}
+
 TEST(CAudio_Data, IndexOutsideTheFixedCountsIsCaughtNotFollowed) {
     const auto data = std::make_unique<CAudio_Data>();
     // Debug builds stop at the assertion; others must still stay inside the arrays.
