@@ -37,7 +37,10 @@ TEST(NumericOptionsTest, DecimalOnlyInBothTools) {
         {"set-id", "--port", port, "--id", "1", "V"},
     };
     for (const auto& args : dspctl) {
-        SCOPED_TRACE(args[0] + " " + args[3] + " " + args[5]);
+        std::string trace;
+        for (const std::string& a : args)
+            trace += a + ' ';
+        SCOPED_TRACE(trace);
         for (const std::string& bad : kBadValues) {
             const auto r = dspctltest::RunDspctl(With(args, bad), 1, registry);
             EXPECT_EQ(r.code, 2) << "\"" << bad << "\": " << r.err;
