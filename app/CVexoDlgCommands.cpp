@@ -1,5 +1,6 @@
 // Control notifications of the main window, routed to the handler of each control.
 #include "app/CVexoDlg.h"
+#include "app/DlgConstants.h"
 #include "app/ControlIds.h"
 #include "controls/CXScrollBar.h"
 #include "response/graph/IGraphOwner.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr int kNotifyAct = 0;
 constexpr int kSelChange = 1;
 
-constexpr int kBandFieldsEnd = ctl::kBandFieldBase + 6 * ctl::kBandFieldStride; // 1071
 constexpr int kMuteEnd = ctl::kMuteFirst + 12;                                  // 1196
 constexpr int kMatrixEnd = ctl::kRouteBase + 32;                                // 1228
 

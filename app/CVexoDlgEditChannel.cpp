@@ -1,6 +1,7 @@
 // Editing the channel settings that are not filters: delay, polarity, input mode, on, gain
 // with its fader, routing, limiter, and the mute and routing panels of the bottom strip.
 #include "app/CVexoDlg.h"
+#include "app/DlgConstants.h"
 #include "app/ControlIds.h"
 #include "controls/CNumEdit.h"
 #include "controls/CXScrollBar.h"
@@ -12,11 +13,8 @@
 
 namespace {
 
-constexpr int kGainPositions = 240; // fader position = 240 - gain position
 constexpr int kDelayUnits = 3;
 constexpr int kAttackFineEnd = 6; // attack positions above this show whole milliseconds
-constexpr std::array<int, 4> kRouteButtons{ctl::kRouteInA, ctl::kRouteInB, ctl::kRouteInC,
-                                           ctl::kRouteInD};
 
 int MatrixId(int output, int input) {
     return ctl::kRouteBase + 4 * output + (3 - input);

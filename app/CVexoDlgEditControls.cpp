@@ -1,6 +1,7 @@
 // Control access shared by the editing handlers: spinner positions, pending field changes,
 // lit and selected states, and the fader.
 #include "app/CVexoDlg.h"
+#include "app/DlgConstants.h"
 #include "app/ControlIds.h"
 #include "controls/CNumEdit.h"
 #include "controls/CNumSpin.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr ColorRef kBypassLit = 0x0000FF;
-constexpr ColorRef kBypassUnlit = 0x000000;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Editing the six equaliser bands of the selected channel.
 #include "app/CVexoDlg.h"
+#include "app/DlgConstants.h"
 #include "app/ControlIds.h"
 
 #include <QComboBox>
@@ -8,8 +9,6 @@
 
 namespace {
 
-constexpr int kFreqOffLow = 0;
-constexpr int kFreqOffHigh = 240;
 constexpr int kGainFlat = 200; // gain code of 0.0 dB
 constexpr int kShelfTypes = 3; // peaking, low shelf, high shelf
 

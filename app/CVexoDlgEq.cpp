@@ -1,5 +1,6 @@
 // Loading the equaliser page of the main window from the current channel.
 #include "app/CVexoDlg.h"
+#include "app/DlgConstants.h"
 #include "app/ControlIds.h"
 #include "controls/CNumSpin.h"
 #include "controls/CXPStyleButton.h"
@@ -10,12 +11,8 @@
 
 namespace {
 
-constexpr int kFreqOffLow = 0;
-constexpr int kFreqOffHigh = 240;
 constexpr int kTypePeaking = 0;
 constexpr int kTypeLowShelf = 1;
-constexpr ColorRef kBypassLit = 0x0000FF;
-constexpr ColorRef kBypassUnlit = 0x000000;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Channel and page selection of the main window, and loading the shown channel's values.
 #include "app/CVexoDlg.h"
+#include "app/DlgConstants.h"
 #include "app/ControlIds.h"
 #include "controls/CNumEdit.h"
 #include "controls/CNumSpin.h"
@@ -20,14 +21,10 @@ constexpr std::array<int, 4> kInputButtons{ctl::kInputA, ctl::kInputB, ctl::kInp
 constexpr std::array<int, 8> kOutputButtons{ctl::kOutput1,     ctl::kOutput1 + 1, ctl::kOutput1 + 2,
                                             ctl::kOutput1 + 3, ctl::kOutput1 + 4, ctl::kOutput1 + 5,
                                             ctl::kOutput7,     ctl::kOutput8};
-// Input k is bit k of an output's route.
-constexpr std::array<int, 4> kRouteButtons{ctl::kRouteInA, ctl::kRouteInB, ctl::kRouteInC,
-                                           ctl::kRouteInD};
 constexpr QRect kPageButtonMain(992, 530, 22, 96);
 constexpr QRect kPageButtonEq(992, 460, 22, 87);
 constexpr QRect kFaderPlace(99, 490, 26, 120);
 constexpr ColorRef kFaderThumbColour = 255;
-constexpr int kGainPositions = 240;
 constexpr int kMaxDelay = 2555;
 
 const char* FamilyText(int family) {

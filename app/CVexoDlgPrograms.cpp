@@ -1,4 +1,5 @@
 #include "app/CVexoDlg.h"
+#include "app/ProgramIdText.h"
 
 #include "app/ControlIds.h"
 #include "comm/CTransferSequence.h"
@@ -12,10 +13,6 @@ namespace {
 
 constexpr int kSingleProgramFrames = 12;
 constexpr int kBankFrames = kProgramSlots * CTransferSequence::kChannels;
-
-QString ProgramIdText(int id) {
-    return QStringLiteral("Program ID:%1").arg(id);
-}
 
 } // namespace
 

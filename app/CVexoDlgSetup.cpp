@@ -1,5 +1,6 @@
 // Creation, skins, places and start-up visibility of the main window's controls.
 #include "platform/CDluMap.h"
+#include "app/DlgConstants.h"
 #include "app/CVexoDlg.h"
 #include "app/ControlIds.h"
 #include "controls/CGradientProgressCtrl.h"
@@ -53,7 +54,6 @@ constexpr int kRouteY = 669;
 constexpr int kColumn = 80;
 constexpr int kInputCount = 4;
 constexpr int kOutputCount = 8;
-constexpr int kShownOutputs = 4;
 constexpr int kPlacedOutputs = 6;
 constexpr int kSpinWidth = 14;
 

@@ -1,6 +1,8 @@
 // Undo and redo of the operator's edits: each edit, drag or hold becomes one step holding the
 // channels it changed; undoing puts them back through the setters and the send gate.
 #include "app/CVexoDlg.h"
+#include "app/DlgConstants.h"
+#include "app/ProgramIdText.h"
 
 #include "app/ControlIds.h"
 #include "controls/CNumEdit.h"
@@ -17,8 +19,6 @@
 namespace {
 
 constexpr int kShownInputs = 2;  // the fixed configuration's inputs A and B
-constexpr int kShownOutputs = 4; // and outputs 1 to 4
-constexpr int kBandFieldsEnd = ctl::kBandFieldBase + 6 * ctl::kBandFieldStride;
 const char* const kDragWhat = "drag";
 
 std::string BandText(int k) {
@@ -34,10 +34,6 @@ std::string ChannelsText(const std::vector<CEditStepCommand::Change>& changes) {
     for (const auto& c : changes)
         text += (text.empty() ? "" : ", ") + c.after.ChannelText();
     return text;
-}
-
-QString ProgramIdText(int id) {
-    return QStringLiteral("Program ID:%1").arg(id);
 }
 
 // The name of the setting a control edits, for the history ("" when it edits nothing kept).

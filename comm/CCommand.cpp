@@ -1,4 +1,5 @@
 #include "comm/CCommand.h"
+#include "model/ChannelNumbers.h"
 #include "comm/CReadBack.h"
 
 #include "comm/CRecordDecoder.h"
@@ -19,7 +20,6 @@
 namespace {
 constexpr std::size_t kMeterCount = CAudio_Data::kMeterCount;
 constexpr std::size_t kInterfaceFieldSize = 25; // each of the two names in a 'u' reply
-constexpr std::uint8_t kLastChannel = 11;
 constexpr std::size_t kProgramNameSize = 12;        // name field of a program-name record
 constexpr std::uint8_t kHighestId = kDeviceIdCount; // its answer ends a search
 constexpr std::uint8_t kRequestPadding = 6;         // zero payload of the short requests

@@ -1,4 +1,5 @@
 #include "comm/CRecordDecoder.h"
+#include "model/ChannelNumbers.h"
 
 #include "model/CAudio_Data.h"
 #include "model/ValueScales.h"
@@ -6,8 +7,6 @@
 #include <algorithm>
 
 namespace {
-constexpr std::uint8_t kFirstOutputChannel = 4;
-constexpr std::uint8_t kLastChannel = 11;
 constexpr std::uint8_t kFirstPrintable = 0x20;
 constexpr std::uint8_t kLastPrintable = 0x7F;
 

@@ -1,17 +1,10 @@
 #include "controls/CGradientProgressCtrl.h"
 
+#include "controls/QtColour.h"
 #include "controls/math/ProgressRamp.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-
-namespace {
-
-QColor ToQColor(const Rgb& c) {
-    return QColor(c.r, c.g, c.b);
-}
-
-} // namespace
 
 CGradientProgressCtrl::CGradientProgressCtrl(QWidget* parent)
     : QWidget(parent), m_crBackground(palette().color(QPalette::Button)) {

@@ -2,6 +2,7 @@
 
 #include "controls/ControlFont.h"
 #include "controls/ControlId.h"
+#include "controls/QtColour.h"
 #include "controls/math/Rgb.h"
 #include "controls/math/StyleShade.h"
 
@@ -11,18 +12,10 @@
 
 namespace {
 
-constexpr int kCaptionPixels = 11;
+constexpr int kStyleCaptionPixels = 11;
 // The platform's edge sizes: the face sits this far inside the outline.
 constexpr int kEdge = 2;
 constexpr qreal kCornerRadius = 2.5;
-
-QColor ToQColor(const Rgb& c) {
-    return QColor(c.r, c.g, c.b);
-}
-
-QColor FromColorRef(ColorRef c) {
-    return ToQColor(RgbFromColorRef(c));
-}
 
 struct FramePen {
     int width;
@@ -57,7 +50,7 @@ void Line(QPainter& p, const FramePen& pen, QPoint a, QPoint b) {
 CXPStyleButton::CXPStyleButton(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_Hover, true);
-    setFont(ControlFont::Make(kCaptionPixels, QFont::Black));
+    setFont(ControlFont::Make(kStyleCaptionPixels, QFont::Black));
     connect(this, &QAbstractButton::clicked, this,
             [this] { emit Command(ControlId::Of(*this), BN_CLICKED); });
 }

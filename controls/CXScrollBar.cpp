@@ -1,6 +1,7 @@
 #include "controls/CXScrollBar.h"
 
 #include "controls/ControlId.h"
+#include "controls/QtColour.h"
 #include "controls/math/Rgb.h"
 #include "platform/ISkinSource.h"
 #include "platform/SkinBitmaps.h"
@@ -21,11 +22,6 @@ constexpr int kHoverCheckMs = 50;
 constexpr int kTrackNotifyMs = 200;
 const QColor kBorder(76, 85, 118);
 const QRgb kThumbShade = qRgb(91, 91, 91);
-
-QColor FromColorRef(ColorRef c) {
-    const Rgb rgb = RgbFromColorRef(c);
-    return QColor(rgb.r, rgb.g, rgb.b);
-}
 
 QImage Rgb32(const QPixmap& pm) {
     return pm.isNull() ? QImage() : pm.toImage().convertToFormat(QImage::Format_RGB32);

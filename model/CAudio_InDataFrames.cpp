@@ -4,11 +4,6 @@
 
 #include <cstdint>
 
-namespace {
-constexpr std::uint8_t kNameLength = kChannelNameLength;
-constexpr std::uint8_t kBlockLength = 6; // settings and band messages
-} // namespace
-
 Frame CAudio_InData::BuildNameFrame() {
     return LiveEditFrame(m_byUnit, m_nChannel, m_byBlockSettings, kNameLength)
         .Text(m_szName)

@@ -5,8 +5,6 @@
 #include <cstdint>
 
 namespace {
-constexpr std::uint8_t kNameLength = kChannelNameLength;
-constexpr std::uint8_t kBlockLength = 6; // settings, limiter, crossover and band messages
 
 // While a crossover change is stepped, the filter sends the step it has reached rather than
 // where it is heading.

@@ -11,7 +11,6 @@ namespace {
 // Block numbers of the bands in the device's messages.
 constexpr int kInputFirstBandBlock = 2;
 constexpr int kOutputFirstBandBlock = 4;
-constexpr int kCrossoverBlock = 3;
 constexpr int kCrossoverFilters = 2;
 
 } // namespace

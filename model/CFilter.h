@@ -13,6 +13,8 @@ constexpr int kFilterLowShelf = 1;
 constexpr int kFilterHighShelf = 2;
 constexpr int kFilterHighPass = 3;
 constexpr int kFilterLowPass = 4;
+// An output's crossover is live-edit block 3: both filters travel in it.
+constexpr int kCrossoverBlock = 3;
 
 // One equaliser band or crossover filter: its parameters, its magnitude response on the
 // frequency grid, and where the response graph draws its marker and width handles.

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr char kOffText[] = "OFF";
 // What a high-pass field shows at the top of its range.
 constexpr char kHighPassTopText[] = "20159.0";
 // Attack positions up to this one are tenths of a millisecond, from 0.3 ms.

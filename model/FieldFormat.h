@@ -2,6 +2,9 @@
 
 #include <string>
 
+// What a frequency field shows at an end of its range, where the filter is off.
+inline constexpr char kOffText[] = "OFF";
+
 // Format types of the numeric fields: what a field shows for its position.
 constexpr int kFormatDelayMs = 0;
 constexpr int kFormatDelayFeet = 1;

@@ -1,4 +1,5 @@
 #include "model/ProgramCompare.h"
+#include "model/ChannelNumbers.h"
 
 #include "model/BandCodes.h"
 #include "model/CAudio_Data.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr int kFirstOutputChannel = 4;
 constexpr double kTenthDb = 0.1;
 constexpr double kHalfDb = 0.5;
 constexpr int kOutputGainMax = 240;

@@ -1,4 +1,5 @@
 #include "model/ProgramRanges.h"
+#include "model/ChannelNumbers.h"
 
 #include "model/ValueScales.h"
 
@@ -10,11 +11,9 @@ namespace {
 
 constexpr int kFirstInputBandBlock = 2;
 constexpr int kFirstOutputBandBlock = 4;
-constexpr int kCrossoverBlock = 3;
 constexpr int kNameBlock = 0;
 constexpr int kSettingsBlock = 1;
 constexpr int kLimiterBlock = 2;
-constexpr int kFirstOutputChannel = 4;
 constexpr int kMaxFlag = 1;
 constexpr int kMaxSpare = 255;
 constexpr int kMaxRoute = 15;

@@ -18,13 +18,7 @@ constexpr double kMaxDelayMetres = 346.397;
 constexpr double kDelayFineTopMs = 9.996;
 constexpr double kDelayCoarseFromMs = 20.0;
 constexpr double kDelayMediumTopMs = 19.992;
-constexpr int kDelayFineEnd = 476;
-constexpr int kDelayMediumEnd = 595;
-constexpr double kDelayFineStep = 0.021;
-constexpr double kDelayMediumStep = 0.084;
-constexpr double kDelayCoarseStep = 0.5;
 constexpr double kMetresPerSecond = 346.4;
-constexpr double kFeetPerMetre = 3.2808;
 
 constexpr double kHighPassTopHz = 20159.0;
 constexpr double kMinAttackMs = 0.3;
@@ -35,7 +29,6 @@ constexpr int kAttackCoarseOffset = 6;
 constexpr double kMinQ = 0.05;
 constexpr double kMaxQ = 3.0;
 
-constexpr std::string_view kOffText = "OFF";
 
 // Truncation toward zero; the limit only matters for absurd field set-ups.
 int Trunc(double v) {

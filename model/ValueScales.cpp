@@ -27,16 +27,9 @@ constexpr std::array<double, kFreqPoints> kTable = {
     11645, 11987, 12338, 12699, 13071, 13454, 13849, 14254, 14672, 15102, 15545, 16000, 16469,
     16951, 17448, 17959, 18486, 19027, 19585, 20000};
 
-// Segment ends of the delay scale: 0.021 ms steps up to 476, 0.084 ms steps up to 595.
-constexpr int kDelayFineEnd = 476;
-constexpr int kDelayMediumEnd = 595;
-constexpr double kDelayFineStep = 0.021;
-constexpr double kDelayMediumStep = 0.084;
-constexpr double kDelayCoarseStep = 0.5;
 constexpr double kDelaySegmentMs = 9.996;
 
 constexpr double kMetresPerMs = 0.3464;
-constexpr double kFeetPerMetre = 3.2808;
 
 } // namespace
 

@@ -15,6 +15,13 @@ constexpr int kGainCodeZeroDb = 200;
 constexpr int kQIndexMax = 59; // equaliser Q positions, 0.05 steps
 constexpr int kOutputGainZeroDb = 120;
 constexpr int kDelayPositionMax = 2555;
+// Segment ends of the delay scale: 0.021 ms steps up to 476, 0.084 ms steps up to 595.
+constexpr int kDelayFineEnd = 476;
+constexpr int kDelayMediumEnd = 595;
+constexpr double kDelayFineStep = 0.021;
+constexpr double kDelayMediumStep = 0.084;
+constexpr double kDelayCoarseStep = 0.5;
+constexpr double kFeetPerMetre = 3.2808;
 
 // Entry i of the table, Hz. An index outside 0..240 is a programming error.
 double FreqTable(int i);

@@ -9,7 +9,6 @@ constexpr std::size_t kDevicePos = 2;
 constexpr std::size_t kSlotPos = 3;
 constexpr std::size_t kChannelPos = 4;
 constexpr std::size_t kItemPos = 5;
-constexpr std::size_t kHeaderSize = 7;
 constexpr std::uint8_t kNameChannel = 0x55;
 constexpr std::uint8_t kInputCount = 4;
 constexpr std::uint8_t kChannelCount = 12;
@@ -28,8 +27,8 @@ using Meaning = CFrameDecoder::Meaning;
 
 // The printable part of a name in the payload, trimmed, in quotes.
 void QuotedText(Meaning& out, std::span<const std::uint8_t> f, std::size_t payload) {
-    const std::size_t end = std::min(f.size(), kHeaderSize + payload);
-    std::size_t first = kHeaderSize, last = end;
+    const std::size_t end = std::min(f.size(), kTraceHeaderSize + payload);
+    std::size_t first = kTraceHeaderSize, last = end;
     while (first < last && f[first] == ' ')
         ++first;
     while (last > first && (f[last - 1] == ' ' || f[last - 1] == 0))
@@ -101,8 +100,8 @@ void ToDevice(Meaning& out, std::uint8_t code, std::span<const std::uint8_t> f,
     const std::uint8_t slot = f[kSlotPos];
     const std::uint8_t channel = f[kChannelPos];
     const std::uint8_t item = f[kItemPos];
-    const bool hasFirst = payload >= 1 && f.size() > kHeaderSize;
-    const unsigned first = hasFirst ? f[kHeaderSize] : 0;
+    const bool hasFirst = payload >= 1 && f.size() > kTraceHeaderSize;
+    const unsigned first = hasFirst ? f[kTraceHeaderSize] : 0;
     switch (code) {
     case 'Q':
         if (slot == 0) {
@@ -143,8 +142,8 @@ void FromDevice(Meaning& out, std::uint8_t code, std::span<const std::uint8_t> f
                 std::size_t payload) {
     const std::uint8_t slot = f[kSlotPos];
     const std::uint8_t channel = f[kChannelPos];
-    const bool hasFirst = payload >= 1 && f.size() > kHeaderSize;
-    const unsigned first = hasFirst ? f[kHeaderSize] : 0;
+    const bool hasFirst = payload >= 1 && f.size() > kTraceHeaderSize;
+    const unsigned first = hasFirst ? f[kTraceHeaderSize] : 0;
     switch (code) {
     case 'S':
         if (channel == kNameChannel) {
@@ -200,12 +199,12 @@ void CFrameDecoder::ChannelName(std::uint8_t channel, Meaning& out) {
 
 void CFrameDecoder::Describe(TraceDirection direction, std::span<const std::uint8_t> frame,
                              Meaning& out) {
-    if (frame.size() < kHeaderSize) {
+    if (frame.size() < kTraceHeaderSize) {
         out << "incomplete frame";
         return;
     }
     const std::uint8_t code = frame[kCodePos];
-    const std::size_t payload = frame[kHeaderSize - 1];
+    const std::size_t payload = frame[kTraceHeaderSize - 1];
     if (direction == TraceDirection::ToDevice)
         ToDevice(out, code, frame, payload);
     else
@@ -216,7 +215,7 @@ void CFrameDecoder::DescribeDamaged(TraceDirection direction, std::span<const st
                                     FrameDamage damage, Meaning& out) {
     out << DamageText(damage);
     if (damage != FrameDamage::BadLength && damage != FrameDamage::BadStart &&
-        bytes.size() >= kHeaderSize) {
+        bytes.size() >= kTraceHeaderSize) {
         out << ": ";
         Describe(direction, bytes, out);
     }

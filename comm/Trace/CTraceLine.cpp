@@ -6,7 +6,6 @@
 #include <ctime>
 
 namespace {
-constexpr std::size_t kHeaderSize = 7;
 
 void Number(std::string& out, unsigned value, int width) {
     FixedText<12> text;
@@ -65,7 +64,7 @@ void CTraceLine::AppendBody(std::string& out, TraceDirection direction, TraceKin
         Number(out, n, 0);
         out += n == 1 ? " byte" : " bytes";
     } else {
-        if (bytes.size() >= kHeaderSize)
+        if (bytes.size() >= kTraceHeaderSize)
             Header(out, bytes);
         CFrameDecoder::Meaning meaning;
         if (kind == TraceKind::Damaged)

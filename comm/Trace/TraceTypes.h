@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+// start, code, device, slot, channel, item, N
+inline constexpr std::size_t kTraceHeaderSize = 7;
 
 // Which way bytes went on the line, seen from neither end, so the console's capture and the
 // simulator's log read the same.
