@@ -52,6 +52,8 @@ protected:
             units.push_back({id, dspsim::UnitMemory(id)});
         std::string error;
         EXPECT_TRUE(dspsim::StateFile(state).Save(units, error)) << error;
+        // So that a file the simulator never wrote again cannot pass for one it wrote the same.
+        std::filesystem::last_write_time(state, std::filesystem::file_time_type{});
         std::vector<std::string> args = {"--ids", "3,5,7", "--state", state};
         args.insert(args.end(), more.begin(), more.end());
         Start(args);
@@ -117,11 +119,25 @@ TEST_F(DspctlFleetTest, FailedUnitPutsEveryUnitBackUnlessKeepGoing) {
             EXPECT_NE(v.out.find("device 5\tOutput 1 Gain"), std::string::npos) << v.out;
         }
         ASSERT_EQ(m_sim->Stop(), 0); // writes the state file
+        EXPECT_NE(std::filesystem::last_write_time(state), std::filesystem::file_time_type{});
         if (c.keepGoing)
             EXPECT_NE(FileBytes(state), before);
         else
             EXPECT_EQ(FileBytes(state), before) << "every unit holds what it held before";
     }
+}
+
+// A unit that does not answer the first read stops the command before anything is sent.
+TEST_F(DspctlFleetTest, AnUnreadUnitStopsTheCommandBeforeAnySend) {
+    const std::string state = File("state.bin");
+    const std::string before = StartThree(state);
+    const RunResult r = Run("write", {"--id", "3,9", SaveEdited("edited.dia")});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.out, "3\tunchanged\n9\tfailed\tnot read, nothing sent: no answer from device 9 on " +
+                         m_strPort + " (Unable to Open COM-Port)\n");
+    EXPECT_EQ(r.err.find("sending"), std::string::npos) << r.err;
+    ASSERT_EQ(m_sim->Stop(), 0);
+    EXPECT_EQ(FileBytes(state), before);
 }
 
 TEST_F(DspctlFleetTest, CompareListsEachUnitsValueWhereTheyDiffer) {
