@@ -1,7 +1,6 @@
 #include "tools/CLineCommands.h"
 
 #include "comm/CDeviceSearch.h"
-#include "comm/CReplyMatch.h"
 #include "comm/CTransferSequence.h"
 #include "comm/PortList.h"
 #include "model/DeviceIds.h"
@@ -18,13 +17,11 @@
 #include "tools/ExitCodes.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <iomanip>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {

@@ -8,6 +8,7 @@
 #include "tools/CLinkSteps.h"
 #include "tools/CSendCheck.h"
 
+#include <functional>
 #include <memory>
 
 using Sent = IFleetUnit::Sent;
@@ -127,30 +128,31 @@ Sent CUnitIo::RunChecked(int id, CDeviceLink& link, CSendCheck& check, int top,
     return Sent::Differs;
 }
 
-Sent CUnitIo::SendLive(int id, const CAudio_Data& program, std::string& why) {
+Sent CUnitIo::SendProgram(int id, int slot, const CAudio_Data& program,
+                          const std::function<void(CDeviceLink&, int&)>& queue, std::string& why) {
     auto link = CLinkSteps::Open(m_Line.port, id, why);
     if (!link)
         return Sent::Failed;
     CSendCheck check(link->Command(), true);
     link->Live().CopyFrom(program);
     int step = 0;
-    CTransferSequence::QueueSendLive(link->Command(), link->Live(), program.GetName(), step);
-    check.Add(0, program);
+    queue(*link, step);
+    check.Add(slot, program);
     return RunChecked(id, *link, check, step - 1, why);
+}
+
+Sent CUnitIo::SendLive(int id, const CAudio_Data& program, std::string& why) {
+    return SendProgram(id, 0, program, [&](CDeviceLink& link, int& step) {
+        CTransferSequence::QueueSendLive(link.Command(), link.Live(), program.GetName(), step);
+    }, why);
 }
 
 Sent CUnitIo::StoreSlot(int id, int slot, const CAudio_Data& program, const std::string& name,
                         std::string& why) {
-    auto link = CLinkSteps::Open(m_Line.port, id, why);
-    if (!link)
-        return Sent::Failed;
-    CSendCheck check(link->Command(), true);
-    link->Live().CopyFrom(program);
-    int step = 0;
-    link->Command().QueueFrame(link->Live().BuildStoreProgramName(name, slot));
-    CTransferSequence::QueueStoreProgram(link->Command(), link->Live(), slot, step);
-    check.Add(slot, program);
-    return RunChecked(id, *link, check, step - 1, why);
+    return SendProgram(id, slot, program, [&](CDeviceLink& link, int& step) {
+        link.Command().QueueFrame(link.Live().BuildStoreProgramName(name, slot));
+        CTransferSequence::QueueStoreProgram(link.Command(), link.Live(), slot, step);
+    }, why);
 }
 
 Sent CUnitIo::StoreAll(int id, const ProgramBankArray& bank, std::string& why) {

@@ -4,6 +4,7 @@
 #include "model/ProgramBank.h"
 #include "tools/CLineCommands.h"
 
+#include <functional>
 #include <string>
 
 class CAudio_Data;
@@ -40,6 +41,10 @@ private:
     IFleetUnit::Sent RunChecked(int id, CDeviceLink& link, CSendCheck& check, int top,
                                 std::string& why);
     bool RunRead(int id, CDeviceLink& link, int top, std::string& why);
+    // One program sent (queued by `queue`) and read back from slot (0: live).
+    IFleetUnit::Sent SendProgram(int id, int slot, const CAudio_Data& program,
+                                 const std::function<void(CDeviceLink&, int&)>& queue,
+                                 std::string& why);
     bool ReadEverything(int id, CAudio_Data& live, ProgramBankArray& bank, std::string& why,
                         bool withBank);
 
