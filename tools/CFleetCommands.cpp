@@ -177,7 +177,7 @@ std::optional<std::vector<int>> CFleetCommands::Resolve(const std::string& comma
 int CFleetCommands::Send(CFleetSend::Kind kind, const Request& r) {
     const std::string command = KindName(kind);
     CUnitIo io(r.line, command);
-    CFleetSend send(io, kind, BeforeDir(r), command);
+    CFleetSend send(io, kind, BeforeDir(r), command, CTextUtil::UtcNow("%Y%m%dT%H%M%SZ"));
     if (const int rc = LoadInput(command, kind, r, send); rc != kExitOk)
         return rc;
     const auto ids = Resolve(command, r.line, r.ids);

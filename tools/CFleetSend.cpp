@@ -5,8 +5,9 @@
 #include "tools/CUnitIo.h"
 
 CFleetSend::CFleetSend(CUnitIo& io, Kind kind, std::filesystem::path beforeDir,
-                       std::string command)
-    : m_Io(io), m_Kind(kind), m_BeforeDir(std::move(beforeDir)), m_strCommand(std::move(command)) {}
+                       std::string command, std::string stamp)
+    : m_Io(io), m_Kind(kind), m_BeforeDir(std::move(beforeDir)), m_strCommand(std::move(command)),
+      m_strStamp(std::move(stamp)) {}
 
 void CFleetSend::SetSlot(int slot, std::string name) {
     m_nSlot = slot;
@@ -23,7 +24,12 @@ std::filesystem::path CFleetSend::BeforeFile(int id) const {
     std::string name = m_strCommand + "-before-id" + std::to_string(id);
     if (m_Kind == Kind::Store)
         name += "-slot" + std::to_string(m_nSlot);
-    return m_BeforeDir / (name + (KeepsBank() ? ".dat" : ".dia"));
+    name += "-" + m_strStamp;
+    const std::string extension = KeepsBank() ? ".dat" : ".dia";
+    std::filesystem::path path = m_BeforeDir / (name + extension);
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(path)); ++n)
+        path = m_BeforeDir / (name + "-" + std::to_string(n) + extension);
+    return path;
 }
 
 bool CFleetSend::Keep(int id, std::string& why) {

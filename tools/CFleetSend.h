@@ -17,26 +17,29 @@ class CFleetSend : public IFleetUnit {
 public:
     enum class Kind { Write, Store, Restore, Recall };
 
-    CFleetSend(CUnitIo& io, Kind kind, std::filesystem::path beforeDir, std::string command);
+    // `stamp` goes into the names of the files of what each unit held, so that no run
+    // overwrites those of an earlier one (which may be all that is left of a failed put-back).
+    CFleetSend(CUnitIo& io, Kind kind, std::filesystem::path beforeDir, std::string command,
+               std::string stamp);
 
     void SetProgram(const CAudio_Data& program) { m_Program.CopyFrom(program); }
     void SetSlot(int slot, std::string name);
     void SetBank(const ProgramBankArray& bank);
-
-    // Where what device `id` held before is saved.
-    std::filesystem::path BeforeFile(int id) const;
 
     bool Keep(int id, std::string& why) override;
     Sent Change(int id, std::string& why) override;
     Sent PutBack(int id, std::string& why) override;
 
 private:
+    // A new file for what device `id` holds now; never one that is there already.
+    std::filesystem::path BeforeFile(int id) const;
     bool KeepsBank() const { return m_Kind == Kind::Restore; }
 
     CUnitIo& m_Io;
     Kind m_Kind;
     std::filesystem::path m_BeforeDir;
     std::string m_strCommand;
+    std::string m_strStamp;
     CAudio_Data m_Program;
     int m_nSlot = 0;
     std::string m_strName;

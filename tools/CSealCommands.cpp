@@ -11,22 +11,11 @@
 #include "tools/CUnitIo.h"
 #include "tools/ExitCodes.h"
 
-#include <chrono>
-#include <ctime>
 #include <iostream>
 
 namespace {
 
 constexpr std::size_t kMaxSealBytes = 64u << 20;
-
-std::string NowUtc() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    ::gmtime_r(&now, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return text;
-}
 
 // One program as sealed against as found; `where` names it ("live", "slot 3").
 int ListDifferences(int id, const std::string& where, const CAudio_Data& sealed,
@@ -68,7 +57,7 @@ int CSealCommands::Seal(const CLineCommands::Target& line, const std::string& id
                               kExitRefused);
         units.push_back(std::move(unit));
     }
-    const auto bytes = CSealFile::Encode(units, NowUtc());
+    const auto bytes = CSealFile::Encode(units, CTextUtil::UtcNow("%Y-%m-%dT%H:%M:%SZ"));
     if (const FileResult saved = WriteFileDurably(output, bytes); !saved)
         return CSay::Line(command, CTextUtil::InFile(output, saved.error), kExitRefused);
     return CSay::Line(command,

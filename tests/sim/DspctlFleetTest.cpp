@@ -107,8 +107,18 @@ TEST_F(DspctlFleetTest, FailedUnitPutsEveryUnitBackUnlessKeepGoing) {
                   std::string::npos)
             << r.out;
         EXPECT_NE(r.err.find("write device 5"), std::string::npos) << "progress names the unit";
-        for (const int id : ids)
-            EXPECT_TRUE(std::filesystem::exists(File("write-before-id" + std::to_string(id) + ".dia")));
+        // What each held, in a file named by unit and time: an earlier run's is never replaced.
+        for (const int id : ids) {
+            const std::string prefix = "write-before-id" + std::to_string(id) + "-";
+            int files = 0;
+            for (const auto& e : std::filesystem::directory_iterator(m_dir.Path()))
+                if (e.path().filename().string().rfind(prefix, 0) == 0) {
+                    ++files;
+                    CAudio_Data held;
+                    EXPECT_TRUE(LoadProgramFile(e.path(), held)) << e.path();
+                }
+            EXPECT_EQ(files, c.keepGoing ? 2 : 1) << prefix;
+        }
 
         if (c.keepGoing) {
             // The units that took the program hold it; only the failing one differs.
