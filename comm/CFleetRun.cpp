@@ -29,6 +29,8 @@ std::vector<FleetUnitResult> CFleetRun::Run(const std::vector<int>& ids, IFleetU
         results.push_back({id, FleetUnitState::Unchanged, {}});
     std::vector<bool> kept(ids.size(), false);
     for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (units.StopRequested())
+            return results;
         if (progress)
             progress->Unit(ids[i], "reading what it holds");
         std::string why;
@@ -41,9 +43,28 @@ std::vector<FleetUnitResult> CFleetRun::Run(const std::vector<int>& ids, IFleetU
             return results;
     }
     std::vector<std::size_t> touched;
+    // Last changed first; each put-back is a transfer of its own, so a stop during one skips
+    // only that unit.
+    const auto putBack = [&] {
+        for (auto t = touched.rbegin(); t != touched.rend(); ++t) {
+            if (progress)
+                progress->Unit(ids[*t], "putting back");
+            std::string why;
+            const bool back =
+                SendTwice(units, ids[*t], why, true, progress) == IFleetUnit::Sent::Holds;
+            results[*t].state = back ? FleetUnitState::RolledBack : FleetUnitState::RollbackFailed;
+            if (!back)
+                results[*t].why += (results[*t].why.empty() ? "" : "; ") + ("putting back: " + why);
+        }
+    };
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (!kept[i])
             continue;
+        if (units.StopRequested()) {
+            if (!keepGoing)
+                putBack();
+            return results;
+        }
         if (progress)
             progress->Unit(ids[i], "sending");
         touched.push_back(i);
@@ -54,18 +75,10 @@ std::vector<FleetUnitResult> CFleetRun::Run(const std::vector<int>& ids, IFleetU
         }
         results[i].state = FleetUnitState::Failed;
         results[i].why = why;
-        if (keepGoing)
+        if (keepGoing && !units.StopRequested())
             continue;
-        std::reverse(touched.begin(), touched.end());
-        for (const std::size_t t : touched) {
-            if (progress)
-                progress->Unit(ids[t], "putting back");
-            std::string why;
-            const bool back = SendTwice(units, ids[t], why, true, progress) == IFleetUnit::Sent::Holds;
-            results[t].state = back ? FleetUnitState::RolledBack : FleetUnitState::RollbackFailed;
-            if (!back)
-                results[t].why += (results[t].why.empty() ? "" : "; ") + ("putting back: " + why);
-        }
+        if (!keepGoing)
+            putBack();
         return results;
     }
     return results;

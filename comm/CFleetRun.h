@@ -15,6 +15,9 @@ public:
     virtual Sent Change(int id, std::string& why) = 0;
     // Sends back what Keep read and reads it back.
     virtual Sent PutBack(int id, std::string& why) = 0;
+    // The operator asked to stop (Ctrl+C, Cancel): no unit is read or changed after that, not
+    // even with keepGoing; the units touched are still put back unless keepGoing.
+    virtual bool StopRequested() const { return false; }
 };
 
 // The state each unit is left in.

@@ -3,6 +3,7 @@
 #include "model/ProgramCompare.h"
 #include "model/ProgramFile.h"
 #include "tools/CDecimal.h"
+#include "tools/CInterruptGuard.h"
 #include "tools/CLinkSteps.h"
 #include "tools/COutput.h"
 #include "tools/CPathCheck.h"
@@ -180,10 +181,15 @@ int CFleetCommands::Send(CFleetSend::Kind kind, const Request& r) {
     CFleetSend send(io, kind, BeforeDir(r), command, CTextUtil::UtcNow("%Y%m%dT%H%M%SZ"));
     if (const int rc = LoadInput(command, kind, r, send); rc != kExitOk)
         return rc;
+    // The folder must take the files of what each unit held before the line is opened.
+    if (const int rc = CPathCheck::RefuseOutput(command, (BeforeDir(r) / "before").string());
+        rc != kExitOk)
+        return rc;
     const auto ids = Resolve(command, r.line, r.ids);
     if (!ids)
         return kExitRefused;
     StderrProgress progress(command);
+    const CInterruptGuard guard;
     const auto results = CFleetRun::Run(*ids, send, r.keepGoing, &progress);
     std::map<FleetUnitState, int> counts;
     for (const FleetUnitResult& u : results) {
@@ -204,6 +210,8 @@ int CFleetCommands::Send(CFleetSend::Kind kind, const Request& r) {
     if (!ok && counts.count(FleetUnitState::RolledBack) + counts.count(FleetUnitState::RollbackFailed))
         summary += "; what each held before is in " +
                    std::filesystem::absolute(BeforeDir(r)).lexically_normal().string();
+    if (io.Interrupted())
+        return CSay::Line(command, where + summary + "; interrupted", kExitInterrupted);
     return CSay::Line(command, where + summary + (ok ? "; each holds what was sent" : ""),
                       ok ? kExitOk : kExitRefused);
 }

@@ -78,3 +78,7 @@ IFleetUnit::Sent CFleetSend::PutBack(int id, std::string& why) {
         return m_Io.StoreSlot(id, m_nSlot, before, before.GetName(), why);
     return m_Io.SendLive(id, before, why);
 }
+
+bool CFleetSend::StopRequested() const {
+    return m_Io.Interrupted();
+}

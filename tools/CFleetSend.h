@@ -29,6 +29,7 @@ public:
     bool Keep(int id, std::string& why) override;
     Sent Change(int id, std::string& why) override;
     Sent PutBack(int id, std::string& why) override;
+    bool StopRequested() const override;
 
 private:
     // A new file for what device `id` holds now; never one that is there already.

@@ -5,6 +5,7 @@
 #include "comm/CTransferSequence.h"
 #include "model/CAudio_Data.h"
 #include "tools/CDeviceLink.h"
+#include "tools/CInterruptGuard.h"
 #include "tools/CLinkSteps.h"
 #include "tools/CSendCheck.h"
 
@@ -16,6 +17,10 @@ using Sent = IFleetUnit::Sent;
 CUnitIo::CUnitIo(CLineCommands::Target line, std::string command)
     : m_Line(std::move(line)), m_strCommand(std::move(command)) {}
 
+bool CUnitIo::Interrupted() const {
+    return m_bInterrupted || CInterruptGuard::Fired();
+}
+
 std::string CUnitIo::Label(int id) const {
     return m_strCommand + " device " + std::to_string(id);
 }
@@ -26,8 +31,15 @@ CLineCommands::Target CUnitIo::At(int id) const {
     return t;
 }
 
+bool CUnitIo::Run(int id, const std::string& label, CDeviceLink& link, int top,
+                  std::string& why) {
+    const CDeviceLink::Outcome outcome = CLinkSteps::Run(label, At(id), link, top, why);
+    m_bInterrupted = m_bInterrupted || outcome == CDeviceLink::Outcome::Interrupted;
+    return outcome == CDeviceLink::Outcome::Done;
+}
+
 bool CUnitIo::RunRead(int id, CDeviceLink& link, int top, std::string& why) {
-    if (CLinkSteps::Run(Label(id), At(id), link, top, why) != CDeviceLink::Outcome::Done)
+    if (!Run(id, Label(id), link, top, why))
         return false;
     link.Close();
     return true;
@@ -109,7 +121,7 @@ bool CUnitIo::ReadSlot(int id, int slot, CAudio_Data& program, std::string& why)
 Sent CUnitIo::RunChecked(int id, CDeviceLink& link, CSendCheck& check, int top,
                          std::string& why) {
     // The reads were queued behind the sends: one transfer does both.
-    if (CLinkSteps::Run(Label(id), At(id), link, top, why) != CDeviceLink::Outcome::Done)
+    if (!Run(id, Label(id), link, top, why))
         return Sent::Failed;
     link.Close();
     const CReadBack& back = check.ReadBack();
@@ -177,7 +189,7 @@ Sent CUnitIo::Recall(int id, int slot, std::string& why) {
     int step = 0;
     link->Command().QueueFrame(link->Live().BuildReadProgramName(slot));
     CTransferSequence::QueueLiveRead(link->Command(), link->Live(), slot, step);
-    if (CLinkSteps::Run(Label(id), At(id), *link, step - 1, why) != CDeviceLink::Outcome::Done)
+    if (!Run(id, Label(id), *link, step - 1, why))
         return Sent::Failed;
     // The running settings now hold what the slot sent: read them back to be sure.
     auto recalled = std::make_unique<CAudio_Data>();

@@ -34,6 +34,9 @@ public:
     IFleetUnit::Sent StoreAll(int id, const ProgramBankArray& bank, std::string& why);
     IFleetUnit::Sent Recall(int id, int slot, std::string& why);
 
+    // True once a transfer ended on Ctrl+C, or Ctrl+C came between two (see CInterruptGuard).
+    bool Interrupted() const;
+
 private:
     std::string Label(int id) const;
     CLineCommands::Target At(int id) const;
@@ -41,6 +44,8 @@ private:
     IFleetUnit::Sent RunChecked(int id, CDeviceLink& link, CSendCheck& check, int top,
                                 std::string& why);
     bool RunRead(int id, CDeviceLink& link, int top, std::string& why);
+    // Every transfer goes through here.
+    bool Run(int id, const std::string& label, CDeviceLink& link, int top, std::string& why);
     // One program sent (queued by `queue`) and read back from slot (0: live).
     IFleetUnit::Sent SendProgram(int id, int slot, const CAudio_Data& program,
                                  const std::function<void(CDeviceLink&, int&)>& queue,
@@ -50,4 +55,5 @@ private:
 
     CLineCommands::Target m_Line;
     std::string m_strCommand;
+    bool m_bInterrupted = false;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -16,6 +17,9 @@ public:
     std::map<int, bool> unreadable;
     std::map<int, std::vector<Sent>> changes, putBacks;
     std::vector<std::string> calls;
+    int stopAfterChangeOf = 0; // the operator stops while this unit is sent
+
+    bool StopRequested() const override { return m_bStopped; }
 
     bool Keep(int id, std::string& why) override {
         calls.push_back("keep " + std::to_string(id));
@@ -24,6 +28,11 @@ public:
     }
     Sent Change(int id, std::string& why) override {
         calls.push_back("change " + std::to_string(id));
+        if (id == stopAfterChangeOf) {
+            m_bStopped = true;
+            why = "interrupted";
+            return Sent::Failed;
+        }
         return Next(changes[id], why);
     }
     Sent PutBack(int id, std::string& why) override {
@@ -32,6 +41,7 @@ public:
     }
 
 private:
+    bool m_bStopped = false;
     static Sent Next(std::vector<Sent>& script, std::string& why) {
         if (script.empty())
             return Sent::Holds;
@@ -89,6 +99,21 @@ TEST(CFleetRunTest, RollbackRule) {
                 sends.push_back(call);
         EXPECT_EQ(sends, c.sends);
         EXPECT_EQ(CFleetRun::AllChanged(results), c.states == std::vector<S>(3, S::Changed));
+    }
+}
+
+// A stop ends the run even with keepGoing; without it, what was touched is still put back.
+TEST(CFleetRunTest, StopEndsTheRun) {
+    for (const bool keepGoing : {false, true}) {
+        ScriptedUnits units;
+        units.stopAfterChangeOf = 2;
+        const auto results = CFleetRun::Run({1, 2, 3}, units, keepGoing);
+        const std::vector<S> expected =
+            keepGoing ? std::vector<S>{S::Changed, S::Failed, S::Unchanged}
+                      : std::vector<S>{S::RolledBack, S::RolledBack, S::Unchanged};
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(results[i].state, expected[i]) << keepGoing << " unit " << i + 1;
+        EXPECT_EQ(std::count(units.calls.begin(), units.calls.end(), "change 3"), 0);
     }
 }
 

@@ -150,6 +150,37 @@ TEST_F(DspctlFleetTest, AnUnreadUnitStopsTheCommandBeforeAnySend) {
     EXPECT_EQ(FileBytes(state), before);
 }
 
+// Ctrl+C while unit 5 is sent ends the run, with --keep-going too; without it what the run
+// touched is put back.
+TEST_F(DspctlFleetTest, CtrlCStopsTheRun) {
+    for (const bool keepGoing : {false, true}) {
+        SCOPED_TRACE(keepGoing ? "keep going" : "roll back");
+        const std::string state = File(keepGoing ? "kg.bin" : "rb.bin");
+        const std::string before = StartThree(state, {"--reply-delay", "30"});
+        std::vector<std::string> args = {"write", "--port", m_strPort, "--pacing", "fast", "--id",
+                                         "3,5,7", SaveEdited("edited.dia")};
+        if (keepGoing)
+            args.push_back("--keep-going");
+        dspctltest::DspctlProcess p(args, 1, Registry().string());
+        ASSERT_TRUE(p.WaitForError("device 5: sending", std::chrono::seconds(60)));
+        p.Signal(SIGINT);
+        const RunResult r = p.Wait(std::chrono::seconds(60));
+        EXPECT_EQ(r.code, 130) << r.err;
+        EXPECT_NE(r.out.find(keepGoing ? "3\tchanged" : "3\tput back"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(std::string(keepGoing ? "5\tfailed" : "5\tput back") +
+                             "\tinterrupted"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("7\tunchanged"), std::string::npos) << r.out;
+        EXPECT_NE(ClosingLine(r.err).find("; interrupted"), std::string::npos) << r.err;
+        ASSERT_EQ(m_sim->Stop(), 0);
+        if (keepGoing)
+            EXPECT_NE(FileBytes(state), before);
+        else
+            EXPECT_EQ(FileBytes(state), before);
+    }
+}
+
 TEST_F(DspctlFleetTest, CompareListsEachUnitsValueWhereTheyDiffer) {
     Start({"--ids", "3,5,7"});
     const std::string edited = SaveEdited("edited.dia");
