@@ -11,6 +11,7 @@
 #include "tools/CUnitIo.h"
 #include "tools/ExitCodes.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -46,7 +47,9 @@ int CSealCommands::Seal(const CLineCommands::Target& line, const std::string& id
     if (!ids)
         return kExitRefused;
     CUnitIo io(line, command);
-    std::vector<CSealFile::Unit> units;
+    CSealFile::Seal sealed;
+    sealed.wholeLine = idText == "all";
+    std::vector<CSealFile::Unit>& units = sealed.units;
     for (const int id : *ids) {
         CSealFile::Unit unit;
         unit.id = id;
@@ -57,7 +60,7 @@ int CSealCommands::Seal(const CLineCommands::Target& line, const std::string& id
                               kExitRefused);
         units.push_back(std::move(unit));
     }
-    const auto bytes = CSealFile::Encode(units, CTextUtil::UtcNow("%Y-%m-%dT%H:%M:%SZ"));
+    const auto bytes = CSealFile::Encode(sealed, CTextUtil::UtcNow("%Y-%m-%dT%H:%M:%SZ"));
     if (const FileResult saved = WriteFileDurably(output, bytes); !saved)
         return CSay::Line(command, CTextUtil::InFile(output, saved.error), kExitRefused);
     return CSay::Line(command,
@@ -74,11 +77,24 @@ int CSealCommands::Check(const CLineCommands::Target& line, const std::string& s
     if (const FileResult read = ReadRegularFile(seal, kMaxSealBytes, bytes); !read)
         return CSay::Line(command, CTextUtil::InFile(seal, read.error), kExitRefused);
     std::string why;
-    const auto units = CSealFile::Decode(bytes, why);
-    if (!units)
+    const auto decoded = CSealFile::Decode(bytes, why);
+    if (!decoded)
         return CSay::Line(command, seal + " is damaged: " + why, kSealDamaged);
-    CUnitIo io(line, command);
+    const std::vector<CSealFile::Unit>* units = &decoded->units;
     int differences = 0;
+    if (decoded->wholeLine) {
+        // The seal holds the whole line: a unit that answers now and was not sealed is a change.
+        const auto found = CFleetCommands::Resolve(command, line, "all");
+        if (!found)
+            return kExitRefused;
+        for (const int id : *found)
+            if (std::none_of(units->begin(), units->end(),
+                             [id](const CSealFile::Unit& u) { return u.id == id; })) {
+                std::cout << "device " << id << "\t-\tanswers, but was not sealed\n";
+                ++differences;
+            }
+    }
+    CUnitIo io(line, command);
     for (const CSealFile::Unit& sealed : *units) {
         CSealFile::Unit found;
         if (!io.ReadEverything(sealed.id, *found.live, *found.bank, why)) {

@@ -60,21 +60,23 @@ nlohmann::json Content(const CSealFile::Unit& unit) {
 
 } // namespace
 
-std::vector<std::uint8_t> CSealFile::Encode(const std::vector<Unit>& units,
-                                            const std::string& created) {
+std::vector<std::uint8_t> CSealFile::Encode(const Seal& sealed, const std::string& created) {
     nlohmann::json list = nlohmann::json::array();
-    for (const Unit& unit : units) {
+    for (const Unit& unit : sealed.units) {
         const nlohmann::json content = Content(unit);
         list.push_back({{"content", content}, {"sha256", Hash(content)}});
     }
-    nlohmann::json seal = {{"format", kFormat}, {"created", created}, {"units", list}};
+    nlohmann::json seal = {{"format", kFormat},
+                           {"created", created},
+                           {"whole_line", sealed.wholeLine},
+                           {"units", list}};
     seal["sha256"] = Hash(seal);
     const std::string text = seal.dump(kIndent) + "\n";
     return {text.begin(), text.end()};
 }
 
-std::optional<std::vector<CSealFile::Unit>> CSealFile::Decode(std::span<const std::uint8_t> bytes,
-                                                              std::string& why) {
+std::optional<CSealFile::Seal> CSealFile::Decode(std::span<const std::uint8_t> bytes,
+                                                std::string& why) {
     const std::string text(bytes.begin(), bytes.end());
     nlohmann::json seal;
     try {
@@ -98,7 +100,9 @@ std::optional<std::vector<CSealFile::Unit>> CSealFile::Decode(std::span<const st
             why = "the seal's own checksum does not match its content";
             return std::nullopt;
         }
-        std::vector<Unit> units;
+        Seal result;
+        result.wholeLine = seal.at("whole_line").get<bool>();
+        std::vector<Unit>& units = result.units;
         for (const nlohmann::json& entry : seal.at("units")) {
             const nlohmann::json& content = entry.at("content");
             Unit unit;
@@ -122,7 +126,7 @@ std::optional<std::vector<CSealFile::Unit>> CSealFile::Decode(std::span<const st
             }
             units.push_back(std::move(unit));
         }
-        return units;
+        return result;
     } catch (const nlohmann::json::exception&) {
         why = "a part of the seal is missing or of the wrong kind";
         return std::nullopt;

@@ -21,10 +21,13 @@ public:
         std::unique_ptr<ProgramBankArray> bank = std::make_unique<ProgramBankArray>();
     };
 
-    static std::vector<std::uint8_t> Encode(const std::vector<Unit>& units,
-                                            const std::string& created);
+    struct Seal {
+        std::vector<Unit> units;
+        bool wholeLine = false; // sealed with --id all: a unit that answers since is a change
+    };
+
+    static std::vector<std::uint8_t> Encode(const Seal& seal, const std::string& created);
     // Nothing when the file is not one this program wrote or any checksum fails; `why` says
     // which part.
-    static std::optional<std::vector<Unit>> Decode(std::span<const std::uint8_t> bytes,
-                                                   std::string& why);
+    static std::optional<Seal> Decode(std::span<const std::uint8_t> bytes, std::string& why);
 };

@@ -209,7 +209,7 @@ TEST_F(DspctlFleetTest, CompareListsEachUnitsValueWhereTheyDiffer) {
 TEST_F(DspctlFleetTest, CheckFindsTheOneSettingChangedSinceTheSeal) {
     Start({"--ids", "3,5"});
     const std::string seal = File("venue.seal");
-    RunResult r = Run("seal", {"--id", "all", "-o", seal});
+    RunResult r = Run("seal", {"--id", "3,5", "-o", seal});
     ASSERT_EQ(r.code, 0) << r.err;
     r = Run("check", {seal});
     EXPECT_EQ(r.code, 0) << r.err << r.out;
@@ -237,6 +237,21 @@ TEST_F(DspctlFleetTest, CheckFindsTheOneSettingChangedSinceTheSeal) {
         r = Run("check", {damaged});
         EXPECT_EQ(r.code, 2) << "byte " << at << ": " << r.err;
     }
+}
+
+// A seal of the whole line: a unit given another ID is missed, and found as one not sealed.
+TEST_F(DspctlFleetTest, CheckOfTheWholeLineFindsAUnitNotSealed) {
+    Start({"--ids", "3,5"});
+    const std::string seal = File("venue.seal");
+    RunResult r = Run("seal", {"--id", "all", "-o", seal});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("the line answers to IDs 3 5"), std::string::npos) << r.err;
+    ASSERT_EQ(Run("set-id", {"--id", "5", "9"}).code, 0);
+    r = Run("check", {seal});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.out.find("device 9\t-\tanswers, but was not sealed\n"), 0u) << r.out;
+    EXPECT_NE(r.out.find("device 5\t-\tnot read: no answer from device 5"), std::string::npos)
+        << r.out;
 }
 
 } // namespace

@@ -6,28 +6,33 @@
 
 namespace {
 
-std::vector<CSealFile::Unit> TwoUnits() {
-    std::vector<CSealFile::Unit> units(2);
+CSealFile::Seal TwoUnits() {
+    CSealFile::Seal seal;
+    seal.wholeLine = true;
+    std::vector<CSealFile::Unit>& units = seal.units;
+    units.resize(2);
     units[0].id = 3;
     units[1].id = 250;
     units[1].live->SetName("Tower");
     units[1].live->GetOut(2).SetGain(42);
     (*units[1].bank)[29].SetName("Slot 30");
     (*units[1].bank)[29].GetIn(0).SetDelay(7);
-    return units;
+    return seal;
 }
 
 TEST(CSealFileTest, ReadsBackWhatItWrote) {
-    const auto units = TwoUnits();
-    const auto bytes = CSealFile::Encode(units, "2026-12-13T10:00:00Z");
+    const auto seal = TwoUnits();
+    const auto bytes = CSealFile::Encode(seal, "2026-12-13T10:00:00Z");
     std::string why;
     const auto back = CSealFile::Decode(bytes, why);
     ASSERT_TRUE(back) << why;
-    ASSERT_EQ(back->size(), 2u);
+    EXPECT_TRUE(back->wholeLine);
+    const auto& units = seal.units;
+    ASSERT_EQ(back->units.size(), 2u);
     for (std::size_t u = 0; u < units.size(); ++u) {
-        EXPECT_EQ((*back)[u].id, units[u].id);
-        EXPECT_EQ(WriteProgramBytes(*(*back)[u].live), WriteProgramBytes(*units[u].live));
-        EXPECT_EQ(WriteBankBytes(*(*back)[u].bank), WriteBankBytes(*units[u].bank));
+        EXPECT_EQ(back->units[u].id, units[u].id);
+        EXPECT_EQ(WriteProgramBytes(*back->units[u].live), WriteProgramBytes(*units[u].live));
+        EXPECT_EQ(WriteBankBytes(*back->units[u].bank), WriteBankBytes(*units[u].bank));
     }
 }
 
