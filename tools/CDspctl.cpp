@@ -72,17 +72,17 @@ void AddTarget(CLI::App* sub, CLineCommands::Target& t, std::string* ids = nullp
                 [](std::string& value) -> std::string {
                     if (CFleetCommands::ParseIds(value))
                         return {};
+                    const std::string range =
+                        std::to_string(kMinId) + ".." + std::to_string(kMaxId);
                     if (value.find(',') == std::string::npos)
-                        return "\"" + value + "\" is not a decimal number from " +
-                               std::to_string(kMinId) + ".." + std::to_string(kMaxId);
-                    return "\"" + value + "\" is neither all nor decimal IDs from 1..250 "
-                           "separated by commas, none twice";
+                        return "\"" + value + "\" is not a decimal number from " + range;
+                    return "\"" + value + "\" is neither all nor decimal IDs from " + range +
+                           " separated by commas, none twice";
                 },
                 "ID[,ID...]|all"));
     }
     AddPacing(sub, t);
 }
-
 
 void AddNoVerify(CLI::App* sub, CLineCommands::Target& t) {
     sub->add_flag_callback(

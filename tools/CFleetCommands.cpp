@@ -138,7 +138,9 @@ std::optional<std::vector<int>> CFleetCommands::Resolve(const std::string& comma
                                                         const std::string& text) {
     auto ids = ParseIds(text);
     if (!ids) {
-        CSay::Line(command, "--id \"" + text + "\" is neither all nor a list of IDs 1..250",
+        CSay::Line(command,
+                   "--id \"" + text + "\" is neither all nor a list of IDs " +
+                       std::to_string(kMinId) + ".." + std::to_string(kMaxId),
                    kExitUsage);
         return std::nullopt;
     }
