@@ -137,6 +137,35 @@ TEST_F(DspctlFleetTest, FailedUnitPutsEveryUnitBackUnlessKeepGoing) {
     }
 }
 
+// store and restore put back the stored programs they changed, names included.
+TEST_F(DspctlFleetTest, StoreAndRestorePutBackTheSlotsTheyChanged) {
+    auto bank = std::make_unique<ProgramBankArray>();
+    for (CAudio_Data& program : *bank) {
+        program.SetName("Bank");
+        program.GetOut(0).SetGain(130);
+    }
+    const std::string bankFile = File("bank.dat");
+    ASSERT_TRUE(SaveBankFile(bankFile, *bank));
+    const std::string edited = SaveEdited("edited.dia");
+    // Each send of a restore writes output 1 of all 30 slots: the fault covers both sends.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> commands = {
+        {"4:9:2@5", {"store", "--slot", "3", "--id", "3,5,7", edited}},
+        {"4:9:60@5", {"restore", "--id", "3,5,7", bankFile}},
+    };
+    for (const auto& [fault, command] : commands) {
+        SCOPED_TRACE(command[0]);
+        const std::string state = File(command[0] + ".bin");
+        const std::string before = StartThree(state, {"--alter-write", fault});
+        const RunResult r = Run(command[0], {command.begin() + 1, command.end()});
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_NE(r.out.find("3\tput back\n5\tput back\tdiffers after a second send"),
+                  std::string::npos)
+            << r.out;
+        ASSERT_EQ(m_sim->Stop(), 0);
+        EXPECT_TRUE(FileBytes(state) == before) << "the simulator's memory changed";
+    }
+}
+
 // A unit that does not answer the first read stops the command before anything is sent.
 TEST_F(DspctlFleetTest, AnUnreadUnitStopsTheCommandBeforeAnySend) {
     const std::string state = File("state.bin");
