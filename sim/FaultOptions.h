@@ -12,6 +12,7 @@ struct AlteredByte {
     std::size_t channel = 0; // 0..3 inputs, 4..11 outputs
     std::size_t offset = 0;  // byte of the channel's record
     std::size_t times = 1;   // writes altered before the fault goes quiet
+    std::optional<std::uint8_t> id; // only the unit that answers to this ID; none: every unit
 };
 
 // Faults the simulator puts on the line on request; 0 or false leaves a fault off.

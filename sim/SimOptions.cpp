@@ -42,7 +42,16 @@ std::optional<std::vector<std::uint8_t>> ParseIds(const std::string& text) {
     }
 }
 
-std::optional<AlteredByte> ParseAlteredByte(const std::string& text) {
+std::optional<AlteredByte> ParseAlteredByte(std::string text) {
+    std::optional<std::uint8_t> id;
+    if (const std::size_t at = text.find('@'); at != std::string::npos) {
+        const auto n = ParseNumber(text.substr(at + 1), 1, 250);
+        if (!n) {
+            return std::nullopt;
+        }
+        id = static_cast<std::uint8_t>(*n);
+        text.resize(at);
+    }
     std::vector<std::string> parts;
     std::size_t start = 0;
     for (;;) {
@@ -69,7 +78,7 @@ std::optional<AlteredByte> ParseAlteredByte(const std::string& text) {
         return std::nullopt;
     }
     return AlteredByte{static_cast<std::size_t>(*channel), static_cast<std::size_t>(*offset),
-                       static_cast<std::size_t>(*times)};
+                       static_cast<std::size_t>(*times), id};
 }
 
 } // namespace
@@ -106,10 +115,11 @@ std::string SimOptions::Usage() {
            "  --reply-delay MS       start every reply MS milliseconds (0..10000) after\n"
            "                         its request, as a processor that answers late\n"
            "  --hangup-after N       close the line after N requests\n"
-           "  --alter-write CH:BYTE[:TIMES]\n"
+           "  --alter-write CH:BYTE[:TIMES][@ID]\n"
            "                         store record byte BYTE of channel CH (0..3 inputs A..D,\n"
            "                         4..11 outputs 1..8) one higher when an edit or store\n"
-           "                         writes it; the first TIMES such writes (default 1)\n"
+           "                         writes it; the first TIMES such writes (default 1);\n"
+           "                         with @ID only in the unit that answers to ID\n"
            "  --seed N               seed for meters and noise (repeatable runs)\n"
            "  --help                 show this text\n";
 }
@@ -235,8 +245,9 @@ std::optional<SimOptions> SimOptions::Parse(const std::vector<std::string>& args
             const auto v = value();
             const auto altered = v ? ParseAlteredByte(*v) : std::nullopt;
             if (!altered) {
-                error = "--alter-write needs CH:BYTE[:TIMES]: a channel 0..11, a byte of its "
-                        "record (0..49 for inputs, 0..61 for outputs) and a count from 1";
+                error = "--alter-write needs CH:BYTE[:TIMES][@ID]: a channel 0..11, a byte of "
+                        "its record (0..49 for inputs, 0..61 for outputs), a count from 1 and a "
+                        "device ID 1..250";
                 ok = false;
             } else {
                 options.faults.alterWrite = *altered;

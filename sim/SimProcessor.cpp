@@ -219,7 +219,8 @@ SimFrame SimProcessor::Distort(SimFrame reply, const SimUnit& unit, const SimFra
 
 void SimProcessor::AlterWrite(SimUnit& unit, const SimFrame& request) {
     auto& fault = m_faults.alterWrite;
-    if (!fault || fault->times == 0 || !unit.AlterWritten(request, fault->channel, fault->offset)) {
+    if (!fault || fault->times == 0 || (fault->id && *fault->id != unit.Id()) ||
+        !unit.AlterWritten(request, fault->channel, fault->offset)) {
         return;
     }
     --fault->times;

@@ -5,7 +5,10 @@
 #include "comm/Serial/SerialTrace.h"
 #include "tools/CDecimal.h"
 #include "tools/CFileCommands.h"
+#include "tools/CFleetCommands.h"
 #include "tools/CLineCommands.h"
+#include "tools/CSay.h"
+#include "tools/CSealCommands.h"
 #include "tools/ExitCodes.h"
 
 #include <CLI/CLI.hpp>
@@ -40,12 +43,7 @@ CLI::Option* AddNumber(CLI::App* sub, const std::string& name, int& target, int 
     return sub->add_option(name, target, help)->transform(Decimal(min, max));
 }
 
-void AddTarget(CLI::App* sub, CLineCommands::Target& t) {
-    sub->add_option("--port,-p", t.port,
-                    "serial port: a path such as /dev/ttyUSB0, or a listed name")
-        ->required();
-    AddNumber(sub, "--id,-i", t.id, kMinId, kMaxId, "device ID of the processor (1..250)")
-        ->required();
+void AddPacing(CLI::App* sub, CLineCommands::Target& t) {
     sub->add_option_function<std::string>(
            "--pacing",
            [&t](const std::string& value) { t.pacing = *ParseLinePacing(value); },
@@ -57,11 +55,49 @@ void AddTarget(CLI::App* sub, CLineCommands::Target& t) {
                                std::string(LinePacingName(LinePacing::Fast))}));
 }
 
+// ids: the command also takes several IDs ("3,5,7") or all of the line's ("all").
+void AddTarget(CLI::App* sub, CLineCommands::Target& t, std::string* ids = nullptr) {
+    sub->add_option("--port,-p", t.port,
+                    "serial port: a path such as /dev/ttyUSB0, or a listed name")
+        ->required();
+    if (ids == nullptr) {
+        AddNumber(sub, "--id,-i", t.id, kMinId, kMaxId, "device ID of the processor (1..250)")
+            ->required();
+    } else {
+        sub->add_option("--id,-i", *ids,
+                        "device ID of the processor (1..250), several separated by commas "
+                        "(3,5,7), or all: every ID the line answers to")
+            ->required()
+            ->check(CLI::Validator(
+                [](std::string& value) -> std::string {
+                    if (CFleetCommands::ParseIds(value))
+                        return {};
+                    const std::string range =
+                        std::to_string(kMinId) + ".." + std::to_string(kMaxId);
+                    if (value.find(',') == std::string::npos)
+                        return "\"" + value + "\" is not a decimal number from " + range;
+                    return "\"" + value + "\" is neither all nor decimal IDs from " + range +
+                           " separated by commas, none twice";
+                },
+                "ID[,ID...]|all"));
+    }
+    AddPacing(sub, t);
+}
+
 void AddNoVerify(CLI::App* sub, CLineCommands::Target& t) {
     sub->add_flag_callback(
         "--no-verify", [&t] { t.verify = false; },
         "do not read back what was sent (by default the command reads it back and fails when "
         "the processor holds something else)");
+}
+
+void AddFleet(CLI::App* sub, CFleetCommands::Request& r) {
+    sub->add_flag("--keep-going", r.keepGoing,
+                  "several IDs: when a unit fails, leave the units already changed as they are "
+                  "(by default every unit changed is put back)");
+    sub->add_option("--before", r.beforeDir,
+                    "several IDs: folder for what each unit held before (default: beside the "
+                    "input file)");
 }
 
 void AddSlot(CLI::App* sub, int& slot) {
@@ -95,6 +131,29 @@ int CDspctl::Run(int argc, char** argv) {
     CLineCommands::Target target;
     std::string file, file2, name, channel;
     int slot = 0, newId = 0;
+    CFleetCommands::Request fleet;
+    // One ID keeps the single-unit command; several go through the fleet run.
+    const auto oneOrSeveral = [&](const char* command, CFleetSend::Kind kind,
+                                  std::function<int()> one) {
+        action = [&, command, kind, one] {
+            if (!CFleetCommands::IsSeveral(fleet.ids)) {
+                target.id = CFleetCommands::ParseIds(fleet.ids)->front();
+                return one();
+            }
+            if (kind == CFleetSend::Kind::Recall && !file.empty())
+                return CSay::Line(command, "-o is for one device", kExitUsage);
+            if (!target.verify)
+                return CSay::Line(command,
+                                  "several devices are always read back, so that a failed one "
+                                  "can be put back; --no-verify is for one device",
+                                  kExitUsage);
+            fleet.line = target;
+            fleet.file = file;
+            fleet.slot = slot;
+            fleet.name = name;
+            return CFleetCommands::Send(kind, fleet);
+        };
+    };
 
     auto* read = app.add_subcommand("read", "read the processor's live settings into a .dia file");
     AddTarget(read, target);
@@ -103,10 +162,14 @@ int CDspctl::Run(int argc, char** argv) {
 
     auto* write =
         app.add_subcommand("write", "send a .dia file to the processor as its live settings");
-    AddTarget(write, target);
+    AddTarget(write, target, &fleet.ids);
     AddNoVerify(write, target);
+    AddFleet(write, fleet);
     write->add_option("file", file, "program file (.dia)")->required();
-    write->callback([&] { action = [&] { return CLineCommands::Write(target, file); }; });
+    write->callback([&] {
+        oneOrSeveral("write", CFleetSend::Kind::Write,
+                     [&] { return CLineCommands::Write(target, file); });
+    });
 
     auto* backup = app.add_subcommand("backup", "read all 30 stored programs into a .dat file");
     AddTarget(backup, target);
@@ -119,25 +182,79 @@ int CDspctl::Run(int argc, char** argv) {
     slots->callback([&] { action = [&] { return CLineCommands::Slots(target); }; });
 
     auto* restore = app.add_subcommand("restore", "store all 30 programs of a .dat file");
-    AddTarget(restore, target);
+    AddTarget(restore, target, &fleet.ids);
     AddNoVerify(restore, target);
+    AddFleet(restore, fleet);
     restore->add_option("file", file, "bank file (.dat)")->required();
-    restore->callback([&] { action = [&] { return CLineCommands::Restore(target, file); }; });
+    restore->callback([&] {
+        oneOrSeveral("restore", CFleetSend::Kind::Restore,
+                     [&] { return CLineCommands::Restore(target, file); });
+    });
 
     auto* store = app.add_subcommand("store", "store a .dia file into one program slot");
-    AddTarget(store, target);
+    AddTarget(store, target, &fleet.ids);
     AddSlot(store, slot);
     AddNoVerify(store, target);
+    AddFleet(store, fleet);
     store->add_option("--name,-n", name, "program name, 1 to 12 bytes (default: the file's)");
     store->add_option("file", file, "program file (.dia)")->required();
-    store->callback(
-        [&] { action = [&] { return CLineCommands::Store(target, slot, file, name); }; });
+    store->callback([&] {
+        oneOrSeveral("store", CFleetSend::Kind::Store,
+                     [&] { return CLineCommands::Store(target, slot, file, name); });
+    });
 
     auto* recall = app.add_subcommand("recall", "recall one program slot as the live settings");
-    AddTarget(recall, target);
+    AddTarget(recall, target, &fleet.ids);
     AddSlot(recall, slot);
-    recall->add_option("-o,--output", file, "also write the recalled program to this .dia file");
-    recall->callback([&] { action = [&] { return CLineCommands::Recall(target, slot, file); }; });
+    AddFleet(recall, fleet);
+    recall->add_option("-o,--output", file,
+                       "also write the recalled program to this .dia file (one device only)");
+    recall->callback([&] {
+        oneOrSeveral("recall", CFleetSend::Kind::Recall,
+                     [&] { return CLineCommands::Recall(target, slot, file); });
+    });
+
+    auto* verify = app.add_subcommand(
+        "verify", "read each device's live settings (or a stored slot) and compare with a file");
+    AddTarget(verify, target, &fleet.ids);
+    AddNumber(verify, "--slot,-s", fleet.slot, kMinSlot, kMaxSlot,
+              "compare this stored program (1..30) instead of the live settings");
+    verify->add_option("file", fleet.file, "program file (.dia)")->required();
+    verify->callback([&] {
+        action = [&] {
+            fleet.line = target;
+            return CFleetCommands::Verify(fleet);
+        };
+    });
+
+    auto* compare = app.add_subcommand(
+        "compare", "read several devices and print, setting by setting, where they differ");
+    AddTarget(compare, target, &fleet.ids);
+    AddNumber(compare, "--slot,-s", fleet.slot, kMinSlot, kMaxSlot,
+              "compare this stored program (1..30) instead of the live settings");
+    compare->add_flag("--json", json, "print JSON");
+    compare->callback([&] {
+        action = [&] {
+            fleet.line = target;
+            return CFleetCommands::Compare(fleet, json);
+        };
+    });
+
+    auto* seal = app.add_subcommand(
+        "seal", "read every device's live and 30 stored programs into a seal file with checksums");
+    AddTarget(seal, target, &fleet.ids);
+    seal->add_option("-o,--output", file, "seal file to write")->required();
+    seal->callback([&] {
+        action = [&] { return CSealCommands::Seal(target, fleet.ids, file); };
+    });
+
+    auto* check = app.add_subcommand(
+        "check", "read the sealed devices again: exit 0 unchanged, 1 with every difference, 2 "
+                 "when the seal file itself is damaged");
+    check->add_option("--port,-p", target.port, "serial port")->required();
+    AddPacing(check, target);
+    check->add_option("seal", file, "seal file")->required();
+    check->callback([&] { action = [&] { return CSealCommands::Check(target, file); }; });
 
     auto* del = app.add_subcommand("delete", "delete the name of one stored program");
     AddTarget(del, target);

@@ -45,21 +45,18 @@ CEventLoop::CEventLoop() {
         throw std::runtime_error("cannot create the event pipe");
     m_wakeRead = fds[0];
     m_wakeWrite = fds[1];
-    g_interruptFd = m_wakeWrite;
+    m_oldInterruptFd = g_interruptFd.exchange(m_wakeWrite);
     struct sigaction sa {};
     sa.sa_handler = OnInterrupt;
     sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGINT, &sa, nullptr);
-    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, &m_oldInt);
+    ::sigaction(SIGTERM, &sa, &m_oldTerm);
 }
 
 CEventLoop::~CEventLoop() {
-    struct sigaction sa {};
-    sa.sa_handler = SIG_DFL;
-    sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGINT, &sa, nullptr);
-    ::sigaction(SIGTERM, &sa, nullptr);
-    g_interruptFd = -1;
+    ::sigaction(SIGINT, &m_oldInt, nullptr);
+    ::sigaction(SIGTERM, &m_oldTerm, nullptr);
+    g_interruptFd = m_oldInterruptFd;
     ::close(m_wakeRead);
     ::close(m_wakeWrite);
 }

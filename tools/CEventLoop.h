@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -63,4 +64,9 @@ private:
     bool m_bQuit = false;
     int m_result = 0;
     bool m_bInterrupted = false;
+    // What was in place before this loop, put back when it goes: a command that runs one
+    // loop after another keeps its own Ctrl+C handling between them.
+    struct sigaction m_oldInt {};
+    struct sigaction m_oldTerm {};
+    int m_oldInterruptFd = -1;
 };

@@ -1,13 +1,13 @@
 #include "tools/CLineCommands.h"
 
 #include "comm/CDeviceSearch.h"
-#include "comm/CReplyMatch.h"
 #include "comm/CTransferSequence.h"
 #include "comm/PortList.h"
 #include "model/DeviceIds.h"
 #include "model/ProgramBank.h"
 #include "model/ProgramFile.h"
 #include "tools/CDeviceLink.h"
+#include "tools/CLinkSteps.h"
 #include "tools/COutput.h"
 #include "tools/CPathCheck.h"
 #include "tools/CProgressReporter.h"
@@ -17,13 +17,11 @@
 #include "tools/ExitCodes.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <iomanip>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -39,96 +37,23 @@ int Done(const std::string& command, const std::string& text) {
     return CSay::Line(command, text, kExitOk);
 }
 
-std::string Where(const CLineCommands::Target& t) {
-    return "device " + std::to_string(t.id) + " on " + t.port;
-}
-
-// Opens the port for one command; nothing on failure (the reason is printed).
-std::unique_ptr<CDeviceLink> OpenLink(const std::string& command, const std::string& port, int id) {
-    const std::string path = CLineCommands::ResolvePort(port);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
-        Fail(command, "there is no port " + port + "; run `dspctl ports` to list the ports");
-        return nullptr;
-    }
-    auto link = std::make_unique<CDeviceLink>();
-    std::string error;
-    if (!link->Open(path, error)) {
-        Fail(command, error);
-        return nullptr;
-    }
-    g_CurrentDeviceId = static_cast<std::uint8_t>(id);
-    return link;
-}
-
-constexpr const char* kEchoText =
-    "the line echoes what is sent (a loopback or a half-duplex adapter without echo suppression)";
-
-// Why a transfer that did not end as done failed, in words.
-std::string LineFailure(CDeviceLink::Outcome outcome, const CDeviceLink& link,
-                        const std::string& where) {
-    const std::string request = CReplyMatch::DescribeRequest(link.FailedRequest());
-    const std::string reply = CReplyMatch::DescribeReply(link.FailedReply());
-    switch (outcome) {
-    case CDeviceLink::Outcome::Echoed:
-        return kEchoText;
-    case CDeviceLink::Outcome::Refused:
-        return where + " refused the " + request + " (" + reply + " at every try)";
-    default:
-        if (link.LineLost())
-            return "the line to " + where + " went away (Unable to Open COM-Port)";
-        if (!link.FailedReply().empty())
-            return "no usable answer from " + where + " to the " + request + ": " + reply +
-                   " came back instead (Unable to Open COM-Port)";
-        return "no answer from " + where + " (Unable to Open COM-Port)";
-    }
-}
-
-// Runs what is queued; prints why it failed. 0 when every frame was answered; the port stays
-// open then, and is closed otherwise. `unfinished` says what a failure leaves behind.
-int Transfer(const std::string& command, const CLineCommands::Target& target, CDeviceLink& link,
-             int top, const std::string& unfinished = "nothing written") {
-    CDeviceLink::Outcome outcome;
-    {
-        CProgressReporter progress(command, stderr);
-        link.SetPacing(target.pacing);
-        outcome = link.RunTransfer(top, [&](int step, int t) { progress.Update(step, t); });
-    }
-    if (outcome == CDeviceLink::Outcome::Done)
-        return kExitOk;
-    link.Close();
-    switch (outcome) {
-    case CDeviceLink::Outcome::Done:
-        break;
-    case CDeviceLink::Outcome::Interrupted:
-        return CSay::Line(command, "interrupted; port closed, " + unfinished, kExitInterrupted);
-    case CDeviceLink::Outcome::GaveUp:
-    case CDeviceLink::Outcome::Refused:
-    case CDeviceLink::Outcome::Echoed:
-        return Fail(command, LineFailure(outcome, link, Where(target)) + "; " + unfinished);
-    case CDeviceLink::Outcome::PortFailed:
-        break;
-    }
-    return Fail(command, "the port " + target.port + " is not open");
-}
-
 // After a send: reads back what the check holds and compares, then the closing line.
 int FinishChecked(const std::string& command, const CLineCommands::Target& target,
                   CDeviceLink& link, const CSendCheck& check, const std::string& done) {
     if (!check.Enabled())
         return Done(command, done + " (not read back: --no-verify)");
     std::cerr << "dspctl " << command << ": reading back what was sent (--no-verify skips this)\n";
-    if (const int rc = Transfer(command, target, link, 0, "sent but not checked"); rc != kExitOk)
+    if (const int rc = CLinkSteps::Transfer(command, target, link, 0, "sent but not checked"); rc != kExitOk)
         return rc;
     link.Close();
-    if (const int rc = check.Report(command, Where(target), std::cerr); rc != kExitOk)
+    if (const int rc = check.Report(command, CLinkSteps::Where(target), std::cerr); rc != kExitOk)
         return rc;
     return Done(command, done + "; the processor holds what was sent");
 }
 
 // Whether another processor answers to id on port: a search for that one ID.
 int IdTaken(const std::string& command, const std::string& port, int id, bool& taken) {
-    auto link = OpenLink(command, port, id);
+    auto link = CLinkSteps::OpenLink(command, port, id);
     if (!link)
         return kExitRefused;
     // A search probe waits only a few short ticks; one ID is worth asking more than once, so
@@ -145,23 +70,12 @@ int IdTaken(const std::string& command, const std::string& port, int id, bool& t
         }
         if (outcome == CDeviceLink::Outcome::Echoed) {
             link->Close();
-            return Fail(command, kEchoText);
+            return Fail(command, CLinkSteps::kEchoText);
         }
         taken = std::find(found.begin(), found.end(), static_cast<std::uint8_t>(id)) != found.end();
     }
     link->Close();
     return kExitOk;
-}
-
-// A received live read keeps the processor's channel names and spare bytes too: a file must
-// not lose what the processor holds.
-void KeepReceivedNames(const CAudio_Data& received, CAudio_Data& live) {
-    for (int i = 0; i < live.GetInCount(); ++i) {
-        live.GetIn(i).SetName(received.GetIn(i).GetName());
-        live.GetIn(i).SetSpare(static_cast<std::uint8_t>(received.GetIn(i).GetSpare()));
-    }
-    for (int i = 0; i < live.GetOutCount(); ++i)
-        live.GetOut(i).SetName(received.GetOut(i).GetName());
 }
 
 bool ProgramNameOk(const std::string& name, std::string& error) {
@@ -249,7 +163,7 @@ int CLineCommands::Search(const std::string& port, int from, int to) {
         return CSay::Line("search",
                           "--from " + std::to_string(from) + " is above --to " + std::to_string(to),
                           kExitUsage);
-    auto link = OpenLink("search", port, 1);
+    auto link = CLinkSteps::OpenLink("search", port, 1);
     if (!link)
         return kExitRefused;
     std::vector<std::uint8_t> found;
@@ -264,7 +178,7 @@ int CLineCommands::Search(const std::string& port, int from, int to) {
     if (outcome == CDeviceLink::Outcome::Interrupted)
         return CSay::Line("search", "interrupted; port closed", kExitInterrupted);
     if (outcome == CDeviceLink::Outcome::Echoed)
-        return Fail("search", kEchoText);
+        return Fail("search", CLinkSteps::kEchoText);
     for (const std::uint8_t id : found)
         std::cout << int{id} << '\n';
     // Kept off standard output, which lists only IDs that answered cleanly enough to be found.
@@ -292,19 +206,19 @@ int CLineCommands::Search(const std::string& port, int from, int to) {
 int CLineCommands::Read(const Target& target, const std::string& output) {
     if (const int rc = CPathCheck::RefuseOutput("read", output); rc != kExitOk)
         return rc;
-    auto link = OpenLink("read", target.port, target.id);
+    auto link = CLinkSteps::OpenLink("read", target.port, target.id);
     if (!link)
         return kExitRefused;
     int step = 0;
     CTransferSequence::QueueConnection(link->Command(), link->Live(),
                                        CTransferSequence::Direction::DeviceToPc, {}, step);
-    if (const int rc = Transfer("read", target, *link, step - 1); rc != kExitOk)
+    if (const int rc = CLinkSteps::Transfer("read", target, *link, step - 1); rc != kExitOk)
         return rc;
     link->Close();
-    KeepReceivedNames(link->Command().GetScratch(), link->Live());
+    CLinkSteps::KeepReceivedNames(link->Command().GetScratch(), link->Live());
     if (const FileResult saved = SaveProgramFile(output, link->Live()); !saved)
         return Fail("read", CTextUtil::InFile(output, saved.error));
-    return Done("read", Where(target) + " saved to " + output);
+    return Done("read", CLinkSteps::Where(target) + " saved to " + output);
 }
 
 int CLineCommands::Write(const Target& target, const std::string& input) {
@@ -313,23 +227,23 @@ int CLineCommands::Write(const Target& target, const std::string& input) {
     CAudio_Data program;
     if (const FileResult loaded = LoadProgramFile(input, program); !loaded)
         return Fail("write", CTextUtil::InFile(input, loaded.error));
-    auto link = OpenLink("write", target.port, target.id);
+    auto link = CLinkSteps::OpenLink("write", target.port, target.id);
     if (!link)
         return kExitRefused;
     CSendCheck check(link->Command(), target.verify);
     link->Live().CopyFrom(program);
     int step = 0;
     CTransferSequence::QueueSendLive(link->Command(), link->Live(), program.GetName(), step);
-    if (const int rc = Transfer("write", target, *link, step - 1); rc != kExitOk)
+    if (const int rc = CLinkSteps::Transfer("write", target, *link, step - 1); rc != kExitOk)
         return rc;
     check.Add(0, program);
-    return FinishChecked("write", target, *link, check, input + " sent to " + Where(target));
+    return FinishChecked("write", target, *link, check, input + " sent to " + CLinkSteps::Where(target));
 }
 
 int CLineCommands::Backup(const Target& target, const std::string& output) {
     if (const int rc = CPathCheck::RefuseOutput("backup", output); rc != kExitOk)
         return rc;
-    auto link = OpenLink("backup", target.port, target.id);
+    auto link = CLinkSteps::OpenLink("backup", target.port, target.id);
     if (!link)
         return kExitRefused;
     // The bank takes its names from the name requests of a connection.
@@ -337,32 +251,32 @@ int CLineCommands::Backup(const Target& target, const std::string& output) {
     CTransferSequence::QueueProgramNameRequests(link->Command(), link->Live(), step,
                                                 CTransferSequence::NameOrder::Descending);
     CTransferSequence::QueueRecallAll(link->Command(), link->Live(), step);
-    if (const int rc = Transfer("backup", target, *link, step - 1); rc != kExitOk)
+    if (const int rc = CLinkSteps::Transfer("backup", target, *link, step - 1); rc != kExitOk)
         return rc;
     link->Close();
     if (!link->BankComplete())
         return Fail("backup",
-                    Where(target) + " did not send every stored program; nothing written");
+                    CLinkSteps::Where(target) + " did not send every stored program; nothing written");
     if (const FileResult saved = SaveBankFile(output, ProgramBank()); !saved)
         return Fail("backup", CTextUtil::InFile(output, saved.error));
-    return Done("backup", "30 programs of " + Where(target) + " saved to " + output);
+    return Done("backup", "30 programs of " + CLinkSteps::Where(target) + " saved to " + output);
 }
 
 int CLineCommands::Slots(const Target& target) {
-    auto link = OpenLink("slots", target.port, target.id);
+    auto link = CLinkSteps::OpenLink("slots", target.port, target.id);
     if (!link)
         return kExitRefused;
     int step = 0;
     CTransferSequence::QueueProgramNameRequests(link->Command(), link->Live(), step,
                                                 CTransferSequence::NameOrder::Ascending);
-    if (const int rc = Transfer("slots", target, *link, step - 1, "nothing printed"); rc != kExitOk)
+    if (const int rc = CLinkSteps::Transfer("slots", target, *link, step - 1, "nothing printed"); rc != kExitOk)
         return rc;
     link->Close();
     for (std::size_t i = 0; i < link->SlotNames().size(); ++i)
         std::cout << i + 1 << '\t' << link->SlotNames()[i] << '\n';
     if (!COutput::Flush("slots"))
         return kExitRefused;
-    return Done("slots", "program names of " + Where(target));
+    return Done("slots", "program names of " + CLinkSteps::Where(target));
 }
 
 int CLineCommands::Restore(const Target& target, const std::string& input) {
@@ -371,18 +285,18 @@ int CLineCommands::Restore(const Target& target, const std::string& input) {
     auto bank = std::make_unique<ProgramBankArray>();
     if (const FileResult loaded = LoadBankFile(input, *bank); !loaded)
         return Fail("restore", CTextUtil::InFile(input, loaded.error));
-    auto link = OpenLink("restore", target.port, target.id);
+    auto link = CLinkSteps::OpenLink("restore", target.port, target.id);
     if (!link)
         return kExitRefused;
     CSendCheck check(link->Command(), target.verify);
     int step = 0;
     CTransferSequence::QueueStoreAll(link->Command(), *bank, link->SlotNames(), step);
-    if (const int rc = Transfer("restore", target, *link, step - 1); rc != kExitOk)
+    if (const int rc = CLinkSteps::Transfer("restore", target, *link, step - 1); rc != kExitOk)
         return rc;
     for (int slot = 1; slot <= kProgramSlots; ++slot)
         check.Add(slot, (*bank)[static_cast<std::size_t>(slot - 1)]);
     return FinishChecked("restore", target, *link, check,
-                         "30 programs of " + input + " stored in " + Where(target));
+                         "30 programs of " + input + " stored in " + CLinkSteps::Where(target));
 }
 
 int CLineCommands::Store(const Target& target, int slot, const std::string& input,
@@ -401,7 +315,7 @@ int CLineCommands::Store(const Target& target, int slot, const std::string& inpu
                               std::to_string(kMaxProgramName) + " bytes; this one has " +
                               std::to_string(programName.size()) + ")",
                           kExitUsage);
-    auto link = OpenLink("store", target.port, target.id);
+    auto link = CLinkSteps::OpenLink("store", target.port, target.id);
     if (!link)
         return kExitRefused;
     CSendCheck check(link->Command(), target.verify);
@@ -409,30 +323,30 @@ int CLineCommands::Store(const Target& target, int slot, const std::string& inpu
     int step = 0;
     link->Command().QueueFrame(link->Live().BuildStoreProgramName(programName, slot));
     CTransferSequence::QueueStoreProgram(link->Command(), link->Live(), slot, step);
-    if (const int rc = Transfer("store", target, *link, step - 1); rc != kExitOk)
+    if (const int rc = CLinkSteps::Transfer("store", target, *link, step - 1); rc != kExitOk)
         return rc;
     check.Add(slot, *program);
     return FinishChecked("store", target, *link, check,
                          input + " stored in slot " + std::to_string(slot) + " of " +
-                             Where(target));
+                             CLinkSteps::Where(target));
 }
 
 int CLineCommands::Recall(const Target& target, int slot, const std::string& output) {
     if (!output.empty())
         if (const int rc = CPathCheck::RefuseOutput("recall", output); rc != kExitOk)
             return rc;
-    auto link = OpenLink("recall", target.port, target.id);
+    auto link = CLinkSteps::OpenLink("recall", target.port, target.id);
     if (!link)
         return kExitRefused;
     int step = 0;
     link->Command().QueueFrame(link->Live().BuildReadProgramName(slot));
     CTransferSequence::QueueLiveRead(link->Command(), link->Live(), slot, step);
-    if (const int rc = Transfer("recall", target, *link, step - 1); rc != kExitOk)
+    if (const int rc = CLinkSteps::Transfer("recall", target, *link, step - 1); rc != kExitOk)
         return rc;
     link->Close();
-    KeepReceivedNames(link->Command().GetScratch(), link->Live());
+    CLinkSteps::KeepReceivedNames(link->Command().GetScratch(), link->Live());
     link->Live().SetName(link->SlotNames().at(static_cast<std::size_t>(slot - 1)));
-    const std::string recalled = "slot " + std::to_string(slot) + " of " + Where(target);
+    const std::string recalled = "slot " + std::to_string(slot) + " of " + CLinkSteps::Where(target);
     if (output.empty())
         return Done("recall", recalled + " recalled as the live settings");
     if (const FileResult saved = SaveProgramFile(output, link->Live()); !saved)
@@ -441,13 +355,13 @@ int CLineCommands::Recall(const Target& target, int slot, const std::string& out
 }
 
 int CLineCommands::Delete(const Target& target, int slot) {
-    auto link = OpenLink("delete", target.port, target.id);
+    auto link = CLinkSteps::OpenLink("delete", target.port, target.id);
     if (!link)
         return kExitRefused;
     CTransferSequence::QueueDeleteProgram(link->Command(), link->Live(), slot);
-    if (const int rc = Transfer("delete", target, *link, 0); rc != kExitOk)
+    if (const int rc = CLinkSteps::Transfer("delete", target, *link, 0); rc != kExitOk)
         return rc;
-    return Done("delete", "slot " + std::to_string(slot) + " of " + Where(target) + " deleted");
+    return Done("delete", "slot " + std::to_string(slot) + " of " + CLinkSteps::Where(target) + " deleted");
 }
 
 int CLineCommands::SetId(const Target& target, int newId) {
@@ -460,33 +374,33 @@ int CLineCommands::SetId(const Target& target, int newId) {
                                       " already answers to ID " + std::to_string(newId) +
                                       "; device " + std::to_string(target.id) + " left as it was");
     }
-    auto link = OpenLink("set-id", target.port, target.id);
+    auto link = CLinkSteps::OpenLink("set-id", target.port, target.id);
     if (!link)
         return kExitRefused;
     link->Command().QueueChangeDeviceId(static_cast<std::uint8_t>(newId));
-    if (const int rc = Transfer("set-id", target, *link, 0); rc != kExitOk)
+    if (const int rc = CLinkSteps::Transfer("set-id", target, *link, 0); rc != kExitOk)
         return rc;
     link->Close();
     if (!link->IdConfirmed())
-        return Fail("set-id", Where(target) + " did not confirm the new ID");
+        return Fail("set-id", CLinkSteps::Where(target) + " did not confirm the new ID");
     const int confirmed = int{g_CurrentDeviceId};
     if (target.verify) {
         bool answers = false;
         if (const int rc = IdTaken("set-id", target.port, confirmed, answers); rc != kExitOk)
             return rc;
         if (!answers)
-            return Fail("set-id", Where(target) + " confirmed ID " + std::to_string(confirmed) +
+            return Fail("set-id", CLinkSteps::Where(target) + " confirmed ID " + std::to_string(confirmed) +
                                       " but does not answer to it");
     }
     std::cout << confirmed << '\n';
     if (!COutput::Flush("set-id"))
         return kExitRefused;
-    return Done("set-id", Where(target) + " now answers to ID " + std::to_string(confirmed) +
+    return Done("set-id", CLinkSteps::Where(target) + " now answers to ID " + std::to_string(confirmed) +
                               (target.verify ? "" : " (not checked: --no-verify)"));
 }
 
 int CLineCommands::Meters(const Target& target) {
-    auto link = OpenLink("meters", target.port, target.id);
+    auto link = CLinkSteps::OpenLink("meters", target.port, target.id);
     if (!link)
         return kExitRefused;
     const bool terminal = ::isatty(STDOUT_FILENO) != 0;
@@ -510,7 +424,7 @@ int CLineCommands::Meters(const Target& target) {
         std::cout << '\n';
     link->Close();
     if (outcome != CDeviceLink::Outcome::Done)
-        return Fail("meters", LineFailure(outcome, *link, Where(target)));
+        return Fail("meters", CLinkSteps::LineFailure(outcome, *link, CLinkSteps::Where(target)));
     if (!COutput::Flush("meters"))
         return kExitRefused;
     return Done("meters", "stopped; port closed");

@@ -23,6 +23,7 @@ public:
     // 0 when every read came back matching; otherwise 1, with each differing setting listed
     // on err, then one closing line.
     int Report(const std::string& command, const std::string& where, std::ostream& err) const;
+    const CReadBack& ReadBack() const { return m_ReadBack; }
 
 private:
     CCommand& m_Command;

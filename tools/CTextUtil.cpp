@@ -1,5 +1,8 @@
 #include "tools/CTextUtil.h"
 
+#include <chrono>
+#include <ctime>
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -122,4 +125,13 @@ std::string CTextUtil::Hex(std::string_view bytes) {
 
 std::string CTextUtil::InFile(const std::string& file, const std::string& error) {
     return error.find(file) != std::string::npos ? error : file + ": " + error;
+}
+
+std::string CTextUtil::UtcNow(const char* format) {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    ::gmtime_r(&now, &tm);
+    char text[64];
+    const std::size_t n = std::strftime(text, sizeof text, format, &tm);
+    return std::string(text, n);
 }

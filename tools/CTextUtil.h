@@ -15,6 +15,8 @@ public:
     static std::string NameAsUtf8(std::string_view bytes);
     // Bytes as lower-case hex digits, two per byte.
     static std::string Hex(std::string_view bytes);
+    // The time now in UTC as strftime's `format` writes it.
+    static std::string UtcNow(const char* format);
     // A file error that names the file.
     static std::string InFile(const std::string& file, const std::string& error);
 };

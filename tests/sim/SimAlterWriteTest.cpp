@@ -32,6 +32,8 @@ TEST(SimAlterWriteTest, ParsesChannelByteAndCount) {
         {"0:50", false, {}},        {"4:62", false, {}},        {"12:0", false, {}},
         {"4", false, {}},           {"4:9:0", false, {}},       {"4:9:1:2", false, {}},
         {"a:9", false, {}},         {"4:-1", false, {}},        {"", false, {}},
+        {"4:9:2@5", true, {4, 9, 2, 5}}, {"4:9@250", true, {4, 9, 1, 250}},
+        {"4:9@0", false, {}},       {"4:9@251", false, {}},     {"4:9@", false, {}},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -45,6 +47,7 @@ TEST(SimAlterWriteTest, ParsesChannelByteAndCount) {
         EXPECT_EQ(o->faults.alterWrite->channel, c.expected.channel) << c.value;
         EXPECT_EQ(o->faults.alterWrite->offset, c.expected.offset) << c.value;
         EXPECT_EQ(o->faults.alterWrite->times, c.expected.times) << c.value;
+        EXPECT_EQ(o->faults.alterWrite->id, c.expected.id) << c.value;
     }
     EXPECT_NE(SimOptions::Usage().find("--alter-write CH:BYTE[:TIMES]"), std::string::npos);
 }
@@ -81,6 +84,19 @@ TEST(SimAlterWriteTest, AltersTheChosenByteOfEditsAndStoresThenGoesQuiet) {
     sim.Receive(Wire({proto::kCodeEdit, 1, 0, 5, proto::kOutBlockSettings, {1, 150, 1, 3, 0, 0}}),
                 kT0);
     EXPECT_EQ(sim.Memories()[0].live.Record(5)[proto::kOutGain], 150);
+}
+
+// With an ID, the other units store what they are sent and leave the fault unused.
+TEST(SimAlterWriteTest, AnIdLimitsTheFaultToThatUnit) {
+    FaultOptions faults;
+    faults.alterWrite = AlteredByte{4, proto::kOutGain, 1, 5};
+    SimProcessor sim({UnitMemory(3), UnitMemory(5)}, faults, 1);
+    for (const std::uint8_t id : {3, 5})
+        sim.Receive(
+            Wire({proto::kCodeEdit, id, 0, 4, proto::kOutBlockSettings, {1, 150, 1, 3, 0, 0}}),
+            kT0);
+    EXPECT_EQ(sim.Memories()[0].live.Record(4)[proto::kOutGain], 150);
+    EXPECT_EQ(sim.Memories()[1].live.Record(4)[proto::kOutGain], 151);
 }
 
 } // namespace

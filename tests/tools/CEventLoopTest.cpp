@@ -1,4 +1,5 @@
 #include "tools/CEventLoop.h"
+#include "tools/CInterruptGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,19 @@ TEST(EventLoopTest, InterruptEndsTheLoop) {
     loop.StartTimer(10, [] { std::raise(SIGINT); });
     EXPECT_EQ(loop.Run(), CEventLoop::kInterrupted);
     EXPECT_TRUE(loop.WasInterrupted());
+}
+
+} // namespace
+
+namespace {
+
+// A command that runs one loop after another must not die of a Ctrl+C that falls between two.
+TEST(EventLoopTest, ALoopGivesCtrlCBackToTheHandlerBeforeIt) {
+    const CInterruptGuard guard;
+    EXPECT_FALSE(CInterruptGuard::Fired());
+    { CEventLoop loop; }
+    std::raise(SIGINT);
+    EXPECT_TRUE(CInterruptGuard::Fired());
 }
 
 } // namespace

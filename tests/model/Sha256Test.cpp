@@ -1,0 +1,43 @@
+#include "model/Sha256.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string HexOf(const std::string& text) {
+    Sha256 hash;
+    hash.Update(text);
+    return Sha256::Hex(hash.Finish());
+}
+
+// The FIPS 180-4 examples and the lengths where padding spills into a second block.
+TEST(Sha256Test, KnownVectors) {
+    const struct {
+        std::string input;
+        const char* digest;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+        {std::string(56, 'a'), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
+        {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+        {std::string(1000000, 'a'),
+         "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HexOf(c.input), c.digest) << c.input.size() << " bytes";
+}
+
+TEST(Sha256Test, PiecesHashAsTheWhole) {
+    const std::string text = "The quick brown fox jumps over the lazy dog, twice over and again";
+    for (std::size_t cut = 0; cut <= text.size(); cut += 7) {
+        Sha256 hash;
+        hash.Update(text.substr(0, cut));
+        hash.Update(text.substr(cut));
+        EXPECT_EQ(Sha256::Hex(hash.Finish()), HexOf(text)) << cut;
+    }
+}
+
+} // namespace
