@@ -4,6 +4,7 @@
 #include "comm/CReplyMatch.h"
 #include "comm/CTransferSequence.h"
 #include "comm/PortList.h"
+#include "comm/Serial/NetworkPortName.h"
 #include "model/DeviceIds.h"
 #include "model/ProgramBank.h"
 #include "model/ProgramFile.h"
@@ -47,7 +48,7 @@ std::string Where(const CLineCommands::Target& t) {
 std::unique_ptr<CDeviceLink> OpenLink(const std::string& command, const std::string& port, int id) {
     const std::string path = CLineCommands::ResolvePort(port);
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+    if (!IsNetworkPortName(path) && ::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
         Fail(command, "there is no port " + port + "; run `dspctl ports` to list the ports");
         return nullptr;
     }
