@@ -398,7 +398,8 @@ LONG CNetworkLine::Open(const NetworkPortName& name, int& localFd, std::string& 
         else if (name.IsTls() && (*result == GE_CERTINVALID || *result == GE_CERTNOTFOUND ||
                                   *result == GE_CERTEXPIRED || *result == GE_CERTREVOKED ||
                                   *result == GE_NOCERT || *result == GE_AUTHREJECT))
-            why = where + ": certificate refused: " + ErrorText(*result);
+            why = where + ": certificate refused: " + ErrorText(*result) +
+                  " (not signed by an authority in " + TrustStore(name) + ")";
         else
             why = where + ": " + ErrorText(*result);
         return result ? ERROR_FILE_NOT_FOUND : ERROR_TIMEOUT;

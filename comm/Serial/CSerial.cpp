@@ -217,8 +217,7 @@ LONG CSerial::OpenNetwork(const std::string& device) {
     auto network = std::make_unique<CNetworkLine>();
     int fd = -1;
     if (const LONG error = network->Open(*name, fd, why); error != ERROR_SUCCESS)
-        return Fail(error, "CSerial::Open - Unable to open port", NetworkPortLabel(device) +
-                                                                      ": " + why);
+        return Fail(error, "CSerial::Open - Unable to open port", why);
     m_pNetwork = std::move(network);
     m_hFile = fd;
     m_strDevice = device;
