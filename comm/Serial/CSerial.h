@@ -69,6 +69,8 @@ public:
                       std::uint32_t timeoutMs = kInfinite);
 
     bool IsOpen() const { return m_hFile >= 0; }
+    // The name Open was given; empty while closed.
+    const std::string& GetDevice() const { return m_strDevice; }
     // Open on a network port name (tcp://, rfc2217://, tls://, rfc2217+tls://).
     bool IsNetwork() const { return m_pNetwork != nullptr; }
     // The device went away (a pulled adapter, the other end of a pseudo-terminal closed). Reads
