@@ -198,14 +198,18 @@ LONG CSerial::Open(const std::string& device, std::uint32_t, std::uint32_t) {
 
     // Put back at Close: the port may serve other programs with settings of their own.
     m_bSavedSettings = tcgetattr(fd, &m_SavedSettings) == 0;
+    TakeOpened(fd, device);
+    ApplyDefaultConfig();
+    return Succeed();
+}
+
+void CSerial::TakeOpened(int fd, const std::string& device) {
     m_hFile = fd;
     m_strDevice = device;
     m_dwEventMask = kOpenEventMask;
     m_eReadTimeout = EReadTimeoutNonblocking;
     m_bHungUp = false;
     m_bHangUpTraced = false;
-    ApplyDefaultConfig();
-    return Succeed();
 }
 
 LONG CSerial::OpenNetwork(const std::string& device) {
@@ -219,12 +223,7 @@ LONG CSerial::OpenNetwork(const std::string& device) {
     if (const LONG error = network->Open(*name, fd, why); error != ERROR_SUCCESS)
         return Fail(error, "CSerial::Open - Unable to open port", why);
     m_pNetwork = std::move(network);
-    m_hFile = fd;
-    m_strDevice = device;
-    m_dwEventMask = kOpenEventMask;
-    m_eReadTimeout = EReadTimeoutNonblocking;
-    m_bHungUp = false;
-    m_bHangUpTraced = false;
+    TakeOpened(fd, device);
     return Succeed();
 }
 

@@ -94,6 +94,8 @@ protected:
 
 private:
     LONG OpenNetwork(const std::string& device);
+    // The state of a port just opened on fd.
+    void TakeOpened(int fd, const std::string& device);
     LONG ApplyDefaultConfig();
     using Deadline = std::chrono::steady_clock::time_point;
     // Waits until the descriptor is ready or the deadline (none when infinite) has passed;

@@ -80,8 +80,8 @@ bool ParseOptions(std::string_view text, NetworkPortName& out, std::string* why)
             return Fail(why, "options after '?' are for tls:// and rfc2217+tls:// ports");
         if (key == "ca" && !value.empty()) {
             // Given to the TLS layer as an option value, where these would end it.
-            if (value.find_first_of(",()") != std::string_view::npos)
-                return Fail(why, "the certificate file name must not hold ',', '(' or ')'");
+            if (value.find_first_of(",()\"") != std::string_view::npos)
+                return Fail(why, "the certificate file name must not hold ',', '(', ')' or '\"'");
             out.caFile = std::string(value);
         } else if (key == "verify" && value == "off") {
             out.unverified = true;
