@@ -63,7 +63,8 @@ std::string TrustStore(const NetworkPortName& name) {
 }
 
 std::string GensioStack(const NetworkPortName& name) {
-    std::string stack = "tcp," + name.host + "," + std::to_string(name.port);
+    // Frames are a few dozen bytes written in pieces: no waiting to fill a segment.
+    std::string stack = "tcp(nodelay)," + name.host + "," + std::to_string(name.port);
     if (name.IsTls()) {
         // allow-authfail only where the operator turned the check off for this one port.
         stack = name.unverified ? "ssl(allow-authfail)," + stack
