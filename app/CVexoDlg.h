@@ -473,6 +473,8 @@ public:
     CTrafficMonitor* GetTrafficMonitor() const { return m_pMonitor.get(); }
     // Looks at the damaged frames of the connection and keeps the status line's news on them.
     void UpdateLineHealth();
+    // The status bar's round-trip time follows the last answered frame.
+    void UpdateRoundTrip();
 
 private:
     // The monitor records only while open; created at first use, closed with the window.
@@ -486,6 +488,9 @@ private:
     QTimer m_StatusTimer;
     LinkLoss m_LinkLoss = LinkLoss::None;
     int m_nProgressShown = 0;
+    int m_nRoundTripShown = -1; // the round trip the status bar shows, ms
+    // Network ports connected to in this session, newest first: the Connection dialog lists them.
+    std::vector<std::string> m_NetworkPortsUsed;
     int m_bLinkReady = 0; // the opening transfer has gone through
     std::array<QAction*, static_cast<std::size_t>(Act::Count)> m_aActions{}; // children of this
     std::map<std::string, int> m_IdsUsedLast; // by port: the Connection dialog starts there

@@ -2,6 +2,7 @@
 // frame's status bar shows.
 #include "app/CVexoDlg.h"
 
+#include "comm/Serial/NetworkPortName.h"
 #include "model/DeviceIds.h"
 
 #include <QAction>
@@ -143,7 +144,11 @@ CVexoDlg::StatusFields CVexoDlg::GetStatusFields() const {
     // "ttyUSB0", "pts/3"; a by-id name by its last part, which names the adapter.
     const std::string dev = "/dev/";
     const std::string byId = "/dev/serial/by-id/";
-    if (m_strPortName.rfind(byId, 0) == 0)
+    if (IsNetworkPortName(m_strPortName)) {
+        f.port = NetworkPortLabel(m_strPortName);
+        if (m_bConnected != 0 && m_nRoundTripShown >= 0)
+            f.port += " · " + std::to_string(m_nRoundTripShown) + " ms round trip";
+    } else if (m_strPortName.rfind(byId, 0) == 0)
         f.port = std::filesystem::path(m_strPortName).filename().string();
     else if (m_strPortName.rfind(dev, 0) == 0)
         f.port = m_strPortName.substr(dev.size());

@@ -2,12 +2,15 @@
 // pacing timers, the serial notification and the end of a connection.
 #include "app/CVexoDlg.h"
 
+#include "comm/Serial/NetworkPortName.h"
+
 #include "app/ControlIds.h"
 #include "comm/CMeterPoll.h"
 #include "comm/CPacer.h"
 #include "comm/CReceiveSteps.h"
 #include "comm/CReplyMatch.h"
 #include "comm/CTransferSequence.h"
+#include "comm/Serial/NetworkPortName.h"
 #include "controls/CSLamp.h"
 #include "dialogs/CConnectionDlg.h"
 #include "dialogs/CDeviceDlg.h"
@@ -32,6 +35,7 @@ void CVexoDlg::OnConnectionButton() {
     }
     CConnectionDlg dlg(m_Command, this, m_nPortNo, m_strPortName, this, m_PortLister);
     dlg.SetIdsUsedLast(m_IdsUsedLast);
+    dlg.SetNetworkPorts(m_NetworkPortsUsed);
     if (dlg.DoModal() != CDlgDialog::IDOK)
         return;
     m_nPortNo = dlg.GetPortNo();
@@ -51,11 +55,16 @@ bool CVexoDlg::ConnectTo(const std::string& portName, int direction) {
     m_LinkLoss = LinkLoss::None;
     m_bLinkReady = 0;
     m_nProgressShown = 0;
+    m_nRoundTripShown = -1;
     m_strVerifyResult.clear();
     ClearStatus();
     if (!m_Command.OpenPort(m_strPortName, this)) {
         UpdateActions();
         return false;
+    }
+    if (IsNetworkPortName(m_strPortName)) {
+        std::erase(m_NetworkPortsUsed, m_strPortName);
+        m_NetworkPortsUsed.insert(m_NetworkPortsUsed.begin(), m_strPortName);
     }
     m_Command.SetMeterTarget(&m_Data);
     AbandonVerification();
@@ -150,6 +159,7 @@ void CVexoDlg::OnTimer(int id) {
         for (int i = 0; i < CAudio_Data::kMeterCount; ++i)
             m_Meter[static_cast<std::size_t>(i)]->SetLevel(m_Data.GetMeter(i));
         UpdateLineHealth();
+        UpdateRoundTrip();
         return;
     }
     if (id != kTimerSender)

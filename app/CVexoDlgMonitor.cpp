@@ -3,6 +3,7 @@
 #include "app/CVexoDlg.h"
 
 #include <chrono>
+#include <cstdlib>
 
 void CVexoDlg::OnMonitorButton() {
     if (!m_pMonitor) {
@@ -10,6 +11,16 @@ void CVexoDlg::OnMonitorButton() {
         m_pMonitor->SetCaptureFolder(m_szStartDir);
     }
     m_pMonitor->Open();
+}
+
+void CVexoDlg::UpdateRoundTrip() {
+    // Small changes are noise; repainting the status bar for them on every tick is not worth it.
+    constexpr int kShownStepMs = 5;
+    const int now = m_Command.GetRoundTripMs();
+    if (now < 0 || (m_nRoundTripShown >= 0 && std::abs(now - m_nRoundTripShown) < kShownStepMs))
+        return;
+    m_nRoundTripShown = now;
+    emit StatusChanged();
 }
 
 void CVexoDlg::UpdateLineHealth() {

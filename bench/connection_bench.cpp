@@ -1,10 +1,12 @@
 // A full opening transfer ("Device->PC") against the simulator at 9600 baud through the real
 // window, timers and pseudo-terminal, in Standard (arg 0) and Fast (arg 1) line pacing: wall
 // time and pacing ticks until "Successful". The line itself carries the transfer's 2,060 bytes
-// in about 2.2 s.
+// in about 2.2 s. The second argument 1 reaches the simulator as rfc2217://127.0.0.1:PORT through
+// a real ser2net (skipped where ser2net is not installed).
 #include "app/CVexoDlg.h"
 #include "dialogs/CConnectionDlg.h"
 #include "platform/CUiPlatform.h"
+#include "sim/Ser2netServer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +82,21 @@ void BM_FullConnectionAt9600Baud(benchmark::State& state) {
             state.SkipWithError("dspsim did not start");
             return;
         }
+        std::unique_ptr<nettest::Ser2net> server;
+        std::string port = sim.port;
+        std::string dir = (std::filesystem::temp_directory_path() / "conn-bench-XXXXXX").string();
+        if (state.range(1) != 0) {
+            const std::string ser2net = nettest::FindProgram("ser2net");
+            if (ser2net.empty() || ::mkdtemp(dir.data()) == nullptr) {
+                state.SkipWithError("ser2net is not installed");
+                return;
+            }
+            const int tcp = nettest::FreePort();
+            server = std::make_unique<nettest::Ser2net>(
+                ser2net, dir, sim.port,
+                std::vector<nettest::Ser2net::Accepter>{{"telnet(rfc2217),tcp", tcp}});
+            port = "rfc2217://127.0.0.1:" + std::to_string(tcp);
+        }
         CountingDlg dlg;
         dlg.SetFastPacing(state.range(0) != 0);
         QEventLoop loop;
@@ -86,7 +105,7 @@ void BM_FullConnectionAt9600Baud(benchmark::State& state) {
         QTimer::singleShot(30000, &loop, &QEventLoop::quit);
         QElapsedTimer elapsed;
         elapsed.start();
-        if (!dlg.ConnectTo(sim.port, CConnectionDlg::DirectionDeviceToPc)) {
+        if (!dlg.ConnectTo(port, CConnectionDlg::DirectionDeviceToPc)) {
             state.SkipWithError("could not open the simulator's port");
             return;
         }
@@ -94,8 +113,19 @@ void BM_FullConnectionAt9600Baud(benchmark::State& state) {
         state.SetIterationTime(static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
         state.counters["pacing_ticks"] = dlg.m_nPacingTicks;
         CUiPlatform::SetMessageBoxHandler({});
+        dlg.GetCommand().ClosePort();
+        server.reset();
+        if (state.range(1) != 0) {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
     }
 }
-BENCHMARK(BM_FullConnectionAt9600Baud)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullConnectionAt9600Baud)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

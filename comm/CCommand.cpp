@@ -49,6 +49,8 @@ bool CCommand::OpenPort(const std::string& portName, ICommandOwner* owner) {
     }
     m_bReady = true;
     m_bHunting = true;
+    m_bAwaitingAnswer = false;
+    m_nRoundTripMs = -1;
     m_bFfSeen = false;
     m_bSyncFound = false;
     // A frame cut off by the previous close must not be continued on the new line.
@@ -114,6 +116,8 @@ bool CCommand::SendHead() {
     m_bEchoComplete = false;
     std::uint32_t written = 0;
     m_pSerial->Write(head.m_Frame.data(), head.m_Frame.size(), &written, kWriteTimeoutMs);
+    m_SentAt = std::chrono::steady_clock::now();
+    m_bAwaitingAnswer = true;
     if (m_pTap)
         m_pTap->FrameSent(std::span(head.m_Frame.data(),
                                     std::min<std::size_t>(written, head.m_Frame.size())));
@@ -139,6 +143,10 @@ bool CCommand::TakeReadBack(std::uint8_t channel, std::span<const std::uint8_t> 
         m_pReadBack->Store(head->m_Frame[frame::kSlotPos], channel, payload);
     DropHead();
     return true;
+}
+
+std::string CCommand::GetPortName() const {
+    return m_pSerial->IsOpen() ? m_pSerial->GetDevice() : std::string();
 }
 
 void CCommand::DropHead() {
@@ -389,6 +397,12 @@ void CCommand::Dispatch(const std::uint8_t* f) {
             CountSearchAnswer(payload[0]);
         NotAnswered(whole);
         return;
+    }
+    if (!m_Queue.empty() && m_bAwaitingAnswer) {
+        m_bAwaitingAnswer = false;
+        m_nRoundTripMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - m_SentAt)
+                                              .count());
     }
     switch (f[frame::kCodePos]) {
     case frame::kLiveRecord:

@@ -6,6 +6,7 @@
 #include "model/Frame.h"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -127,6 +128,11 @@ public:
     ITrafficTap* GetTrafficTap() const { return m_pTap; }
     // Received frames thrown away as damaged since this object was made.
     std::uint64_t GetDamagedFrames() const { return m_nDamagedFrames; }
+    // Milliseconds from writing the last answered frame to its answer (line time, the
+    // processor's and any network's share); -1 before the first answer of this port.
+    int GetRoundTripMs() const { return m_nRoundTripMs; }
+    // The name the open port was opened by; empty while closed.
+    std::string GetPortName() const;
     // Search answers that named id since the last reset (two from one search hint at two
     // processors sharing the ID); saturates at 255.
     std::uint8_t GetSearchAnswers(std::uint8_t id) const;
@@ -195,6 +201,9 @@ private:
     // diagnostics
     ITrafficTap* m_pTap = nullptr;
     std::uint64_t m_nDamagedFrames = 0;
+    std::chrono::steady_clock::time_point m_SentAt{};
+    bool m_bAwaitingAnswer = false; // m_SentAt belongs to the head in flight
+    int m_nRoundTripMs = -1;
     std::uint64_t m_nFramesChecked = 0;
     std::array<std::uint8_t, kDeviceIdCount> m_aSearchAnswers{};
 };

@@ -5,12 +5,14 @@
 #include "comm/ICommandOwner.h"
 #include "comm/PortList.h"
 #include "comm/PortListChoice.h"
+#include "comm/Serial/NetworkPortName.h"
 #include "controls/CGradientProgressCtrl.h"
 #include "dialogs/CPortAccessNotice.h"
 #include "model/DeviceIds.h"
 #include "platform/CUiPlatform.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -42,6 +44,21 @@ QString PortDetails(const CPortEntry& e) {
     return text;
 }
 
+CPortEntry NetworkEntry(const std::string& name) {
+    CPortEntry e;
+    e.m_strDevicePath = name;
+    e.m_strPortName = name;
+    e.m_strDisplayName = name;
+    e.m_strDescription = "Network line to " + NetworkPortHost(name);
+    if (const auto parsed = ParseNetworkPortName(name, nullptr); parsed && parsed->unverified)
+        e.m_strDescription += " (unverified: its certificate is not checked)";
+    return e;
+}
+
+constexpr const char* kTypeNetworkPort =
+    "Type a network port as tcp://HOST:PORT, rfc2217://HOST:PORT, tls://HOST:PORT or "
+    "rfc2217+tls://HOST:PORT";
+
 } // namespace
 
 CConnectionDlg::CConnectionDlg(CCommand& command, ICommandOwner* notifyOwner, int portNo,
@@ -64,6 +81,11 @@ void CConnectionDlg::CreateControls() {
     m_pPortCaption->setGeometry(16, 16, 60, 24);
     auto& port = m_Controls.Create<QComboBox>(kPortCombo, QStringLiteral("Port"), this);
     port.setGeometry(80, 16, 284, 24);
+    // A network port not used before is typed in.
+    port.setEditable(true);
+    port.setInsertPolicy(QComboBox::NoInsert);
+    port.lineEdit()->setPlaceholderText(QStringLiteral("or type rfc2217://HOST:PORT"));
+    port.setToolTip(QString::fromLatin1(kTypeNetworkPort));
     connect(&port, &QComboBox::activated, this, [this](int index) { OnPortChosen(index); });
 
     m_pDetails = std::make_unique<QLabel>(this);
@@ -152,12 +174,14 @@ void CConnectionDlg::FillPorts() {
     for (CPortEntry& e : listed)
         if (!e.m_strDisplayName.empty())
             m_Ports.push_back(std::move(e));
+    for (const std::string& name : m_NetworkPorts)
+        m_Ports.push_back(NetworkEntry(name));
 
     const CPortChoice choice = ChoosePort(m_Ports, m_strPortName);
     WithItem<QComboBox>(kPortCombo, [&](QComboBox& combo) {
         combo.clear();
         for (const CPortEntry& e : m_Ports) {
-            combo.addItem(QString::fromStdString(e.m_strDisplayName));
+            combo.addItem(QString::fromStdString(NetworkPortLabel(e.m_strDisplayName)));
             combo.setItemData(combo.count() - 1, PortDetails(e), Qt::ToolTipRole);
         }
         if (m_Ports.empty())
@@ -204,7 +228,32 @@ void CConnectionDlg::ShowPortDetails() {
     m_pDetails->setText(i < m_Ports.size() ? PortDetails(m_Ports[i]) : QString());
 }
 
+bool CConnectionDlg::TakeTypedPort() {
+    const QComboBox* combo = GetDlgItemAs<QComboBox>(kPortCombo);
+    if (combo == nullptr)
+        return true;
+    const QString text = combo->currentText().trimmed();
+    if (combo->currentIndex() >= 0 && text == combo->itemText(combo->currentIndex()))
+        return true;
+    const std::string name = text.toStdString();
+    std::string why;
+    if (!IsNetworkPortName(name)) {
+        CUiPlatform::MessageBox(this, QString::fromLatin1(kTypeNetworkPort));
+        return false;
+    }
+    if (!ParseNetworkPortName(name, &why)) {
+        CUiPlatform::MessageBox(this, QStringLiteral("Not a network port: %1")
+                                          .arg(QString::fromStdString(why)));
+        return false;
+    }
+    m_strPortName = name;
+    m_pDetails->setText(QString::fromStdString(NetworkEntry(name).m_strDescription));
+    return true;
+}
+
 void CConnectionDlg::OnSearch() {
+    if (!TakeTypedPort())
+        return;
     if (m_Command.OpenPort(m_strPortName, m_pNotifyOwner)) {
         m_Command.SetSearchWindow(this);
         CDeviceSearch::Begin(m_Command);
@@ -244,6 +293,8 @@ void CConnectionDlg::EndSearch() {
 }
 
 void CConnectionDlg::OnOK() {
+    if (!TakeTypedPort())
+        return;
     if (m_strPortName == kNoPortName) {
         CUiPlatform::MessageBox(this, QStringLiteral("can't Open the Com"));
         return;

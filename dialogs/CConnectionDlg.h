@@ -47,6 +47,9 @@ public:
     // The device ID used last on each port, by the name GetPortName gives: the ID list starts
     // there (else at the current ID) whenever that port is chosen. Call before DoModal.
     void SetIdsUsedLast(std::map<std::string, int> ids) { m_IdsUsedLast = std::move(ids); }
+    // Network ports used before (tcp://HOST:PORT and the like), listed after the local ports.
+    // Call before DoModal. A new one is typed into the port list.
+    void SetNetworkPorts(std::vector<std::string> ports) { m_NetworkPorts = std::move(ports); }
     const std::vector<CPortEntry>& GetPorts() const { return m_Ports; }
     // The text about this user's access to the ports; empty when there is nothing to say.
     QString GetAccessNotice() const { return m_pNotice->text(); }
@@ -71,6 +74,9 @@ private:
     void EndSearch();
     void OnPortChosen(int index);
     void ShowPortDetails();
+    // A port name typed into the list instead of chosen: taken when it is a well-formed
+    // network port; false (the operator told why) otherwise.
+    bool TakeTypedPort();
 
     CCommand& m_Command;
     ICommandOwner* m_pNotifyOwner;
@@ -80,6 +86,7 @@ private:
     PortLister m_Lister;
     std::vector<CPortEntry> m_Ports;
     std::map<std::string, int> m_IdsUsedLast;
+    std::vector<std::string> m_NetworkPorts;
     bool m_bSearching = false;
     std::unique_ptr<QLabel> m_pPortCaption;
     std::unique_ptr<QLabel> m_pIdCaption;

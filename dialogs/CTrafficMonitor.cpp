@@ -2,6 +2,7 @@
 
 #include "comm/CCommand.h"
 #include "comm/CTrafficLog.h"
+#include "comm/Serial/NetworkPortName.h"
 #include "dialogs/CTrafficFilter.h"
 #include "dialogs/CTrafficModel.h"
 #include "model/DurableFile.h"
@@ -235,6 +236,9 @@ QString CTrafficMonitor::GetSummary() const {
                        .arg(m_pLog->Capacity())
                        .arg(m_pLog->Count(TraceKind::Damaged))
                        .arg(m_pLog->Count(TraceKind::Discarded));
+    // A line in another room: which host these frames went through.
+    if (const std::string port = m_Command.GetPortName(); IsNetworkPortName(port))
+        text = QString::fromStdString(NetworkPortLabel(port)) + QStringLiteral(" · ") + text;
     if (!IsRecording())
         text += QStringLiteral(" · not recording");
     else if (m_pLog->IsPaused())

@@ -37,6 +37,8 @@ install(FILES ${DSP_PACKAGING_DIR}/70-dspconsole-serial.rules
         DESTINATION lib/udev/rules.d)
 install(FILES ${DSP_PACKAGING_DIR}/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The server side of a line in another room, for the rack's computer.
+install(FILES ${DSP_PACKAGING_DIR}/ser2net.yaml DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dspconsole)
@@ -51,14 +53,17 @@ live while a response graph follows, and keeps programs in the processor and\n\
 in files.\n\
 .\n\
 The package also holds dspsim, a processor simulator on a pseudo-terminal,\n\
-and a udev rule that keeps ModemManager away from USB serial adapters.")
+and a udev rule that keeps ModemManager away from USB serial adapters.\n\
+.\n\
+Lines in another room are reached through ser2net or an RFC 2217 device\n\
+server, optionally inside TLS.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DSP_MAINTAINER}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The X11 platform plugin is only a recommendation of Qt's GUI library; without it no window opens.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libgensio4")
 # The console's Chinese messages need a CJK font.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei")
 set(CPACK_STRIP_FILES ON)

@@ -5,14 +5,15 @@
 set -euo pipefail
 mode=${1:-test}
 pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev libgl-dev fonts-wqy-microhei libxcb1-dev
-      libcli11-dev nlohmann-json3-dev)
+      libcli11-dev nlohmann-json3-dev libgensio-dev libssl-dev)
 # The console needs a virtual X display only where there is no real one.
 if [ "$mode" = test ] || { [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; }; then
   pkgs+=(xvfb xauth)
 fi
 if [ "$mode" = test ]; then
   pkgs+=(googletest libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev-tools
-         clang libclang-rt-14-dev llvm locales dpkg-dev file lintian mmdebstrap)
+         clang libclang-rt-14-dev llvm locales dpkg-dev file lintian mmdebstrap
+         ser2net openssl)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,6 +1,7 @@
 #include "tools/CLinkSteps.h"
 
 #include "comm/CReplyMatch.h"
+#include "comm/Serial/NetworkPortName.h"
 #include "model/DeviceIds.h"
 #include "tools/CProgressReporter.h"
 #include "tools/CSay.h"
@@ -16,7 +17,7 @@ std::string CLinkSteps::Where(const CLineCommands::Target& t) {
 std::unique_ptr<CDeviceLink> CLinkSteps::Open(const std::string& port, int id, std::string& why) {
     const std::string path = CLineCommands::ResolvePort(port);
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+    if (!IsNetworkPortName(path) && ::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
         why = "there is no port " + port + "; run `dspctl ports` to list the ports";
         return nullptr;
     }

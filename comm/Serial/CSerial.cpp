@@ -1,5 +1,6 @@
 #include "comm/Serial/CSerial.h"
 
+#include "comm/Serial/NetworkPortName.h"
 #include "comm/Serial/PortAccess.h"
 #include "comm/Serial/SerialEvents.h"
 #include "comm/Serial/SerialTrace.h"
@@ -12,6 +13,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
@@ -158,6 +160,8 @@ LONG CSerial::Succeed() {
 LONG CSerial::Open(const std::string& device, std::uint32_t, std::uint32_t) {
     if (IsOpen())
         return Fail(ERROR_ALREADY_INITIALIZED, "CSerial::Open - Port already opened");
+    if (IsNetworkPortName(device))
+        return OpenNetwork(device);
 
     const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -194,13 +198,32 @@ LONG CSerial::Open(const std::string& device, std::uint32_t, std::uint32_t) {
 
     // Put back at Close: the port may serve other programs with settings of their own.
     m_bSavedSettings = tcgetattr(fd, &m_SavedSettings) == 0;
+    TakeOpened(fd, device);
+    ApplyDefaultConfig();
+    return Succeed();
+}
+
+void CSerial::TakeOpened(int fd, const std::string& device) {
     m_hFile = fd;
     m_strDevice = device;
     m_dwEventMask = kOpenEventMask;
     m_eReadTimeout = EReadTimeoutNonblocking;
     m_bHungUp = false;
     m_bHangUpTraced = false;
-    ApplyDefaultConfig();
+}
+
+LONG CSerial::OpenNetwork(const std::string& device) {
+    std::string why;
+    const auto name = ParseNetworkPortName(device, &why);
+    if (!name)
+        return Fail(ERROR_INVALID_PARAMETER, "CSerial::Open - Unable to open port",
+                    device + ": " + why);
+    auto network = std::make_unique<CNetworkLine>();
+    int fd = -1;
+    if (const LONG error = network->Open(*name, fd, why); error != ERROR_SUCCESS)
+        return Fail(error, "CSerial::Open - Unable to open port", why);
+    m_pNetwork = std::move(network);
+    TakeOpened(fd, device);
     return Succeed();
 }
 
@@ -233,8 +256,12 @@ LONG CSerial::Close() {
         SerialTrace("CSerial::Close - Method called when device is not open");
         return Succeed();
     }
+    if (m_pNetwork) {
+        m_pNetwork->Close();
+        m_pNetwork.reset();
+    }
     // Ours only (set at Open, never on a pseudo-terminal); another holder's is never cleared.
-    if (!IsPseudoTerminal(m_hFile))
+    else if (!IsPseudoTerminal(m_hFile))
         ioctl(m_hFile, TIOCNXCL);
     // TCSANOW: a line that no longer drains must not hold the close.
     if (m_bSavedSettings)
@@ -259,6 +286,13 @@ LONG CSerial::Setup(EBaudrate baudrate, EDataBits dataBits, EParity parity, ESto
     if (!FindSpeed(baudrate, speed) || !FindDataBits(dataBits, size) || !stopOk || !parityOk)
         return Fail(ERROR_INVALID_PARAMETER, "CSerial::Setup - Unable to set DCB information",
                     "unsupported line setting");
+    if (m_pNetwork) {
+        std::string why;
+        if (const LONG error = m_pNetwork->SetLine(baudrate, dataBits, parity, stopBits, why);
+            error != ERROR_SUCCESS)
+            return Fail(error, "CSerial::Setup - Unable to set DCB information", why);
+        return Succeed();
+    }
 
     termios tio{};
     if (tcgetattr(m_hFile, &tio) != 0)
@@ -301,6 +335,15 @@ LONG CSerial::SetupHandshaking(EHandshake handshake) {
         handshake != EHandshakeSoftware)
         return Fail(E_INVALIDARG, "CSerial::SetupHandshaking - Unable to set DCB information",
                     "unsupported handshaking mode");
+    if (m_pNetwork) {
+        // Only "off" is ever asked for; the server's flow control is left alone otherwise.
+        std::string why;
+        const LONG error =
+            handshake == EHandshakeOff ? m_pNetwork->SetNoHandshake(why) : ERROR_SUCCESS;
+        if (error != ERROR_SUCCESS)
+            return Fail(error, "CSerial::SetupHandshaking - Unable to set DCB information", why);
+        return Succeed();
+    }
 
     termios tio{};
     if (tcgetattr(m_hFile, &tio) != 0)
@@ -374,13 +417,21 @@ LONG CSerial::WaitForTransfer(short events, Deadline deadline, bool infinite,
 // Once the line is gone every tick of the window would trace another failure: one is enough.
 LONG CSerial::FailHungUp(const char* trace) {
     MarkHungUp();
+    const std::string detail = HangUpText();
     if (m_bHangUpTraced) {
         m_lLastError = ERROR_DEVICE_NOT_CONNECTED;
-        m_strLastErrorText = m_strDevice + ": the device hung up";
+        m_strLastErrorText = detail;
         return ERROR_DEVICE_NOT_CONNECTED;
     }
     m_bHangUpTraced = true;
-    return Fail(ERROR_DEVICE_NOT_CONNECTED, trace, m_strDevice + ": the device hung up");
+    return Fail(ERROR_DEVICE_NOT_CONNECTED, trace, detail);
+}
+
+std::string CSerial::HangUpText() const {
+    if (!m_pNetwork)
+        return m_strDevice + ": the device hung up";
+    const std::string why = m_pNetwork->LostReason();
+    return NetworkPortLabel(m_strDevice) + ": connection lost" + (why.empty() ? "" : ": " + why);
 }
 
 // A terminal that hung up reads as empty; only poll tells it from a quiet line.
@@ -408,7 +459,10 @@ LONG CSerial::Write(const void* data, std::size_t size, std::uint32_t* written,
     std::size_t total = 0;
     LONG result = ERROR_SUCCESS;
     while (total < size) {
-        const ssize_t n = ::write(m_hFile, bytes + total, size - total);
+        // A network line's end is a socket: a write after the connection dropped must fail
+        // with EPIPE, not raise SIGPIPE.
+        const ssize_t n = m_pNetwork ? ::send(m_hFile, bytes + total, size - total, MSG_NOSIGNAL)
+                                     : ::write(m_hFile, bytes + total, size - total);
         if (n > 0) {
             total += static_cast<std::size_t>(n);
             continue;
@@ -417,7 +471,7 @@ LONG CSerial::Write(const void* data, std::size_t size, std::uint32_t* written,
             continue;
         if (n < 0 && errno != EAGAIN) {
             const int err = errno;
-            if (err == EIO && SawHangUp())
+            if ((err == EIO || err == EPIPE) && SawHangUp())
                 result = FailHungUp("CSerial::Write - Unable to write the data");
             else
                 result = Fail(ErrnoToSerialError(err), "CSerial::Write - Unable to write the data",

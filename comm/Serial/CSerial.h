@@ -1,9 +1,11 @@
 #pragma once
 
 #include "comm/Serial/PortLock.h"
+#include "comm/Serial/CNetworkLine.h"
 #include "comm/Serial/SerialErrors.h"
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -67,6 +69,10 @@ public:
                       std::uint32_t timeoutMs = kInfinite);
 
     bool IsOpen() const { return m_hFile >= 0; }
+    // The name Open was given; empty while closed.
+    const std::string& GetDevice() const { return m_strDevice; }
+    // Open on a network port name (tcp://, rfc2217://, tls://, rfc2217+tls://).
+    bool IsNetwork() const { return m_pNetwork != nullptr; }
     // The device went away (a pulled adapter, the other end of a pseudo-terminal closed). Reads
     // and writes then fail with ERROR_DEVICE_NOT_CONNECTED, traced once, until Close.
     bool IsHungUp() const { return m_bHungUp.load(); }
@@ -87,6 +93,9 @@ protected:
     void MarkHungUp() { m_bHungUp = true; }
 
 private:
+    LONG OpenNetwork(const std::string& device);
+    // The state of a port just opened on fd.
+    void TakeOpened(int fd, const std::string& device);
     LONG ApplyDefaultConfig();
     using Deadline = std::chrono::steady_clock::time_point;
     // Waits until the descriptor is ready or the deadline (none when infinite) has passed;
@@ -97,6 +106,7 @@ private:
     // The error of a transfer on a port that hung up: traced the first time only.
     LONG FailHungUp(const char* trace);
     bool SawHangUp();
+    std::string HangUpText() const;
 
     int m_hFile = -1;
     LONG m_lLastError = ERROR_SUCCESS;
@@ -109,4 +119,5 @@ private:
     std::string m_strLockDirectory = kDefaultLockDirectory;
     termios m_SavedSettings{}; // the port's settings before Open
     bool m_bSavedSettings = false;
+    std::unique_ptr<CNetworkLine> m_pNetwork; // set while open on a network port
 };
