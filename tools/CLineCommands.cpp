@@ -3,7 +3,6 @@
 #include "comm/CDeviceSearch.h"
 #include "comm/CTransferSequence.h"
 #include "comm/PortList.h"
-#include "comm/Serial/NetworkPortName.h"
 #include "model/DeviceIds.h"
 #include "model/ProgramBank.h"
 #include "model/ProgramFile.h"
