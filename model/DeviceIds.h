@@ -4,6 +4,8 @@
 #include <cstdint>
 
 inline constexpr int kDeviceIdCount = 250; // IDs 1..250 on one line
+inline constexpr int kMinDeviceId = 1;
+inline constexpr int kMaxDeviceId = kDeviceIdCount;
 
 // Device ID every outgoing frame carries (0 after a search that found nothing).
 extern std::uint8_t g_CurrentDeviceId;

@@ -1,4 +1,5 @@
 #include "tools/CDspctl.h"
+#include "model/DeviceIds.h"
 
 #include "comm/CPaceClock.h"
 #include "comm/CPacer.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr int kMinId = 1;
-constexpr int kMaxId = 250;
 constexpr int kMinSlot = 1;
 constexpr int kMaxSlot = 30;
 
@@ -61,7 +60,7 @@ void AddTarget(CLI::App* sub, CLineCommands::Target& t, std::string* ids = nullp
                     "serial port: a path such as /dev/ttyUSB0, or a listed name")
         ->required();
     if (ids == nullptr) {
-        AddNumber(sub, "--id,-i", t.id, kMinId, kMaxId, "device ID of the processor (1..250)")
+        AddNumber(sub, "--id,-i", t.id, kMinDeviceId, kMaxDeviceId, "device ID of the processor (1..250)")
             ->required();
     } else {
         sub->add_option("--id,-i", *ids,
@@ -73,7 +72,7 @@ void AddTarget(CLI::App* sub, CLineCommands::Target& t, std::string* ids = nullp
                     if (CFleetCommands::ParseIds(value))
                         return {};
                     const std::string range =
-                        std::to_string(kMinId) + ".." + std::to_string(kMaxId);
+                        std::to_string(kMinDeviceId) + ".." + std::to_string(kMaxDeviceId);
                     if (value.find(',') == std::string::npos)
                         return "\"" + value + "\" is not a decimal number from " + range;
                     return "\"" + value + "\" is neither all nor decimal IDs from " + range +
@@ -121,11 +120,11 @@ int CDspctl::Run(int argc, char** argv) {
     ports->callback([&] { action = [&] { return CLineCommands::Ports(json); }; });
 
     std::string port;
-    int from = kMinId, to = kMaxId;
+    int from = kMinDeviceId, to = kMaxDeviceId;
     auto* search = app.add_subcommand("search", "probe the line for device IDs that answer");
     search->add_option("--port,-p", port, "serial port")->required();
-    AddNumber(search, "--from", from, kMinId, kMaxId, "first ID to probe");
-    AddNumber(search, "--to", to, kMinId, kMaxId, "last ID to probe");
+    AddNumber(search, "--from", from, kMinDeviceId, kMaxDeviceId, "first ID to probe");
+    AddNumber(search, "--to", to, kMinDeviceId, kMaxDeviceId, "last ID to probe");
     search->callback([&] { action = [&] { return CLineCommands::Search(port, from, to); }; });
 
     CLineCommands::Target target;
@@ -263,7 +262,7 @@ int CDspctl::Run(int argc, char** argv) {
 
     auto* setId = app.add_subcommand("set-id", "give the processor a new device ID");
     AddTarget(setId, target);
-    AddNumber(setId, "new", newId, kMinId, kMaxId, "the new device ID (1..250)")->required();
+    AddNumber(setId, "new", newId, kMinDeviceId, kMaxDeviceId, "the new device ID (1..250)")->required();
     AddNoVerify(setId, target);
     setId->callback([&] { action = [&] { return CLineCommands::SetId(target, newId); }; });
 

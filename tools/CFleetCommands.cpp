@@ -1,4 +1,6 @@
 #include "tools/CFleetCommands.h"
+#include "tools/ProgramNameLimit.h"
+#include "model/DeviceIds.h"
 
 #include "model/ProgramCompare.h"
 #include "model/ProgramFile.h"
@@ -22,9 +24,6 @@
 
 namespace {
 
-constexpr int kMinId = 1;
-constexpr int kMaxId = 250;
-constexpr std::size_t kMaxProgramName = 12;
 
 const char* KindName(CFleetSend::Kind kind) {
     switch (kind) {
@@ -118,7 +117,7 @@ std::optional<std::vector<int>> CFleetCommands::ParseIds(const std::string& text
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = text.find(',', start);
-        const auto id = CDecimal::Parse(text.substr(start, comma - start), kMinId, kMaxId);
+        const auto id = CDecimal::Parse(text.substr(start, comma - start), kMinDeviceId, kMaxDeviceId);
         if (!id || std::find(ids.begin(), ids.end(), *id) != ids.end())
             return std::nullopt;
         ids.push_back(*id);
@@ -140,13 +139,13 @@ std::optional<std::vector<int>> CFleetCommands::Resolve(const std::string& comma
     if (!ids) {
         CSay::Line(command,
                    "--id \"" + text + "\" is neither all nor a list of IDs " +
-                       std::to_string(kMinId) + ".." + std::to_string(kMaxId),
+                       std::to_string(kMinDeviceId) + ".." + std::to_string(kMaxDeviceId),
                    kExitUsage);
         return std::nullopt;
     }
     if (text != "all")
         return ids;
-    auto link = CLinkSteps::OpenLink(command, line.port, kMinId);
+    auto link = CLinkSteps::OpenLink(command, line.port, kMinDeviceId);
     if (!link)
         return std::nullopt;
     std::vector<std::uint8_t> found;
@@ -154,7 +153,7 @@ std::optional<std::vector<int>> CFleetCommands::Resolve(const std::string& comma
     {
         CProgressReporter progress(command + " search", stderr);
         outcome = link->RunSearch(
-            kMinId, kMaxId, [&](int step, int top) { progress.Update(step, top); }, found);
+            kMinDeviceId, kMaxDeviceId, [&](int step, int top) { progress.Update(step, top); }, found);
     }
     link->Close();
     if (outcome == CDeviceLink::Outcome::Interrupted) {

@@ -1,4 +1,5 @@
 #include "tools/CLineCommands.h"
+#include "tools/ProgramNameLimit.h"
 
 #include "comm/CDeviceSearch.h"
 #include "comm/CTransferSequence.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxProgramName = 12;
 
 int Fail(const std::string& command, const std::string& text) {
     return CSay::Line(command, text, kExitRefused);
