@@ -5,6 +5,7 @@
 #include "model/DeviceIds.h"
 
 #include <array>
+#include <optional>
 
 namespace {
 // Process-wide like the table of found IDs that they qualify.
@@ -12,6 +13,11 @@ std::array<bool, kDeviceIdCount> s_aSuspect{};
 std::uint64_t s_nDamagedSeen = 0;
 int s_nProbeInFlight = 0; // ID of the probe last written, 0 before the first
 std::vector<std::string> s_WrongReplies;
+// Fast pacing: when the probe in flight was written, whether its wait was extended, and when
+// the answer to the one before was first seen.
+CDeviceSearch::Clock::time_point s_SentAt;
+bool s_bExtended = false;
+std::optional<CDeviceSearch::Clock::time_point> s_AnsweredAt;
 
 // A damaged frame since the last look belongs to the probe that was on the line.
 void NoteDamage(const CCommand& command) {
@@ -35,36 +41,56 @@ void CDeviceSearch::Begin(CCommand& command, std::uint8_t from, std::uint8_t to)
     s_nDamagedSeen = command.GetDamagedFrames();
     s_nProbeInFlight = 0;
     s_WrongReplies.clear();
+    s_bExtended = false;
+    s_AnsweredAt.reset();
     for (int id = from; id <= to; ++id)
         command.QueueSearchProbe(static_cast<std::uint8_t>(id));
 }
 
+namespace {
+// An echoing line ends the search: no answer could be told from the probe.
+bool EndOnEcho(CCommand& command, SearchTickResult& result) {
+    NoteDamage(command);
+    if (!command.IsEchoed())
+        return false;
+    s_WrongReplies.assign(1, "the line echoes every probe");
+    command.ClearQueue();
+    command.SetReady(true);
+    result.ended = true;
+    result.echo = true;
+    return true;
+}
+
+// Answered at every try, but never as asked: given up like a silent probe.
+bool DropOverAnswered(CCommand& command, QueuedFrame& head, std::uint8_t lastId,
+                      SearchTickResult& result) {
+    if (head.m_nRetries <= CDeviceSearch::kMaxRetries)
+        return false;
+    NoteWrongReply(head);
+    result.ended = head.m_nProgressStep == lastId;
+    command.DropHead();
+    return true;
+}
+
+void SendProbe(CCommand& command, QueuedFrame& head, SearchTickResult& result) {
+    result.progress = true;
+    result.progressStep = head.m_nProgressStep;
+    s_nProbeInFlight = head.m_nProgressStep;
+    command.SendHead();
+}
+} // namespace
+
 SearchTickResult CDeviceSearch::Tick(CCommand& command, std::uint8_t lastId) {
     SearchTickResult result;
-    NoteDamage(command);
-    if (command.IsEchoed()) {
-        s_WrongReplies.assign(1, "the line echoes every probe");
-        command.ClearQueue();
-        command.SetReady(true);
-        result.ended = true;
-        result.echo = true;
+    if (EndOnEcho(command, result))
         return result;
-    }
     QueuedFrame* head = command.GetHead();
     if (command.IsReady()) {
         if (head == nullptr)
             return result;
-        // Answered at every try, but never as asked: given up like a silent probe.
-        if (head->m_nRetries > kMaxRetries) {
-            NoteWrongReply(*head);
-            result.ended = head->m_nProgressStep == lastId;
-            command.DropHead();
+        if (DropOverAnswered(command, *head, lastId, result))
             return result;
-        }
-        result.progress = true;
-        result.progressStep = head->m_nProgressStep;
-        s_nProbeInFlight = head->m_nProgressStep;
-        command.SendHead();
+        SendProbe(command, *head, result);
         return result;
     }
     if (head == nullptr)
@@ -79,6 +105,53 @@ SearchTickResult CDeviceSearch::Tick(CCommand& command, std::uint8_t lastId) {
         command.SetReady(true);
         result.ended = wasLast;
     }
+    return result;
+}
+
+SearchTickResult CDeviceSearch::Poll(CCommand& command, std::uint8_t lastId, Clock::time_point now) {
+    SearchTickResult result;
+    if (EndOnEcho(command, result))
+        return result;
+    QueuedFrame* head = command.GetHead();
+    if (head == nullptr)
+        return result;
+    const auto send = [&] {
+        SendProbe(command, *head, result);
+        s_SentAt = now;
+        s_bExtended = false;
+        s_AnsweredAt.reset();
+    };
+    if (command.IsReady()) {
+        if (DropOverAnswered(command, *head, lastId, result))
+            return result;
+        // A reply came in: the processor gets a moment to turn before the next probe.
+        if (s_nProbeInFlight != 0) {
+            if (!s_AnsweredAt)
+                s_AnsweredAt = now;
+            if (now - *s_AnsweredAt < std::chrono::milliseconds(kFastGapMs))
+                return result;
+        }
+        send();
+        return result;
+    }
+    if (now - s_SentAt < std::chrono::milliseconds(kFastWaitMs))
+        return result;
+    // Bytes of a frame on their way: the answer is late, not missing.
+    if (!s_bExtended && command.GetCollectedSize() > 0) {
+        s_bExtended = true;
+        s_SentAt = now;
+        return result;
+    }
+    if (!head->m_LastWrongReply.empty())
+        NoteWrongReply(*head);
+    const bool wasLast = head->m_nProgressStep == lastId;
+    command.DropHead();
+    command.SetReady(true);
+    result.ended = wasLast;
+    // The line has been quiet for the whole wait: the next probe goes at once.
+    head = command.GetHead();
+    if (!wasLast && head != nullptr)
+        send();
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/CDspctl.h"
 
+#include "comm/CDeviceSearch.h"
 #include "comm/CPaceClock.h"
 #include "comm/CPacer.h"
 #include "comm/Serial/SerialTrace.h"
@@ -40,21 +41,25 @@ CLI::Option* AddNumber(CLI::App* sub, const std::string& name, int& target, int 
     return sub->add_option(name, target, help)->transform(Decimal(min, max));
 }
 
+void AddPacing(CLI::App* sub, LinePacing& pacing, const std::string& help) {
+    sub->add_option_function<std::string>(
+           "--pacing", [&pacing](const std::string& value) { pacing = *ParseLinePacing(value); },
+           help)
+        ->check(CLI::IsMember({std::string(LinePacingName(LinePacing::Standard)),
+                               std::string(LinePacingName(LinePacing::Fast))}));
+}
+
 void AddTarget(CLI::App* sub, CLineCommands::Target& t) {
     sub->add_option("--port,-p", t.port,
                     "serial port: a path such as /dev/ttyUSB0, or a listed name")
         ->required();
     AddNumber(sub, "--id,-i", t.id, kMinId, kMaxId, "device ID of the processor (1..250)")
         ->required();
-    sub->add_option_function<std::string>(
-           "--pacing",
-           [&t](const std::string& value) { t.pacing = *ParseLinePacing(value); },
-           "line pacing: standard (a frame every " + std::to_string(CPacer::kPeriodMs) +
-               " ms, the default) or fast (the next frame " +
-               std::to_string(CPaceClock::kFastGapMs) + " ms after the reply to the last one; " +
-               std::to_string(CPacer::kPeriodMs) + " ms without one still counts as silence)")
-        ->check(CLI::IsMember({std::string(LinePacingName(LinePacing::Standard)),
-                               std::string(LinePacingName(LinePacing::Fast))}));
+    AddPacing(sub, t.pacing,
+              "line pacing: standard (a frame every " + std::to_string(CPacer::kPeriodMs) +
+                  " ms, the default) or fast (the next frame " +
+                  std::to_string(CPaceClock::kFastGapMs) + " ms after the reply to the last one; " +
+                  std::to_string(CPacer::kPeriodMs) + " ms without one still counts as silence)");
 }
 
 void AddNoVerify(CLI::App* sub, CLineCommands::Target& t) {
@@ -90,7 +95,14 @@ int CDspctl::Run(int argc, char** argv) {
     search->add_option("--port,-p", port, "serial port")->required();
     AddNumber(search, "--from", from, kMinId, kMaxId, "first ID to probe");
     AddNumber(search, "--to", to, kMinId, kMaxId, "last ID to probe");
-    search->callback([&] { action = [&] { return CLineCommands::Search(port, from, to); }; });
+    LinePacing searchPacing = LinePacing::Standard;
+    AddPacing(search, searchPacing,
+              "line pacing: standard (four " + std::to_string(CDeviceSearch::kPeriodMs) +
+                  " ms ticks for each ID, the default) or fast (a silent ID is given up " +
+                  std::to_string(CDeviceSearch::kFastWaitMs) +
+                  " ms after its probe: probe and answer at 9600 baud and a margin)");
+    search->callback(
+        [&] { action = [&] { return CLineCommands::Search(port, from, to, searchPacing); }; });
 
     CLineCommands::Target target;
     std::string file, file2, name, channel;

@@ -244,7 +244,7 @@ int CLineCommands::Ports(bool json) {
                 std::to_string(list.size()) + (list.size() == 1 ? " port" : " ports") + " listed");
 }
 
-int CLineCommands::Search(const std::string& port, int from, int to) {
+int CLineCommands::Search(const std::string& port, int from, int to, LinePacing pacing) {
     if (from > to)
         return CSay::Line("search",
                           "--from " + std::to_string(from) + " is above --to " + std::to_string(to),
@@ -256,6 +256,7 @@ int CLineCommands::Search(const std::string& port, int from, int to) {
     CDeviceLink::Outcome outcome;
     {
         CProgressReporter progress("search", stderr);
+        link->SetPacing(pacing);
         outcome = link->RunSearch(
             static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to),
             [&](int step, int top) { progress.Update(step, top); }, found);
