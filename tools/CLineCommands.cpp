@@ -221,6 +221,8 @@ int CLineCommands::Ports(bool json) {
                 port["serial_number"] = CTextUtil::NameAsUtf8(e.m_strSerialNumber);
                 port["serial_number_hex"] = CTextUtil::Hex(e.m_strSerialNumber);
             }
+            if (e.m_nLatencyTimerMs >= 0)
+                port["latency_timer_ms"] = e.m_nLatencyTimerMs;
             out.push_back(port);
         }
         std::cout << out.dump(2) << '\n';
@@ -233,7 +235,11 @@ int CLineCommands::Ports(bool json) {
                       << (inUse[i]       ? "in-use"
                           : e.m_bMayOpen ? "may-open"
                                          : "no-access")
-                      << '\t' << CTextUtil::NameAsUtf8(e.m_strDescription) << '\n';
+                      << '\t' << CTextUtil::NameAsUtf8(e.m_strDescription) << '\t'
+                      << (e.m_nLatencyTimerMs >= 0
+                              ? "latency " + std::to_string(e.m_nLatencyTimerMs) + "ms"
+                              : std::string("-"))
+                      << '\n';
         }
     }
     if (!COutput::Flush("ports"))
