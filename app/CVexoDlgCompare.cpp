@@ -15,8 +15,11 @@ void CVexoDlg::SendProgramSend(const ProgramSend& send) {
     if (m_bTransfer != 0 || m_bConnected == 0)
         return;
     Frame frame = ProgramSendPlan::BuildFrame(m_Data, send);
-    if (!frame.empty())
-        m_Command.QueueFrame(std::move(frame));
+    if (frame.empty())
+        return;
+    m_Command.QueueFrame(std::move(frame));
+    if (send.wholeChannel && send.block.output)
+        m_Data.GetOut(send.block.channel).NoteCrossoverSent();
 }
 
 std::string CVexoDlg::FramesText(std::size_t frames, std::size_t blocks) {

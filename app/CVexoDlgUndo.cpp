@@ -323,8 +323,6 @@ void CVexoDlg::RestoreChannel(const CChannelSnapshot& target) {
     if (!CrossoverNeedsSteps(out)) {
         const std::vector<ProgramSend> sends = ProgramSendPlan::ForChannel(m_Data, changed);
         if (sends.size() == 1 && sends.front().wholeChannel) {
-            out.GetHighPass().SetStoredIndex(out.GetHighPass().GetFreqIndex());
-            out.GetLowPass().SetStoredIndex(out.GetLowPass().GetFreqIndex());
             SendProgramSend(sends.front());
             return;
         }
@@ -338,10 +336,8 @@ void CVexoDlg::RestoreChannel(const CChannelSnapshot& target) {
             SendOutputBlock(block.block);
         }
     }
-    if (!crossoverSent) {
-        out.GetHighPass().SetStoredIndex(out.GetHighPass().GetFreqIndex());
-        out.GetLowPass().SetStoredIndex(out.GetLowPass().GetFreqIndex());
-    }
+    if (!crossoverSent)
+        out.NoteCrossoverSent();
 }
 
 // The crossover goes back as a drag takes it: a long way in steps the processor can follow.
