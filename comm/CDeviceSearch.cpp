@@ -3,6 +3,7 @@
 #include "comm/CCommand.h"
 #include "comm/CReplyMatch.h"
 #include "model/DeviceIds.h"
+#include "model/FrameBuilder.h"
 
 #include <array>
 #include <optional>
@@ -12,6 +13,7 @@ namespace {
 std::array<bool, kDeviceIdCount> s_aSuspect{};
 std::uint64_t s_nDamagedSeen = 0;
 int s_nProbeInFlight = 0; // ID of the probe last written, 0 before the first
+int s_nFirstId = 0;       // of the search under way
 std::vector<std::string> s_WrongReplies;
 // Fast pacing: when the probe in flight was written, whether its wait was extended, and when
 // the answer to the one before was first seen.
@@ -40,6 +42,7 @@ void CDeviceSearch::Begin(CCommand& command, std::uint8_t from, std::uint8_t to)
     command.ResetSearchAnswers();
     s_nDamagedSeen = command.GetDamagedFrames();
     s_nProbeInFlight = 0;
+    s_nFirstId = from;
     s_WrongReplies.clear();
     s_bExtended = false;
     s_AnsweredAt.reset();
@@ -69,6 +72,23 @@ bool DropOverAnswered(CCommand& command, QueuedFrame& head, std::uint8_t lastId,
     NoteWrongReply(head);
     result.ended = head.m_nProgressStep == lastId;
     command.DropHead();
+    return true;
+}
+
+// A search answer that arrives after its probe was given up still names the ID that sent it:
+// that ID is found, and the probe on the line keeps waiting for its own answer.
+bool TakeLateAnswer(CCommand& command, QueuedFrame& head) {
+    const Frame& reply = head.m_LastWrongReply;
+    if (reply.size() <= frame::kHeaderSize || reply[frame::kCodePos] != frame::kSearch ||
+        reply[frame::kLengthPos] < 1)
+        return false;
+    const int id = reply[frame::kHeaderSize];
+    if (id < s_nFirstId || id >= head.m_nProgressStep || g_DeviceIdTable[static_cast<std::size_t>(id - 1)] != 0)
+        return false;
+    g_DeviceIdTable[static_cast<std::size_t>(id - 1)] = static_cast<std::uint16_t>(id);
+    head.m_LastWrongReply.clear();
+    --head.m_nRetries;
+    command.SetReady(false);
     return true;
 }
 
@@ -121,6 +141,8 @@ SearchTickResult CDeviceSearch::Poll(CCommand& command, std::uint8_t lastId, Clo
         s_bExtended = false;
         s_AnsweredAt.reset();
     };
+    if (command.IsReady() && TakeLateAnswer(command, *head))
+        return result;
     if (command.IsReady()) {
         if (DropOverAnswered(command, *head, lastId, result))
             return result;

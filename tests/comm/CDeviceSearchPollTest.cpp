@@ -103,4 +103,22 @@ TEST_F(SearchPollTest, AnswerThatStartsAndNeverEndsIsGivenUpAfterOneMoreWait) {
     EXPECT_EQ(r.progressStep, 2);
 }
 
+// An answer later than the wait still finds its ID; the probe on the line waits on for its own.
+TEST_F(SearchPollTest, AnswerAfterTheWaitStillFindsItsId) {
+    m_nLast = 3;
+    CDeviceSearch::Begin(m_Command, 1, 3);
+    const auto wait = std::chrono::milliseconds(CDeviceSearch::kFastWaitMs);
+    ASSERT_TRUE(PollAt(0ms).progress);
+    ASSERT_EQ(PollAt(wait).progressStep, 2) << "1 given up";
+    m_Command.FeedBytes(Answer(1));
+    EXPECT_FALSE(PollAt(wait + 10ms).progress);
+    EXPECT_FALSE(m_Command.IsReady()) << "the probe of 2 is still out";
+    EXPECT_FALSE(PollAt(2 * wait - 1ms).progress);
+    ASSERT_EQ(PollAt(2 * wait).progressStep, 3) << "2 given up at its own deadline";
+    EXPECT_TRUE(PollAt(3 * wait).ended);
+    EXPECT_EQ(CDeviceSearch::Finish(m_Command), std::vector<std::uint8_t>{1});
+    EXPECT_TRUE(CDeviceSearch::WrongReplies().empty());
+    EXPECT_TRUE(CDeviceSearch::PossibleDuplicates().empty());
+}
+
 } // namespace
