@@ -67,12 +67,17 @@ struct Sim {
     }
 };
 
-void BM_FullConnectionAt9600Baud(benchmark::State& state) {
+// One application for every benchmark of the program, made on first use.
+void UseApplication() {
     static int argc = 1;
     static char name[] = "connection_bench";
     static char* argv[] = {name, nullptr};
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static QApplication app(argc, argv);
+}
+
+void BM_FullConnectionAt9600Baud(benchmark::State& state) {
+    UseApplication();
     for (auto _ : state) {
         Sim sim;
         if (sim.port.empty()) {
@@ -97,6 +102,7 @@ void BM_FullConnectionAt9600Baud(benchmark::State& state) {
         CUiPlatform::SetMessageBoxHandler({});
     }
 }
+
 // Every block of every channel different from what the processor runs.
 void ChangeEverything(CAudio_Data& d) {
     for (int i = 0; i < d.GetInCount(); ++i) {
@@ -130,11 +136,7 @@ template <class Done> void RunUntil(Done done, int boundMs) {
 }
 
 void BM_FullSwitchAt9600Baud(benchmark::State& state) {
-    static int argc = 1;
-    static char name[] = "connection_bench";
-    static char* argv[] = {name, nullptr};
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication app(argc, argv);
+    UseApplication();
     for (auto _ : state) {
         Sim sim;
         if (sim.port.empty()) {

@@ -92,6 +92,16 @@ bool TakeLateAnswer(CCommand& command, QueuedFrame& head) {
     return true;
 }
 
+// A probe whose wait ran out: dropped, and sending re-armed.
+void DropSilent(CCommand& command, QueuedFrame& head, std::uint8_t lastId,
+                SearchTickResult& result) {
+    if (!head.m_LastWrongReply.empty())
+        NoteWrongReply(head);
+    result.ended = head.m_nProgressStep == lastId;
+    command.DropHead();
+    command.SetReady(true);
+}
+
 void SendProbe(CCommand& command, QueuedFrame& head, SearchTickResult& result) {
     result.progress = true;
     result.progressStep = head.m_nProgressStep;
@@ -117,14 +127,8 @@ SearchTickResult CDeviceSearch::Tick(CCommand& command, std::uint8_t lastId) {
         return result;
     ++head->m_nRetries;
     command.SendHead();
-    if (head->m_nRetries > kMaxRetries) {
-        if (!head->m_LastWrongReply.empty())
-            NoteWrongReply(*head);
-        const bool wasLast = head->m_nProgressStep == lastId;
-        command.DropHead();
-        command.SetReady(true);
-        result.ended = wasLast;
-    }
+    if (head->m_nRetries > kMaxRetries)
+        DropSilent(command, *head, lastId, result);
     return result;
 }
 
@@ -164,15 +168,10 @@ SearchTickResult CDeviceSearch::Poll(CCommand& command, std::uint8_t lastId, Clo
         s_SentAt = now;
         return result;
     }
-    if (!head->m_LastWrongReply.empty())
-        NoteWrongReply(*head);
-    const bool wasLast = head->m_nProgressStep == lastId;
-    command.DropHead();
-    command.SetReady(true);
-    result.ended = wasLast;
+    DropSilent(command, *head, lastId, result);
     // The line has been quiet for the whole wait: the next probe goes at once.
     head = command.GetHead();
-    if (!wasLast && head != nullptr)
+    if (!result.ended && head != nullptr)
         send();
     return result;
 }

@@ -131,6 +131,22 @@ protected:
         return copy;
     }
 
+    // "Recall program from PC" of the program saved as name, sent as the dialog sends it.
+    void OpenFile(const CAudio_Data& program, const std::string& name) {
+        fs::create_directories(m_Dir.Path() / "MusicFile");
+        const fs::path path = m_Dir.Path() / "MusicFile" / name;
+        ASSERT_TRUE(SaveProgramFile(path, program));
+        m_FileAnswer = QString::fromStdString(path.string());
+        CUiPlatform::SetModalHandler([](QDialog& d) {
+            auto& dlg = dynamic_cast<CProgramDlg&>(d);
+            dlg.GetDlgItemAs<QRadioButton>(CProgramDlg::kRadios.at(CProgramDlg::RecallFromPc))->click();
+            dlg.GetDlgItemAs<QPushButton>(CDlgDialog::IDOK)->click();
+            return dlg.result();
+        });
+        m_Dlg->OnProgram();
+        ASSERT_NO_FATAL_FAILURE(Drain());
+    }
+
     CNumSpin& Spin(int id) { return *m_Dlg->GetDlgItemAs<CNumSpin>(id); }
     void SpinTo(int id, int pos) {
         Spin(id).SetPos(pos);
@@ -329,20 +345,9 @@ TEST_F(UndoTest, FileLoadCopyAndRecallAreOneStepEach) {
     file.GetOut(0).SetGain(150);
     file.GetIn(1).SetDelay(400);
     file.GetOut(2).GetBand(4).SetFreqIndex(90);
-    fs::create_directories(m_Dir.Path() / "MusicFile");
-    const fs::path path = m_Dir.Path() / "MusicFile" / "show.dia";
-    ASSERT_TRUE(SaveProgramFile(path, file));
-    m_FileAnswer = QString::fromStdString(path.string());
     const auto beforeFile = Copy();
     const std::string nameBefore = m_Dlg->m_strProgramName;
-    CUiPlatform::SetModalHandler([](QDialog& d) {
-        auto& dlg = dynamic_cast<CProgramDlg&>(d);
-        dlg.GetDlgItemAs<QRadioButton>(CProgramDlg::kRadios.at(CProgramDlg::RecallFromPc))->click();
-        dlg.GetDlgItemAs<QPushButton>(CDlgDialog::IDOK)->click();
-        return dlg.result();
-    });
-    m_Dlg->OnProgram();
-    ASSERT_NO_FATAL_FAILURE(Drain());
+    ASSERT_NO_FATAL_FAILURE(OpenFile(file, "show.dia"));
     ASSERT_EQ(Out(0).GetGain(), 150);
     EXPECT_EQ(Stack().count(), 1);
     EXPECT_EQ(Stack().undoText(), QStringLiteral("load show.dia"));
@@ -488,19 +493,8 @@ TEST_F(UndoTest, UndoOfAFileLoadSendsWholeChannelsWhereThatIsFewerFrames) {
     file.GetOut(1).SetLimThreshold(40);
     file.GetOut(1).GetBand(0).SetGainIndex(260);
     file.GetOut(2).GetBand(4).SetFreqIndex(90); // output 3: one band, one frame
-    fs::create_directories(m_Dir.Path() / "MusicFile");
-    const fs::path path = m_Dir.Path() / "MusicFile" / "many.dia";
-    ASSERT_TRUE(SaveProgramFile(path, file));
-    m_FileAnswer = QString::fromStdString(path.string());
     const auto before = Copy();
-    CUiPlatform::SetModalHandler([](QDialog& d) {
-        auto& dlg = dynamic_cast<CProgramDlg&>(d);
-        dlg.GetDlgItemAs<QRadioButton>(CProgramDlg::kRadios.at(CProgramDlg::RecallFromPc))->click();
-        dlg.GetDlgItemAs<QPushButton>(CDlgDialog::IDOK)->click();
-        return dlg.result();
-    });
-    m_Dlg->OnProgram();
-    ASSERT_NO_FATAL_FAILURE(Drain());
+    ASSERT_NO_FATAL_FAILURE(OpenFile(file, "many.dia"));
     ASSERT_EQ(Out(1).GetGain(), 150);
 
     const std::size_t seen = simtest::LoggedRequests(LogPath()).size();
