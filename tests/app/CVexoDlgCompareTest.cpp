@@ -1,3 +1,4 @@
+#include "ProgramChanges.h"
 #include "VerifySimFixture.h"
 
 #include "model/ProgramBlocks.h"
@@ -81,21 +82,7 @@ TEST_F(CompareAgainstSimTest, SwitchSendsTheDifferingBlocksOrWholeChannels) {
     m_Dlg->SwitchProgramAB();
     Drain();
     NewFrames();
-    for (int i = 0; i < live.GetInCount(); ++i) {
-        live.GetIn(i).SetName("In" + std::to_string(i));
-        live.GetIn(i).SetDelay(10 + i);
-        for (int b = 0; b < 6; ++b)
-            live.GetIn(i).GetBand(b).SetGainIndex(210 + b);
-    }
-    for (int o = 0; o < live.GetOutCount(); ++o) {
-        CAudio_OutData& out = live.GetOut(o);
-        out.SetName("Out" + std::to_string(o));
-        out.SetGain(static_cast<std::uint8_t>(100 + o));
-        out.SetLimThreshold(20);
-        out.GetLowPass().SetFreqIndex(200);
-        for (int b = 0; b < 6; ++b)
-            out.GetBand(b).SetGainIndex(190 - b);
-    }
+    testsupport::ChangeEveryBlock(live);
     const std::size_t all = ProgramBlocks::All().size();
     auto a = std::make_unique<CAudio_Data>();
     a->CopyFrom(*m_Dlg->GetInactiveProgram());

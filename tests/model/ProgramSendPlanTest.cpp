@@ -1,3 +1,4 @@
+#include "ProgramChanges.h"
 #include "model/CAudio_Data.h"
 #include "model/ProgramSendPlan.h"
 
@@ -5,29 +6,10 @@
 
 namespace {
 
-// Every block of every channel different from a default program.
-void ChangeEverything(CAudio_Data& d) {
-    for (int i = 0; i < d.GetInCount(); ++i) {
-        d.GetIn(i).SetName("In" + std::to_string(i));
-        d.GetIn(i).SetDelay(30 + i);
-        for (int b = 0; b < 6; ++b)
-            d.GetIn(i).GetBand(b).SetGainIndex(210 + b);
-    }
-    for (int o = 0; o < d.GetOutCount(); ++o) {
-        CAudio_OutData& out = d.GetOut(o);
-        out.SetName("Out" + std::to_string(o));
-        out.SetGain(static_cast<std::uint8_t>(100 + o));
-        out.SetLimThreshold(20);
-        out.GetLowPass().SetFreqIndex(200);
-        for (int b = 0; b < 6; ++b)
-            out.GetBand(b).SetGainIndex(190 - b);
-    }
-}
-
 TEST(ProgramSendPlanTest, EverythingChangedGoesAsTwelveRecords) {
     CAudio_Data a;
     CAudio_Data b;
-    ChangeEverything(b);
+    testsupport::ChangeEveryBlock(b);
     ASSERT_EQ(ProgramBlocks::Differing(a, b).size(), ProgramBlocks::All().size());
     const auto sends = ProgramSendPlan::Plan(a, b);
     ASSERT_EQ(sends.size(), 12u);
@@ -95,7 +77,7 @@ TEST(ProgramSendPlanTest, RecordAndBlocksAgreeOnADefaultAndAChangedProgram) {
     CAudio_Data d;
     for (int ch = 0; ch < 12; ++ch)
         EXPECT_TRUE(ProgramSendPlan::RecordCarriesBlocks(d, ch >= 4, ch >= 4 ? ch - 4 : ch)) << ch;
-    ChangeEverything(d);
+    testsupport::ChangeEveryBlock(d);
     d.GetIn(1).SetPolarity(0);
     d.GetOut(5).SetRoute(3);
     d.GetOut(5).GetBand(4).SetBypass(1); // both send the flat gain code
