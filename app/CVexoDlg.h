@@ -15,6 +15,7 @@
 #include "dialogs/CTrafficMonitor.h"
 #include "model/CAudio_Data.h"
 #include "model/ProgramBlocks.h"
+#include "model/ProgramSendPlan.h"
 #include "response/graph/CFStatic.h"
 #include "response/graph/IGraphOwner.h"
 
@@ -394,6 +395,8 @@ private:
     void CrossoverFreqSpin(bool highPass);
     void CrossoverFreqEdit(bool highPass);
     bool StepCrossover(CFilter& filter);
+    // A filter of out is further from the index last sent than one step may move it.
+    static bool CrossoverNeedsSteps(const CAudio_OutData& out);
     void OnLimiterEdit(int editId, bool attack);
     void QueueChannelSettings(int ch);
     int m_nDelayUnit = 0;
@@ -454,8 +457,10 @@ private:
     void CheckReadBack();
     void ShowDifferences();
     void AbandonVerification();
-    // One block of the live program, through the same gate as an edit.
-    void SendProgramBlock(const ProgramBlock& block);
+    // One block or whole channel of the live program, through the same gate as an edit.
+    void SendProgramSend(const ProgramSend& send);
+    // "12 frames for 112 blocks", or "1 block" when each block went as its own frame.
+    static std::string FramesText(std::size_t frames, std::size_t blocks);
     // Every operator setting, channel names included, through the setters.
     static void CopySettings(const CAudio_Data& from, CAudio_Data& to);
     std::unique_ptr<CReadBack> m_pReadBack; // read-back under way

@@ -11,12 +11,22 @@ void CVexoDlg::CopySettings(const CAudio_Data& from, CAudio_Data& to) {
         to.GetOut(o).SetName(from.GetOut(o).GetName());
 }
 
-void CVexoDlg::SendProgramBlock(const ProgramBlock& block) {
+void CVexoDlg::SendProgramSend(const ProgramSend& send) {
     if (m_bTransfer != 0 || m_bConnected == 0)
         return;
-    Frame frame = ProgramBlocks::BuildFrame(m_Data, block);
-    if (!frame.empty())
-        m_Command.QueueFrame(std::move(frame));
+    Frame frame = ProgramSendPlan::BuildFrame(m_Data, send);
+    if (frame.empty())
+        return;
+    m_Command.QueueFrame(std::move(frame));
+    if (send.wholeChannel && send.block.output)
+        m_Data.GetOut(send.block.channel).NoteCrossoverSent();
+}
+
+std::string CVexoDlg::FramesText(std::size_t frames, std::size_t blocks) {
+    const std::string blockText = std::to_string(blocks) + (blocks == 1 ? " block" : " blocks");
+    if (frames == blocks)
+        return blockText;
+    return std::to_string(frames) + (frames == 1 ? " frame" : " frames") + " for " + blockText;
 }
 
 void CVexoDlg::SwitchProgramAB() {
@@ -32,7 +42,8 @@ void CVexoDlg::SwitchProgramAB() {
         CopySettings(m_Data, *m_pOtherProgram);
         m_Graph.SetGhostData(m_pOtherProgram.get());
     }
-    const std::vector<ProgramBlock> blocks = ProgramBlocks::Differing(m_Data, *m_pOtherProgram);
+    const std::size_t blocks = ProgramBlocks::Differing(m_Data, *m_pOtherProgram).size();
+    const std::vector<ProgramSend> sends = ProgramSendPlan::Plan(m_Data, *m_pOtherProgram);
     auto running = std::make_unique<CAudio_Data>();
     CopySettings(m_Data, *running);
     CopySettings(*m_pOtherProgram, m_Data);
@@ -43,15 +54,14 @@ void CVexoDlg::SwitchProgramAB() {
     m_strVerifyResult.clear();
     ClearStatus();
     UpdateActions();
-    for (const ProgramBlock& block : blocks)
-        SendProgramBlock(block);
+    for (const ProgramSend& send : sends)
+        SendProgramSend(send);
     m_pCurIn = &m_Data.GetIn(m_nCurIn);
     m_pCurOut = &m_Data.GetOut(m_nCurOut);
     ReloadPage();
     const std::string name = m_nActiveAB == 0 ? "A" : "B";
     if (m_bConnected != 0 && m_bTransfer == 0)
-        ShowStatus("Program " + name + " running: " + std::to_string(blocks.size()) +
-                   (blocks.size() == 1 ? " block sent" : " blocks sent"));
+        ShowStatus("Program " + name + " running: " + FramesText(sends.size(), blocks) + " sent");
     else
         ShowStatus("Program " + name + " active in the console (not sent: no processor)");
 }

@@ -36,6 +36,7 @@ void CVexoDlg::OnConnectionButton() {
     CConnectionDlg dlg(m_Command, this, m_nPortNo, m_strPortName, this, m_PortLister);
     dlg.SetIdsUsedLast(m_IdsUsedLast);
     dlg.SetNetworkPorts(m_NetworkPortsUsed);
+    dlg.SetPacing(m_PacingByPort, m_PaceClock.Pacing());
     if (dlg.DoModal() != CDlgDialog::IDOK)
         return;
     m_nPortNo = dlg.GetPortNo();

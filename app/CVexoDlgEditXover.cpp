@@ -132,6 +132,13 @@ void CVexoDlg::OnLpfShow() {
     ToggleShow(false);
 }
 
+bool CVexoDlg::CrossoverNeedsSteps(const CAudio_OutData& out) {
+    for (const CFilter* filter : {&out.GetHighPass(), &out.GetLowPass()})
+        if (std::abs(filter->GetFreqIndex() - filter->GetStoredIndex()) > kRampStep)
+            return true;
+    return false;
+}
+
 // Takes the filter from the index last sent to the code of its dragged frequency, queueing
 // crossover frames no more than kRampStep table steps apart. True when nothing had changed.
 bool CVexoDlg::StepCrossover(CFilter& filter) {

@@ -9,6 +9,7 @@
 #include "controls/CNumSpin.h"
 #include "controls/CXPStyleButton.h"
 #include "model/ProgramBlocks.h"
+#include "model/ProgramSendPlan.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -278,7 +279,9 @@ void CVexoDlg::ApplyEditStep(const CEditStepCommand& step, bool undo) {
     RefreshRouteButtons();
 }
 
-// Puts one channel back and sends, through the send gate, the blocks whose frames changed.
+// Puts one channel back and sends, through the send gate, the blocks whose frames changed, or
+// the channel's whole record when that is fewer frames. A crossover that must go back in steps
+// keeps the blocks, so the processor follows it as it follows a drag.
 void CVexoDlg::RestoreChannel(const CChannelSnapshot& target) {
     const bool output = target.IsOutput();
     const int n = target.Index();
@@ -286,12 +289,22 @@ void CVexoDlg::RestoreChannel(const CChannelSnapshot& target) {
     std::vector<Frame> was;
     for (int b = 0; b < count; ++b)
         was.push_back(ProgramBlocks::BuildFrame(m_Data, {output, n, b}));
+    const auto changedBlocks = [&] {
+        std::vector<ProgramBlock> changed;
+        for (int b = 0; b < count; ++b)
+            if (ProgramBlocks::BuildFrame(m_Data, {output, n, b}) != was[static_cast<std::size_t>(b)])
+                changed.push_back({output, n, b});
+        return changed;
+    };
     if (!output) {
         target.ApplyTo(m_Data);
         m_pCurIn = &m_Data.GetIn(n);
-        for (int b = 0; b < count; ++b)
-            if (ProgramBlocks::BuildFrame(m_Data, {false, n, b}) != was[static_cast<std::size_t>(b)])
-                SendInputBlock(b);
+        for (const ProgramSend& send : ProgramSendPlan::ForChannel(m_Data, changedBlocks())) {
+            if (send.wholeChannel)
+                SendProgramSend(send);
+            else
+                SendInputBlock(send.block.block);
+        }
         return;
     }
     CAudio_OutData& out = m_Data.GetOut(n);
@@ -302,21 +315,25 @@ void CVexoDlg::RestoreChannel(const CChannelSnapshot& target) {
     out.GetHighPass().SetStoredIndex(hpSent);
     out.GetLowPass().SetStoredIndex(lpSent);
     m_pCurOut = &out;
+    const std::vector<ProgramBlock> changed = changedBlocks();
+    if (!CrossoverNeedsSteps(out)) {
+        const std::vector<ProgramSend> sends = ProgramSendPlan::ForChannel(m_Data, changed);
+        if (sends.size() == 1 && sends.front().wholeChannel) {
+            SendProgramSend(sends.front());
+            return;
+        }
+    }
     bool crossoverSent = false;
-    for (int b = 0; b < count; ++b) {
-        if (ProgramBlocks::BuildFrame(m_Data, {true, n, b}) == was[static_cast<std::size_t>(b)])
-            continue;
-        if (b == out.GetCrossoverBlock()) {
+    for (const ProgramBlock& block : changed) {
+        if (block.block == out.GetCrossoverBlock()) {
             SendRestoredCrossover();
             crossoverSent = true;
         } else {
-            SendOutputBlock(b);
+            SendOutputBlock(block.block);
         }
     }
-    if (!crossoverSent) {
-        out.GetHighPass().SetStoredIndex(out.GetHighPass().GetFreqIndex());
-        out.GetLowPass().SetStoredIndex(out.GetLowPass().GetFreqIndex());
-    }
+    if (!crossoverSent)
+        out.NoteCrossoverSent();
 }
 
 // The crossover goes back as a drag takes it: a long way in steps the processor can follow.

@@ -79,14 +79,15 @@ void CVexoDlg::SendDifferencesAgain() {
     const auto differences = verified->Differences();
     for (const int slot : verified->Slots()) {
         if (slot == 0) {
-            // The running settings take single blocks, as an edit would send them. Both sides
-            // pass through the same setters first, so that only settings make blocks differ.
+            // The running settings take single blocks, as an edit would send them, or a
+            // channel's whole record where that is fewer frames. Both sides pass through the
+            // same setters first, so that only settings make blocks differ.
             auto processor = std::make_unique<CAudio_Data>();
             auto sent = std::make_unique<CAudio_Data>();
             CopySettings(*verified->Received(slot), *processor);
             CopySettings(*verified->Sent(slot), *sent);
-            for (const ProgramBlock& block : ProgramBlocks::Differing(*processor, *sent))
-                SendProgramBlock(block);
+            for (const ProgramSend& send : ProgramSendPlan::Plan(*processor, *sent))
+                SendProgramSend(send);
             VerifyAfterSend(0, m_Data);
             continue;
         }

@@ -2,7 +2,9 @@
 // window, timers and pseudo-terminal, in Standard (arg 0) and Fast (arg 1) line pacing: wall
 // time and pacing ticks until "Successful". The line itself carries the transfer's 2,060 bytes
 // in about 2.2 s. The second argument 1 reaches the simulator as rfc2217://127.0.0.1:PORT through
-// a real ser2net (skipped where ser2net is not installed).
+// a real ser2net (skipped where ser2net is not installed). Then an A/B switch that changes
+// every block of the program: frames and wall time until the processor has acknowledged the
+// last one.
 #include "app/CVexoDlg.h"
 #include "dialogs/CConnectionDlg.h"
 #include "platform/CUiPlatform.h"
@@ -70,12 +72,17 @@ struct Sim {
     }
 };
 
-void BM_FullConnectionAt9600Baud(benchmark::State& state) {
+// One application for every benchmark of the program, made on first use.
+void UseApplication() {
     static int argc = 1;
     static char name[] = "connection_bench";
     static char* argv[] = {name, nullptr};
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static QApplication app(argc, argv);
+}
+
+void BM_FullConnectionAt9600Baud(benchmark::State& state) {
+    UseApplication();
     for (auto _ : state) {
         Sim sim;
         if (sim.port.empty()) {
@@ -127,5 +134,72 @@ BENCHMARK(BM_FullConnectionAt9600Baud)
     ->Args({0, 1})
     ->Args({1, 1})
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Every block of every channel different from what the processor runs.
+void ChangeEverything(CAudio_Data& d) {
+    for (int i = 0; i < d.GetInCount(); ++i) {
+        d.GetIn(i).SetName("In" + std::to_string(i));
+        d.GetIn(i).SetDelay(20 + i);
+        for (int b = 0; b < 6; ++b)
+            d.GetIn(i).GetBand(b).SetGainIndex(220 + b);
+    }
+    for (int o = 0; o < d.GetOutCount(); ++o) {
+        CAudio_OutData& out = d.GetOut(o);
+        out.SetName("Out" + std::to_string(o));
+        out.SetGain(static_cast<std::uint8_t>(110 + o));
+        out.SetLimThreshold(30);
+        out.GetHighPass().SetFreqIndex(40);
+        for (int b = 0; b < 6; ++b)
+            out.GetBand(b).SetGainIndex(180 + b);
+    }
+}
+
+// Runs the loop until done() holds, at most boundMs.
+template <class Done> void RunUntil(Done done, int boundMs) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(boundMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void BM_FullSwitchAt9600Baud(benchmark::State& state) {
+    UseApplication();
+    for (auto _ : state) {
+        Sim sim;
+        if (sim.port.empty()) {
+            state.SkipWithError("dspsim did not start");
+            return;
+        }
+        CountingDlg dlg;
+        dlg.SetFastPacing(state.range(0) != 0);
+        CUiPlatform::SetMessageBoxHandler([](QWidget*, const QString&, QMessageBox::Icon,
+                                             const QString&) {});
+        if (!dlg.ConnectTo(sim.port, CConnectionDlg::DirectionPcToDevice)) {
+            state.SkipWithError("could not open the simulator's port");
+            return;
+        }
+        CCommand& command = dlg.GetCommand();
+        const auto drained = [&] { return command.IsQueueEmpty() && command.IsReady(); };
+        RunUntil([&] { return drained() && !dlg.IsVerifying(); }, 60000);
+        dlg.SwitchProgramAB(); // B: a copy of A
+        ChangeEverything(dlg.GetData());
+        const std::size_t queued = command.GetQueueSize();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        dlg.SwitchProgramAB(); // back to A: everything differs
+        const std::size_t frames = command.GetQueueSize() - queued;
+        RunUntil(drained, 120000);
+        state.SetIterationTime(static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
+        state.counters["frames"] = static_cast<double>(frames);
+        CUiPlatform::SetMessageBoxHandler({});
+    }
+}
+
+BENCHMARK(BM_FullSwitchAt9600Baud)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

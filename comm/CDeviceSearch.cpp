@@ -3,15 +3,23 @@
 #include "comm/CCommand.h"
 #include "comm/CReplyMatch.h"
 #include "model/DeviceIds.h"
+#include "model/FrameBuilder.h"
 
 #include <array>
+#include <optional>
 
 namespace {
 // Process-wide like the table of found IDs that they qualify.
 std::array<bool, kDeviceIdCount> s_aSuspect{};
 std::uint64_t s_nDamagedSeen = 0;
 int s_nProbeInFlight = 0; // ID of the probe last written, 0 before the first
+int s_nFirstId = 0;       // of the search under way
 std::vector<std::string> s_WrongReplies;
+// Fast pacing: when the probe in flight was written, whether its wait was extended, and when
+// the answer to the one before was first seen.
+CDeviceSearch::Clock::time_point s_SentAt;
+bool s_bExtended = false;
+std::optional<CDeviceSearch::Clock::time_point> s_AnsweredAt;
 
 // A damaged frame since the last look belongs to the probe that was on the line.
 void NoteDamage(const CCommand& command) {
@@ -34,51 +42,137 @@ void CDeviceSearch::Begin(CCommand& command, std::uint8_t from, std::uint8_t to)
     command.ResetSearchAnswers();
     s_nDamagedSeen = command.GetDamagedFrames();
     s_nProbeInFlight = 0;
+    s_nFirstId = from;
     s_WrongReplies.clear();
+    s_bExtended = false;
+    s_AnsweredAt.reset();
     for (int id = from; id <= to; ++id)
         command.QueueSearchProbe(static_cast<std::uint8_t>(id));
 }
 
+namespace {
+// An echoing line ends the search: no answer could be told from the probe.
+bool EndOnEcho(CCommand& command, SearchTickResult& result) {
+    NoteDamage(command);
+    if (!command.IsEchoed())
+        return false;
+    s_WrongReplies.assign(1, "the line echoes every probe");
+    command.ClearQueue();
+    command.SetReady(true);
+    result.ended = true;
+    result.echo = true;
+    return true;
+}
+
+// Answered at every try, but never as asked: given up like a silent probe.
+bool DropOverAnswered(CCommand& command, QueuedFrame& head, std::uint8_t lastId,
+                      SearchTickResult& result) {
+    if (head.m_nRetries <= CDeviceSearch::kMaxRetries)
+        return false;
+    NoteWrongReply(head);
+    result.ended = head.m_nProgressStep == lastId;
+    command.DropHead();
+    return true;
+}
+
+// A search answer that arrives after its probe was given up still names the ID that sent it:
+// that ID is found, and the probe on the line keeps waiting for its own answer.
+bool TakeLateAnswer(CCommand& command, QueuedFrame& head) {
+    const Frame& reply = head.m_LastWrongReply;
+    if (reply.size() <= frame::kHeaderSize || reply[frame::kCodePos] != frame::kSearch ||
+        reply[frame::kLengthPos] < 1)
+        return false;
+    const int id = reply[frame::kHeaderSize];
+    if (id < s_nFirstId || id >= head.m_nProgressStep || g_DeviceIdTable[static_cast<std::size_t>(id - 1)] != 0)
+        return false;
+    g_DeviceIdTable[static_cast<std::size_t>(id - 1)] = static_cast<std::uint16_t>(id);
+    head.m_LastWrongReply.clear();
+    --head.m_nRetries;
+    command.SetReady(false);
+    return true;
+}
+
+// A probe whose wait ran out: dropped, and sending re-armed.
+void DropSilent(CCommand& command, QueuedFrame& head, std::uint8_t lastId,
+                SearchTickResult& result) {
+    if (!head.m_LastWrongReply.empty())
+        NoteWrongReply(head);
+    result.ended = head.m_nProgressStep == lastId;
+    command.DropHead();
+    command.SetReady(true);
+}
+
+void SendProbe(CCommand& command, QueuedFrame& head, SearchTickResult& result) {
+    result.progress = true;
+    result.progressStep = head.m_nProgressStep;
+    s_nProbeInFlight = head.m_nProgressStep;
+    command.SendHead();
+}
+} // namespace
+
 SearchTickResult CDeviceSearch::Tick(CCommand& command, std::uint8_t lastId) {
     SearchTickResult result;
-    NoteDamage(command);
-    if (command.IsEchoed()) {
-        s_WrongReplies.assign(1, "the line echoes every probe");
-        command.ClearQueue();
-        command.SetReady(true);
-        result.ended = true;
-        result.echo = true;
+    if (EndOnEcho(command, result))
         return result;
-    }
     QueuedFrame* head = command.GetHead();
     if (command.IsReady()) {
         if (head == nullptr)
             return result;
-        // Answered at every try, but never as asked: given up like a silent probe.
-        if (head->m_nRetries > kMaxRetries) {
-            NoteWrongReply(*head);
-            result.ended = head->m_nProgressStep == lastId;
-            command.DropHead();
+        if (DropOverAnswered(command, *head, lastId, result))
             return result;
-        }
-        result.progress = true;
-        result.progressStep = head->m_nProgressStep;
-        s_nProbeInFlight = head->m_nProgressStep;
-        command.SendHead();
+        SendProbe(command, *head, result);
         return result;
     }
     if (head == nullptr)
         return result;
     ++head->m_nRetries;
     command.SendHead();
-    if (head->m_nRetries > kMaxRetries) {
-        if (!head->m_LastWrongReply.empty())
-            NoteWrongReply(*head);
-        const bool wasLast = head->m_nProgressStep == lastId;
-        command.DropHead();
-        command.SetReady(true);
-        result.ended = wasLast;
+    if (head->m_nRetries > kMaxRetries)
+        DropSilent(command, *head, lastId, result);
+    return result;
+}
+
+SearchTickResult CDeviceSearch::Poll(CCommand& command, std::uint8_t lastId, Clock::time_point now) {
+    SearchTickResult result;
+    if (EndOnEcho(command, result))
+        return result;
+    QueuedFrame* head = command.GetHead();
+    if (head == nullptr)
+        return result;
+    const auto send = [&] {
+        SendProbe(command, *head, result);
+        s_SentAt = now;
+        s_bExtended = false;
+        s_AnsweredAt.reset();
+    };
+    if (command.IsReady() && TakeLateAnswer(command, *head))
+        return result;
+    if (command.IsReady()) {
+        if (DropOverAnswered(command, *head, lastId, result))
+            return result;
+        // A reply came in: the processor gets a moment to turn before the next probe.
+        if (s_nProbeInFlight != 0) {
+            if (!s_AnsweredAt)
+                s_AnsweredAt = now;
+            if (now - *s_AnsweredAt < std::chrono::milliseconds(kFastGapMs))
+                return result;
+        }
+        send();
+        return result;
     }
+    if (now - s_SentAt < std::chrono::milliseconds(kFastWaitMs))
+        return result;
+    // Bytes of a frame on their way: the answer is late, not missing.
+    if (!s_bExtended && command.GetCollectedSize() > 0) {
+        s_bExtended = true;
+        s_SentAt = now;
+        return result;
+    }
+    DropSilent(command, *head, lastId, result);
+    // The line has been quiet for the whole wait: the next probe goes at once.
+    head = command.GetHead();
+    if (!result.ended && head != nullptr)
+        send();
     return result;
 }
 

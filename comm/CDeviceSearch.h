@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,16 +19,37 @@ struct SearchTickResult {
 // the port, registers its search window (the answer of ID 250 ends the search there) and calls
 // Finish at the end. Between ticks it watches for damaged replies and repeated answers, which
 // betray two processors with one ID.
+//
+// In Fast pacing the caller polls instead (Poll, every kFastPollMs): the next probe follows an
+// answer after a short gap, and an ID that stays silent is given up kFastWaitMs after its probe
+// was written, the time a probe and its answer take on a 9600 baud line plus a margin.
 class CDeviceSearch {
 public:
+    using Clock = std::chrono::steady_clock;
+
     static constexpr int kPeriodMs = 30;
     static constexpr int kMaxRetries = 3; // the fourth silent tick drops the probe
+
+    // A byte on the line is 10 bits (start, 8 data, stop): 1.04 ms at 9600 baud. A probe and its
+    // answer are each three 0xFF bytes and a 10-byte frame: 26 bytes, 27.1 ms on the wire.
+    static constexpr int kLineBaud = 9600;
+    static constexpr int kRoundTripBytes = 2 * (3 + 10);
+    static constexpr int kRoundTripMs = (kRoundTripBytes * 10 * 1000 + kLineBaud - 1) / kLineBaud;
+    // The processor's turn from listening to answering, a USB adapter's latency timer at 1 ms
+    // and the scheduling of a busy PC. An answer already arriving at the deadline gets one more
+    // wait, so an adapter left at its 16 ms default still delivers in time.
+    static constexpr int kFastMarginMs = 12;
+    static constexpr int kFastWaitMs = kRoundTripMs + kFastMarginMs; // 40 ms
+    static constexpr int kFastPollMs = 5;
+    static constexpr int kFastGapMs = 5; // after an answer, before the next probe
     static constexpr std::uint8_t kFirstId = 1;
     static constexpr std::uint8_t kLastId = 250;
 
     // Empties the table of found IDs and queues a probe for each ID from..to (ascending).
     static void Begin(CCommand& command, std::uint8_t from = kFirstId, std::uint8_t to = kLastId);
     static SearchTickResult Tick(CCommand& command, std::uint8_t lastId = kLastId);
+    // Fast pacing's tick, polled every kFastPollMs with the time now.
+    static SearchTickResult Poll(CCommand& command, std::uint8_t lastId, Clock::time_point now);
     // True once every probe has been answered or dropped (the answer of the last probe ends a
     // search that stops below ID 250, which sends no end message).
     static bool IsDone(const CCommand& command);

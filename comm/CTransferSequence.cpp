@@ -36,8 +36,10 @@ void CTransferSequence::QueueSendLive(CCommand& command, CAudio_Data& live,
         input.SetOn(0);
         command.QueueFrame(input.BuildSettingsFrame(), kUntracked);
     }
-    for (int out = 0; out < live.GetOutCount(); ++out)
+    for (int out = 0; out < live.GetOutCount(); ++out) {
         command.QueueFrame(live.BuildStoreOutputChannel(out, 0), kTracked, false, step++);
+        live.GetOut(out).NoteCrossoverSent();
+    }
     for (int in = 0; in < live.GetInCount(); ++in)
         live.GetIn(in).SetOn(wasOn.at(static_cast<std::size_t>(in)));
     for (int in = 0; in < live.GetInCount(); ++in)

@@ -19,6 +19,9 @@ struct CPortEntry {
     int m_nInterface = -1;  // USB interface of a device with several ports; -1 when unknown
     bool m_bMayOpen = true; // this user has read and write access to the node
     bool m_bSimulator = false; // a running simulator registered it
+    // How long an FTDI adapter holds received bytes before passing them on (its latency_timer,
+    // in ms); -1 where the adapter has none.
+    int m_nLatencyTimerMs = -1;
 
     bool operator==(const CPortEntry&) const = default;
 };

@@ -95,6 +95,24 @@ int ReadInterfaceNumber(const fs::path& interfaceDir) {
     return *end == '\0' && value <= 0xFF ? static_cast<int>(value) : -1;
 }
 
+// The latency timer sits on the usb-serial port the tty hangs from, or one level up when the
+// tty has a class folder of its own; never above the USB device itself.
+int ReadLatencyTimer(const fs::path& device, const fs::path& usbDevice) {
+    std::error_code ec;
+    fs::path dir = fs::canonical(device, ec);
+    for (int depth = 0; !ec && depth <= kMaxUsbDepth && !dir.empty() && dir != usbDevice;
+         ++depth, dir = dir.parent_path()) {
+        const auto text = ReadAttribute(dir / "latency_timer");
+        if (!text)
+            continue;
+        char* end = nullptr;
+        const long value = std::strtol(text->c_str(), &end, 10);
+        return !text->empty() && *end == '\0' && value >= 0 && value <= 255 ? static_cast<int>(value)
+                                                                            : -1;
+    }
+    return -1;
+}
+
 // Adapters of the same model get their serial number, and ports of one adapter their
 // interface, in the description.
 void TellAlike(std::vector<CPortEntry>& list) {
@@ -272,6 +290,7 @@ std::optional<CPortEntry> CPortList::ReadSysfsPort(const std::string& name) cons
         entry.m_nProductId = ReadHexId(usb->device / "idProduct");
         entry.m_strSerialNumber = ReadAttribute(usb->device / "serial").value_or("");
         entry.m_nInterface = ReadInterfaceNumber(usb->interface);
+        entry.m_nLatencyTimerMs = ReadLatencyTimer(device, usb->device);
     }
     return entry;
 }

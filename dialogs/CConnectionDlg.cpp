@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include <algorithm>
 
@@ -37,6 +38,9 @@ QString PortDetails(const CPortEntry& e) {
                     .arg(e.m_nProductId, 4, 16, QLatin1Char('0'));
     if (!e.m_strSerialNumber.empty())
         text += QStringLiteral("  serial ") + QString::fromStdString(e.m_strSerialNumber);
+    // Above 1 ms every reply waits in the adapter; the package's udev rule sets 1 ms.
+    if (e.m_nLatencyTimerMs >= 0)
+        text += QStringLiteral("  latency timer %1 ms").arg(e.m_nLatencyTimerMs);
     if (!e.m_strStableName.empty())
         text += QLatin1Char('\n') + QString::fromStdString(e.m_strStableName);
     if (!e.m_bMayOpen)
@@ -67,7 +71,7 @@ CConnectionDlg::CConnectionDlg(CCommand& command, ICommandOwner* notifyOwner, in
       m_nPortNo(portNo), m_strPortName(std::move(portName)), m_Lister(std::move(lister)) {
     setWindowTitle(QStringLiteral("Connection"));
     CreateControls();
-    setFixedSize(380, 262);
+    setFixedSize(380, 290);
 }
 
 CConnectionDlg::~CConnectionDlg() {
@@ -105,39 +109,59 @@ void CConnectionDlg::CreateControls() {
                                                   QStringLiteral("Search_id"), this);
     search.setGeometry(184, 84, 90, 24);
     connect(&search, &QPushButton::clicked, this, [this] { OnSearch(); });
+    // The IDs to probe: all of them by default, fewer when the installer knows the rack.
+    m_pRangeCaption = std::make_unique<QLabel>(QStringLiteral("IDs"), this);
+    m_pRangeCaption->setGeometry(16, 112, 60, 24);
+    auto& from = m_Controls.Create<QSpinBox>(kSearchFrom, QStringLiteral("First ID to search"), this);
+    from.setGeometry(80, 112, 58, 24);
+    m_pRangeTo = std::make_unique<QLabel>(QStringLiteral("to"), this);
+    m_pRangeTo->setGeometry(144, 112, 20, 24);
+    auto& to = m_Controls.Create<QSpinBox>(kSearchTo, QStringLiteral("Last ID to search"), this);
+    to.setGeometry(166, 112, 58, 24);
+    for (QSpinBox* box : {&from, &to})
+        box->setRange(CDeviceSearch::kFirstId, CDeviceSearch::kLastId);
+    from.setValue(CDeviceSearch::kFirstId);
+    to.setValue(CDeviceSearch::kLastId);
+    // The range never turns round: each end holds the other back.
+    connect(&from, &QSpinBox::valueChanged, &to, [&to](int v) { to.setMinimum(v); });
+    connect(&to, &QSpinBox::valueChanged, &from, [&from](int v) { from.setMaximum(v); });
+    m_pFound = std::make_unique<QLabel>(this);
+    m_pFound->setObjectName(QStringLiteral("foundIds"));
+    m_pFound->setGeometry(232, 112, 132, 24);
+
     auto& progress = m_Controls.Create<CGradientProgressCtrl>(
         kSearchProgress, QStringLiteral("Search progress"), this);
-    progress.setGeometry(16, 116, 348, 14);
+    progress.setGeometry(16, 144, 348, 14);
     // Where the progress bar was: both never show at once.
     m_pDuplicates = std::make_unique<QLabel>(this);
     m_pDuplicates->setObjectName(QStringLiteral("duplicateIds"));
-    m_pDuplicates->setGeometry(16, 112, 348, 22);
+    m_pDuplicates->setGeometry(16, 140, 348, 22);
     m_pDuplicates->setStyleSheet(QStringLiteral("color: #b00000"));
     m_pDuplicates->hide();
 
     auto& pcToDevice = m_Controls.Create<QRadioButton>(
         kRadioPcToDevice, QStringLiteral("PC->Device"), QStringLiteral("PC->Device"), this);
-    pcToDevice.setGeometry(24, 140, 140, 22);
+    pcToDevice.setGeometry(24, 168, 140, 22);
     auto& deviceToPc = m_Controls.Create<QRadioButton>(
         kRadioDeviceToPc, QStringLiteral("Device->PC"), QStringLiteral("Device->PC"), this);
-    deviceToPc.setGeometry(184, 140, 140, 22);
+    deviceToPc.setGeometry(184, 168, 140, 22);
     deviceToPc.setChecked(true);
 
     m_pNotice = std::make_unique<QLabel>(this);
     m_pNotice->setObjectName(QStringLiteral("accessNotice"));
-    m_pNotice->setGeometry(16, 166, 348, 48);
+    m_pNotice->setGeometry(16, 194, 348, 48);
     m_pNotice->setWordWrap(true);
     m_pNotice->setStyleSheet(QStringLiteral("color: #b00000"));
     m_pNotice->hide();
 
     auto& ok = m_Controls.Create<QPushButton>(IDOK, QStringLiteral("OK"), QStringLiteral("OK"),
                                               this);
-    ok.setGeometry(184, 222, 84, 26);
+    ok.setGeometry(184, 250, 84, 26);
     ok.setDefault(true);
     connect(&ok, &QPushButton::clicked, this, [this] { OnOK(); });
     auto& cancel = m_Controls.Create<QPushButton>(IDCANCEL, QStringLiteral("Cancel"),
                                                   QStringLiteral("Cancel"), this);
-    cancel.setGeometry(280, 222, 84, 26);
+    cancel.setGeometry(280, 250, 84, 26);
     connect(&cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 
@@ -228,6 +252,11 @@ void CConnectionDlg::ShowPortDetails() {
     m_pDetails->setText(i < m_Ports.size() ? PortDetails(m_Ports[i]) : QString());
 }
 
+LinePacing CConnectionDlg::SearchPacing() const {
+    const auto it = m_PacingByPort.find(m_strPortName);
+    return it != m_PacingByPort.end() ? it->second : m_OtherPacing;
+}
+
 bool CConnectionDlg::TakeTypedPort() {
     const QComboBox* combo = GetDlgItemAs<QComboBox>(kPortCombo);
     if (combo == nullptr)
@@ -254,29 +283,41 @@ bool CConnectionDlg::TakeTypedPort() {
 void CConnectionDlg::OnSearch() {
     if (!TakeTypedPort())
         return;
-    if (m_Command.OpenPort(m_strPortName, m_pNotifyOwner)) {
+    const auto from = static_cast<std::uint8_t>(GetDlgItemAs<QSpinBox>(kSearchFrom)->value());
+    m_nSearchTo = static_cast<std::uint8_t>(GetDlgItemAs<QSpinBox>(kSearchTo)->value());
+    m_SearchPacing = SearchPacing();
+    m_bSearchOpen = m_Command.OpenPort(m_strPortName, m_pNotifyOwner);
+    if (m_bSearchOpen) {
         m_Command.SetSearchWindow(this);
-        CDeviceSearch::Begin(m_Command);
+        CDeviceSearch::Begin(m_Command, from, m_nSearchTo);
     }
     m_bSearching = true;
+    m_Shown.clear();
     m_pDuplicates->hide();
-    WithItem<CGradientProgressCtrl>(kSearchProgress, [](CGradientProgressCtrl& p) {
-        p.SetRange(CDeviceSearch::kFirstId, CDeviceSearch::kLastId);
+    ShowFound();
+    WithItem<CGradientProgressCtrl>(kSearchProgress, [&](CGradientProgressCtrl& p) {
+        p.SetRange(from, m_nSearchTo);
         p.SetPos(0);
     });
     ShowItem(kSearchProgress, true);
-    SetTimer(kSearchTimer, CDeviceSearch::kPeriodMs);
+    SetTimer(kSearchTimer, m_SearchPacing == LinePacing::Fast ? CDeviceSearch::kFastPollMs
+                                                              : CDeviceSearch::kPeriodMs);
 }
 
 void CConnectionDlg::OnTimer(int id) {
     if (id != kSearchTimer)
         return;
-    const SearchTickResult r = CDeviceSearch::Tick(m_Command);
+    const SearchTickResult r =
+        m_SearchPacing == LinePacing::Fast
+            ? CDeviceSearch::Poll(m_Command, m_nSearchTo, CDeviceSearch::Clock::now())
+            : CDeviceSearch::Tick(m_Command, m_nSearchTo);
     if (r.progress)
         WithItem<CGradientProgressCtrl>(kSearchProgress, [&r](CGradientProgressCtrl& p) {
             p.SetPos(r.progressStep);
         });
-    if (r.ended)
+    ShowFound();
+    // A range that stops below 250 has no end message: its last answer empties the queue.
+    if (r.ended || (m_bSearchOpen && CDeviceSearch::IsDone(m_Command)))
         EndSearch();
 }
 
@@ -284,11 +325,31 @@ void CConnectionDlg::OnSearchAnswered() {
     EndSearch();
 }
 
+void CConnectionDlg::ShowFound() {
+    const std::vector<std::uint8_t> found = CDeviceSearch::FoundIds();
+    if (m_bSearching && found != m_Shown) {
+        m_Shown = found;
+        WithItem<QComboBox>(kIdCombo, [&found](QComboBox& ids) {
+            ids.clear();
+            for (const std::uint8_t id : found)
+                ids.addItem(QString::number(id));
+        });
+    }
+    QStringList ids;
+    for (const std::uint8_t id : found)
+        ids << QString::number(id);
+    m_pFound->setText(found.empty() ? QStringLiteral("none found")
+                                    : QStringLiteral("%1 found: %2").arg(found.size()).arg(ids.join(", ")));
+    m_pFound->setToolTip(m_pFound->text());
+}
+
 void CConnectionDlg::EndSearch() {
     KillTimer(kSearchTimer);
     CDeviceSearch::Finish(m_Command);
     m_bSearching = false;
+    m_bSearchOpen = false;
     FillIds();
+    ShowFound();
     ShowItem(kSearchProgress, false);
 }
 
@@ -306,6 +367,7 @@ void CConnectionDlg::OnOK() {
         m_Command.SetSearchWindow(nullptr);
         m_Command.ClearQueue();
         m_bSearching = false;
+        m_bSearchOpen = false;
     }
     m_nDirection = GetDlgItemAs<QRadioButton>(kRadioPcToDevice)->isChecked()
                        ? DirectionPcToDevice
@@ -320,5 +382,6 @@ void CConnectionDlg::OnCancel() {
     m_Command.SetSearchWindow(nullptr);
     m_Command.ClearQueue();
     m_bSearching = false;
+    m_bSearchOpen = false;
     EndDialog(IDCANCEL);
 }

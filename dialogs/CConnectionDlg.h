@@ -1,11 +1,13 @@
 #pragma once
 
+#include "comm/CPaceClock.h"
 #include "comm/ISearchWindow.h"
 #include "comm/PortEntry.h"
 #include "platform/CDlgDialog.h"
 
 #include <QLabel>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,7 +20,7 @@ class ICommandOwner;
 // The "Connection" dialog (template 163): which port, which device ID, the direction of the
 // first transfer, and the search for the processors on the line. Controls by ID: port combo
 // 1104, device-ID combo 1105, radios 1109 "PC->Device" and 1110 "Device->PC", button 1280
-// "Search_id", progress bar 1281, OK (1) and Cancel (2).
+// "Search_id", progress bar 1281, the searched ID range 1282..1283, OK (1) and Cancel (2).
 class CConnectionDlg : public CDlgDialog, public ISearchWindow {
     Q_OBJECT
 
@@ -30,6 +32,8 @@ public:
     static constexpr int kRadioDeviceToPc = 1110;
     static constexpr int kSearch = 1280;
     static constexpr int kSearchProgress = 1281;
+    static constexpr int kSearchFrom = 1282;
+    static constexpr int kSearchTo = 1283;
     static constexpr int kSearchTimer = 1;
     enum { DirectionPcToDevice = 0, DirectionDeviceToPc = 1 };
 
@@ -50,7 +54,16 @@ public:
     // Network ports used before (tcp://HOST:PORT and the like), listed after the local ports.
     // Call before DoModal. A new one is typed into the port list.
     void SetNetworkPorts(std::vector<std::string> ports) { m_NetworkPorts = std::move(ports); }
+    // The pacing chosen for each port (by GetPortName's name) and for the others; a Fast port is
+    // searched at Fast pacing's short wait. Call before DoModal.
+    void SetPacing(std::map<std::string, LinePacing> byPort, LinePacing others) {
+        m_PacingByPort = std::move(byPort);
+        m_OtherPacing = others;
+    }
+    LinePacing SearchPacing() const;
     const std::vector<CPortEntry>& GetPorts() const { return m_Ports; }
+    // "2 found: 3, 7", while a search runs too; empty before the first search.
+    QString GetFoundText() const { return m_pFound->text(); }
     // The text about this user's access to the ports; empty when there is nothing to say.
     QString GetAccessNotice() const { return m_pNotice->text(); }
     // The warning about IDs the last search suspects of being shared; empty when none.
@@ -72,6 +85,8 @@ private:
     void FillIds();
     void SelectIdForPort();
     void EndSearch();
+    // Lists the IDs found so far in the ID list and counts them.
+    void ShowFound();
     void OnPortChosen(int index);
     void ShowPortDetails();
     // A port name typed into the list instead of chosen: taken when it is a well-formed
@@ -87,10 +102,19 @@ private:
     std::vector<CPortEntry> m_Ports;
     std::map<std::string, int> m_IdsUsedLast;
     std::vector<std::string> m_NetworkPorts;
+    std::map<std::string, LinePacing> m_PacingByPort;
+    LinePacing m_OtherPacing = LinePacing::Standard;
     bool m_bSearching = false;
+    bool m_bSearchOpen = false; // the search's port opened: its end can come from the queue
+    LinePacing m_SearchPacing = LinePacing::Standard;
+    std::uint8_t m_nSearchTo = 250;
+    std::vector<std::uint8_t> m_Shown; // IDs in the list while a search runs
     std::unique_ptr<QLabel> m_pPortCaption;
     std::unique_ptr<QLabel> m_pIdCaption;
     std::unique_ptr<QLabel> m_pDetails;
     std::unique_ptr<QLabel> m_pNotice;
     std::unique_ptr<QLabel> m_pDuplicates;
+    std::unique_ptr<QLabel> m_pRangeCaption;
+    std::unique_ptr<QLabel> m_pRangeTo;
+    std::unique_ptr<QLabel> m_pFound;
 };

@@ -45,3 +45,8 @@ void CAudio_OutData::Serialize(CArchive& ar) {
     ar.Transfer(m_nChannel, "output channel number");
     m_EQ.Serialize(ar);
 }
+
+void CAudio_OutData::NoteCrossoverSent() {
+    for (CFilter* filter : {&GetHighPass(), &GetLowPass()})
+        filter->SetStoredIndex(filter->GetFreqIndex());
+}

@@ -45,6 +45,9 @@ public:
     std::uint8_t GetSettingsBlock() const { return m_byBlockSettings; }
     std::uint8_t GetLimiterBlock() const { return m_byBlockLimiter; }
     int GetCrossoverBlock() const { return GetHighPass().GetBandNo(); }
+    // A whole record went out: it carries each crossover filter's frequency code, which is now
+    // the index the processor runs and the one the next stepped change starts from.
+    void NoteCrossoverSent();
     void SetChannel(std::uint8_t n) { m_nChannel = n; }
     std::uint8_t GetChannel() const { return m_nChannel; }
     std::uint8_t GetUnit() const { return m_byUnit; }

@@ -145,8 +145,12 @@ CDeviceLink::Outcome CDeviceLink::RunSearch(std::uint8_t from, std::uint8_t to,
     m_Command.SetSearchWindow(this);
     CDeviceSearch::Begin(m_Command, from, to);
     m_bSearching = true;
-    const int timer = m_Loop.StartTimer(CDeviceSearch::kPeriodMs, [&] {
-        const SearchTickResult r = CDeviceSearch::Tick(m_Command, to);
+    // Fast pacing polls, so that an answer or a silent ID's short deadline is acted on at once.
+    const bool fast = m_PaceClock.Pacing() == LinePacing::Fast;
+    const int period = fast ? CDeviceSearch::kFastPollMs : CDeviceSearch::kPeriodMs;
+    const int timer = m_Loop.StartTimer(period, [&] {
+        const SearchTickResult r = fast ? CDeviceSearch::Poll(m_Command, to, CDeviceSearch::Clock::now())
+                                        : CDeviceSearch::Tick(m_Command, to);
         if (r.progress && progress)
             progress(r.progressStep, to);
         if (r.echo)

@@ -1,9 +1,10 @@
 #include "tools/CDspctl.h"
-#include "model/DeviceIds.h"
 
+#include "comm/CDeviceSearch.h"
 #include "comm/CPaceClock.h"
 #include "comm/CPacer.h"
 #include "comm/Serial/SerialTrace.h"
+#include "model/DeviceIds.h"
 #include "tools/CDecimal.h"
 #include "tools/CFileCommands.h"
 #include "tools/CFleetCommands.h"
@@ -42,14 +43,10 @@ CLI::Option* AddNumber(CLI::App* sub, const std::string& name, int& target, int 
     return sub->add_option(name, target, help)->transform(Decimal(min, max));
 }
 
-void AddPacing(CLI::App* sub, CLineCommands::Target& t) {
+void AddPacing(CLI::App* sub, LinePacing& pacing, const std::string& help) {
     sub->add_option_function<std::string>(
-           "--pacing",
-           [&t](const std::string& value) { t.pacing = *ParseLinePacing(value); },
-           "line pacing: standard (a frame every " + std::to_string(CPacer::kPeriodMs) +
-               " ms, the default) or fast (the next frame " +
-               std::to_string(CPaceClock::kFastGapMs) + " ms after the reply to the last one; " +
-               std::to_string(CPacer::kPeriodMs) + " ms without one still counts as silence)")
+           "--pacing", [&pacing](const std::string& value) { pacing = *ParseLinePacing(value); },
+           help)
         ->check(CLI::IsMember({std::string(LinePacingName(LinePacing::Standard)),
                                std::string(LinePacingName(LinePacing::Fast))}));
 }
@@ -80,7 +77,11 @@ void AddTarget(CLI::App* sub, CLineCommands::Target& t, std::string* ids = nullp
                 },
                 "ID[,ID...]|all"));
     }
-    AddPacing(sub, t);
+    AddPacing(sub, t.pacing,
+              "line pacing: standard (a frame every " + std::to_string(CPacer::kPeriodMs) +
+                  " ms, the default) or fast (the next frame " +
+                  std::to_string(CPaceClock::kFastGapMs) + " ms after the reply to the last one; " +
+                  std::to_string(CPacer::kPeriodMs) + " ms without one still counts as silence)");
 }
 
 void AddNoVerify(CLI::App* sub, CLineCommands::Target& t) {
@@ -125,7 +126,14 @@ int CDspctl::Run(int argc, char** argv) {
     search->add_option("--port,-p", port, "serial port")->required();
     AddNumber(search, "--from", from, kMinDeviceId, kMaxDeviceId, "first ID to probe");
     AddNumber(search, "--to", to, kMinDeviceId, kMaxDeviceId, "last ID to probe");
-    search->callback([&] { action = [&] { return CLineCommands::Search(port, from, to); }; });
+    LinePacing searchPacing = LinePacing::Standard;
+    AddPacing(search, searchPacing,
+              "line pacing: standard (four " + std::to_string(CDeviceSearch::kPeriodMs) +
+                  " ms ticks for each ID, the default) or fast (a silent ID is given up " +
+                  std::to_string(CDeviceSearch::kFastWaitMs) +
+                  " ms after its probe: probe and answer at 9600 baud and a margin)");
+    search->callback(
+        [&] { action = [&] { return CLineCommands::Search(port, from, to, searchPacing); }; });
 
     CLineCommands::Target target;
     std::string file, file2, name, channel;

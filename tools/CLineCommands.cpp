@@ -135,6 +135,8 @@ int CLineCommands::Ports(bool json) {
                 port["serial_number"] = CTextUtil::NameAsUtf8(e.m_strSerialNumber);
                 port["serial_number_hex"] = CTextUtil::Hex(e.m_strSerialNumber);
             }
+            if (e.m_nLatencyTimerMs >= 0)
+                port["latency_timer_ms"] = e.m_nLatencyTimerMs;
             out.push_back(port);
         }
         std::cout << out.dump(2) << '\n';
@@ -147,7 +149,11 @@ int CLineCommands::Ports(bool json) {
                       << (inUse[i]       ? "in-use"
                           : e.m_bMayOpen ? "may-open"
                                          : "no-access")
-                      << '\t' << CTextUtil::NameAsUtf8(e.m_strDescription) << '\n';
+                      << '\t' << CTextUtil::NameAsUtf8(e.m_strDescription) << '\t'
+                      << (e.m_nLatencyTimerMs >= 0
+                              ? "latency " + std::to_string(e.m_nLatencyTimerMs) + "ms"
+                              : std::string("-"))
+                      << '\n';
         }
     }
     if (!COutput::Flush("ports"))
@@ -158,7 +164,7 @@ int CLineCommands::Ports(bool json) {
                 std::to_string(list.size()) + (list.size() == 1 ? " port" : " ports") + " listed");
 }
 
-int CLineCommands::Search(const std::string& port, int from, int to) {
+int CLineCommands::Search(const std::string& port, int from, int to, LinePacing pacing) {
     if (from > to)
         return CSay::Line("search",
                           "--from " + std::to_string(from) + " is above --to " + std::to_string(to),
@@ -170,6 +176,7 @@ int CLineCommands::Search(const std::string& port, int from, int to) {
     CDeviceLink::Outcome outcome;
     {
         CProgressReporter progress("search", stderr);
+        link->SetPacing(pacing);
         outcome = link->RunSearch(
             static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to),
             [&](int step, int top) { progress.Update(step, top); }, found);

@@ -17,7 +17,8 @@ public:
     };
 
     static int Ports(bool json);
-    static int Search(const std::string& port, int from, int to);
+    static int Search(const std::string& port, int from, int to,
+                      LinePacing pacing = LinePacing::Standard);
     static int Read(const Target& target, const std::string& output);
     static int Write(const Target& target, const std::string& input);
     static int Backup(const Target& target, const std::string& output);

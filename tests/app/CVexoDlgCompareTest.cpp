@@ -1,3 +1,4 @@
+#include "ProgramChanges.h"
 #include "VerifySimFixture.h"
 
 #include "model/ProgramBlocks.h"
@@ -12,6 +13,8 @@ using namespace verifytest;
 
 namespace {
 
+using Counts = std::pair<std::size_t, std::size_t>;
+
 class CompareAgainstSimTest : public SimWindowTest {
 protected:
     // The processor runs the console's live program (program A), read-back included.
@@ -24,20 +27,24 @@ protected:
     QString Caption() const {
         return m_Dlg->GetAction(CVexoDlg::Act::SwitchAB)->text();
     }
-    // Edits-per-block frames the simulator received since the last call.
-    std::size_t NewEdits() {
-        const std::size_t all = CountIncoming('R');
-        const std::size_t fresh = all - m_nEditsSeen;
-        m_nEditsSeen = all;
+    // Frames that change the running settings (edits and whole channel records) since the
+    // last call, as "R" / "X" counts.
+    Counts NewFrames() {
+        const std::size_t edits = CountIncoming('R');
+        const std::size_t records = CountIncoming('X');
+        const Counts fresh{edits - m_nEditsSeen, records - m_nRecordsSeen};
+        m_nEditsSeen = edits;
+        m_nRecordsSeen = records;
         return fresh;
     }
     std::size_t m_nEditsSeen = 0;
+    std::size_t m_nRecordsSeen = 0;
 };
 
-TEST_F(CompareAgainstSimTest, SwitchSendsExactlyTheDifferingBlocks) {
+TEST_F(CompareAgainstSimTest, SwitchSendsTheDifferingBlocksOrWholeChannels) {
     Start();
     SendA();
-    NewEdits();
+    NewFrames();
     EXPECT_EQ(Caption(), QStringLiteral("A/B: Program A"));
 
     // B starts as a copy of A: the first switch sends nothing.
@@ -45,7 +52,7 @@ TEST_F(CompareAgainstSimTest, SwitchSendsExactlyTheDifferingBlocks) {
     Drain();
     EXPECT_EQ(m_Dlg->GetActiveProgramAB(), 1);
     EXPECT_EQ(Caption(), QStringLiteral("A/B: Program B"));
-    EXPECT_EQ(NewEdits(), 0u);
+    EXPECT_EQ(NewFrames(), Counts(0, 0));
     EXPECT_EQ(m_Dlg->GetGraph().GetGhostCurveCount(), 0) << "A and B are equal";
 
     // Edits go to the active program, B: one band of output 2, sent as an edit would.
@@ -55,7 +62,7 @@ TEST_F(CompareAgainstSimTest, SwitchSendsExactlyTheDifferingBlocks) {
     m_Dlg->ChooseOutput(1);
     m_Dlg->SendOutputBlock(ProgramBlocks::kOutputBandFirst + 2);
     Drain();
-    EXPECT_EQ(NewEdits(), 1u);
+    EXPECT_EQ(NewFrames(), Counts(1, 0));
 
     // Back to A through the Edit menu's action: exactly the one block, and the processor
     // runs A again.
@@ -63,39 +70,32 @@ TEST_F(CompareAgainstSimTest, SwitchSendsExactlyTheDifferingBlocks) {
     EXPECT_EQ(m_Dlg->GetActiveProgramAB(), 0);
     EXPECT_EQ(m_Dlg->GetStatus(), "Program A running: 1 block sent");
     Drain();
-    EXPECT_EQ(NewEdits(), 1u);
+    EXPECT_EQ(NewFrames(), Counts(1, 0));
     EXPECT_EQ(IncomingFrames().back(), "R:0:5:" + std::to_string(ProgramBlocks::kOutputBandFirst + 2));
     EXPECT_EQ(live.GetOut(1).GetBand(2).GetGainCode(), 200);
     ASSERT_NE(m_Dlg->GetInactiveProgram(), nullptr);
     EXPECT_EQ(m_Dlg->GetInactiveProgram()->GetOut(1).GetBand(2).GetGainCode(), 260);
     EXPECT_EQ(m_Dlg->GetGraph().GetGhostCurveCount(), 1) << "output 2's B curve behind";
 
-    // B changes everything: every block differs, and the switch sends each once.
+    // B changes everything: every block differs, and the switch sends each channel's whole
+    // record once instead of its 8 or 10 blocks.
     m_Dlg->SwitchProgramAB();
     Drain();
-    NewEdits();
-    for (int i = 0; i < live.GetInCount(); ++i) {
-        live.GetIn(i).SetName("In" + std::to_string(i));
-        live.GetIn(i).SetDelay(10 + i);
-        for (int b = 0; b < 6; ++b)
-            live.GetIn(i).GetBand(b).SetGainIndex(210 + b);
-    }
-    for (int o = 0; o < live.GetOutCount(); ++o) {
-        CAudio_OutData& out = live.GetOut(o);
-        out.SetName("Out" + std::to_string(o));
-        out.SetGain(static_cast<std::uint8_t>(100 + o));
-        out.SetLimThreshold(20);
-        out.GetLowPass().SetFreqIndex(200);
-        for (int b = 0; b < 6; ++b)
-            out.GetBand(b).SetGainIndex(190 - b);
-    }
+    NewFrames();
+    testsupport::ChangeEveryBlock(live);
     const std::size_t all = ProgramBlocks::All().size();
     auto a = std::make_unique<CAudio_Data>();
     a->CopyFrom(*m_Dlg->GetInactiveProgram());
     ASSERT_EQ(ProgramBlocks::Differing(*a, live).size(), all);
     m_Dlg->SwitchProgramAB(); // to A: the processor is told every block of A
+    EXPECT_EQ(m_Dlg->GetStatus(), "Program A running: 12 frames for " + std::to_string(all) +
+                                      " blocks sent");
     Drain();
-    EXPECT_EQ(NewEdits(), all);
+    EXPECT_EQ(NewFrames(), Counts(0, 12));
+    const auto frames = IncomingFrames();
+    for (int ch = 0; ch < 12; ++ch) // inputs first, as the blocks went
+        EXPECT_EQ(frames[frames.size() - 12 + static_cast<std::size_t>(ch)],
+                  "X:0:" + std::to_string(ch) + ":0");
 
     auto line = Release();
     ExpectRunning(*line, live);
@@ -133,20 +133,25 @@ TEST_F(CompareAgainstSimTest, SwitchFiguresThroughTheRealPacing) {
     // Done when the expected edits have reached the simulator; a meter request that happened
     // to be queued at the switch is not one of them. Extra edits would show in the count.
     const auto measure = [&](const char* what, std::size_t expected) {
-        NewEdits();
+        NewFrames();
         const auto t0 = std::chrono::steady_clock::now();
         m_Dlg->SwitchProgramAB();
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return CountIncoming('R') - m_nEditsSeen >= expected; }, 60000));
+            [&] {
+                return CountIncoming('R') + CountIncoming('X') - m_nEditsSeen - m_nRecordsSeen >=
+                       expected;
+            },
+            60000));
         const double s =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         QTest::qWait(3 * CVexoDlg::kSenderPeriodMs);
-        const std::size_t frames = NewEdits();
-        std::printf("[figure] A/B switch, %s: %zu frames, %.2f s\n", what, frames, s);
+        const Counts frames = NewFrames();
+        std::printf("[figure] A/B switch, %s: %zu frames (%zu records), %.2f s\n", what,
+                    frames.first + frames.second, frames.second, s);
         return frames;
     };
     live.GetOut(0).GetBand(1).SetGainIndex(240); // B differs from A in one band
-    EXPECT_EQ(measure("one band", 1), 1u);
+    EXPECT_EQ(measure("one band", 1), Counts(1, 0));
     for (int o = 0; o < live.GetOutCount(); ++o) { // A (now active) differs everywhere
         live.GetOut(o).SetName("Out" + std::to_string(o));
         live.GetOut(o).SetGain(static_cast<std::uint8_t>(110 + o));
@@ -161,7 +166,7 @@ TEST_F(CompareAgainstSimTest, SwitchFiguresThroughTheRealPacing) {
         for (int b = 0; b < 6; ++b)
             live.GetIn(i).GetBand(b).SetGainIndex(220 + b);
     }
-    EXPECT_EQ(measure("everything", ProgramBlocks::All().size()), ProgramBlocks::All().size());
+    EXPECT_EQ(measure("everything", 12), Counts(0, 12));
 }
 
 TEST_F(CompareAgainstSimTest, GraphShowsTheInactiveCurvesFaintly) {

@@ -17,6 +17,7 @@
 #include "platform/CUiPlatform.h"
 
 #include <QComboBox>
+#include <QSpinBox>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QRadioButton>
@@ -24,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+
+#include <algorithm>
 
 #include <csignal>
 #include <functional>
@@ -182,6 +185,50 @@ TEST_F(VexoDlgConnectionTest, SearchThroughTheDialogFindsBothProcessorsAtTheReal
     EXPECT_EQ(found, (std::vector<QString>{QStringLiteral("3"), QStringLiteral("7")}));
     EXPECT_EQ(g_CurrentDeviceId, 3);
     EXPECT_EQ(m_Dlg->m_bConnected, 0);
+}
+
+// Fast pacing's search of a range through the dialog's own timer at the real period, against
+// a 9600 baud line: the IDs are listed and counted as they answer, and the ones between are
+// given up at the short wait.
+TEST_F(VexoDlgConnectionTest, FastSearchOfARangeListsIdsAsTheyAnswer) {
+    const auto log = m_Dir.Path() / "search.log";
+    StartSim({"--ids", "3,7,12", "--baud", "--log", log.string()});
+    NewWindow();
+    m_Dlg->GetAction(CVexoDlg::Act::FastPacing)->setChecked(true);
+    std::vector<QString> seen; // the found text each time it changed while searching
+    std::vector<QString> listed;
+    m_OnModal = [&](QDialog& dialog) {
+        auto& dlg = dynamic_cast<CConnectionDlg&>(dialog);
+        auto* from = dlg.GetDlgItemAs<QSpinBox>(CConnectionDlg::kSearchFrom);
+        auto* to = dlg.GetDlgItemAs<QSpinBox>(CConnectionDlg::kSearchTo);
+        EXPECT_EQ(from->value(), 1);
+        EXPECT_EQ(to->value(), 250);
+        from->setValue(2);
+        to->setValue(9); // 12 answers too, but is outside
+        EXPECT_EQ(dlg.SearchPacing(), LinePacing::Fast);
+        dlg.OnSearch();
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                if (seen.empty() || seen.back() != dlg.GetFoundText())
+                    seen.push_back(dlg.GetFoundText());
+                return !dlg.IsTimerRunning(CConnectionDlg::kSearchTimer);
+            },
+            60000));
+        auto* ids = dlg.GetDlgItemAs<QComboBox>(CConnectionDlg::kIdCombo);
+        for (int i = 0; i < ids->count(); ++i)
+            listed.push_back(ids->itemText(i));
+        EXPECT_FALSE(m_Dlg->GetCommand().IsOpen());
+        dlg.OnCancel();
+        return dlg.result();
+    };
+    m_Dlg->OnConnectionButton();
+    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("none found"), QStringLiteral("1 found: 3"),
+                                          QStringLiteral("2 found: 3, 7")}));
+    EXPECT_EQ(listed, (std::vector<QString>{QStringLiteral("3"), QStringLiteral("7")}));
+    EXPECT_EQ(g_CurrentDeviceId, 3);
+    // Each ID of the range was probed once: the silent ones were given up, none asked twice.
+    const auto frames = simtest::LoggedRequests(log);
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), "s:0:0"), 8);
 }
 
 TEST_F(VexoDlgConnectionTest, DialogOnEmptyPortListOffersNullAndRefusesOk) {

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -128,6 +129,22 @@ protected:
         auto copy = std::make_unique<CAudio_Data>();
         copy->CopyFrom(m_Dlg->GetData());
         return copy;
+    }
+
+    // "Recall program from PC" of the program saved as name, sent as the dialog sends it.
+    void OpenFile(const CAudio_Data& program, const std::string& name) {
+        fs::create_directories(m_Dir.Path() / "MusicFile");
+        const fs::path path = m_Dir.Path() / "MusicFile" / name;
+        ASSERT_TRUE(SaveProgramFile(path, program));
+        m_FileAnswer = QString::fromStdString(path.string());
+        CUiPlatform::SetModalHandler([](QDialog& d) {
+            auto& dlg = dynamic_cast<CProgramDlg&>(d);
+            dlg.GetDlgItemAs<QRadioButton>(CProgramDlg::kRadios.at(CProgramDlg::RecallFromPc))->click();
+            dlg.GetDlgItemAs<QPushButton>(CDlgDialog::IDOK)->click();
+            return dlg.result();
+        });
+        m_Dlg->OnProgram();
+        ASSERT_NO_FATAL_FAILURE(Drain());
     }
 
     CNumSpin& Spin(int id) { return *m_Dlg->GetDlgItemAs<CNumSpin>(id); }
@@ -328,20 +345,9 @@ TEST_F(UndoTest, FileLoadCopyAndRecallAreOneStepEach) {
     file.GetOut(0).SetGain(150);
     file.GetIn(1).SetDelay(400);
     file.GetOut(2).GetBand(4).SetFreqIndex(90);
-    fs::create_directories(m_Dir.Path() / "MusicFile");
-    const fs::path path = m_Dir.Path() / "MusicFile" / "show.dia";
-    ASSERT_TRUE(SaveProgramFile(path, file));
-    m_FileAnswer = QString::fromStdString(path.string());
     const auto beforeFile = Copy();
     const std::string nameBefore = m_Dlg->m_strProgramName;
-    CUiPlatform::SetModalHandler([](QDialog& d) {
-        auto& dlg = dynamic_cast<CProgramDlg&>(d);
-        dlg.GetDlgItemAs<QRadioButton>(CProgramDlg::kRadios.at(CProgramDlg::RecallFromPc))->click();
-        dlg.GetDlgItemAs<QPushButton>(CDlgDialog::IDOK)->click();
-        return dlg.result();
-    });
-    m_Dlg->OnProgram();
-    ASSERT_NO_FATAL_FAILURE(Drain());
+    ASSERT_NO_FATAL_FAILURE(OpenFile(file, "show.dia"));
     ASSERT_EQ(Out(0).GetGain(), 150);
     EXPECT_EQ(Stack().count(), 1);
     EXPECT_EQ(Stack().undoText(), QStringLiteral("load show.dia"));
@@ -469,6 +475,48 @@ TEST_F(UndoTest, EachProgramKeepsItsOwnHistory) {
     EXPECT_EQ(m_Dlg->GetData().GetIn(0).GetDelay(), 60);
     m_Dlg->UndoEdit();
     EXPECT_EQ(m_Dlg->GetData().GetIn(0).GetDelay(), 0);
+}
+
+// Undoing a whole-program step sends a channel's whole record where that is fewer frames than
+// its blocks; one block stays one frame, and a crossover far from where it was goes back in
+// steps, block by block.
+TEST_F(UndoTest, UndoOfAFileLoadSendsWholeChannelsWhereThatIsFewerFrames) {
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    CAudio_Data& live = m_Dlg->GetData();
+    CAudio_Data file;
+    file.CopyFrom(live);
+    file.GetOut(0).SetGain(140);                  // output 1: settings, and a crossover
+    file.GetOut(0).GetHighPass().SetFreqIndex(160); // far from where it is: steps back
+    ASSERT_GT(160 - live.GetOut(0).GetHighPass().GetFreqIndex(), 2 * 50);
+    file.GetOut(1).SetGain(150); // output 2: four blocks, one record
+    file.GetOut(1).SetDelay(200);
+    file.GetOut(1).SetLimThreshold(40);
+    file.GetOut(1).GetBand(0).SetGainIndex(260);
+    file.GetOut(2).GetBand(4).SetFreqIndex(90); // output 3: one band, one frame
+    const auto before = Copy();
+    ASSERT_NO_FATAL_FAILURE(OpenFile(file, "many.dia"));
+    ASSERT_EQ(Out(1).GetGain(), 150);
+
+    const std::size_t seen = simtest::LoggedRequests(LogPath()).size();
+    m_Dlg->UndoEdit();
+    ASSERT_NO_FATAL_FAILURE(Drain());
+    const auto all = simtest::LoggedRequests(LogPath());
+    std::vector<std::string> sent(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end());
+    std::erase_if(sent, [](const std::string& f) { return f[0] == 'W'; }); // meter requests
+    const auto count = [&sent](const char* frame) {
+        return static_cast<std::size_t>(std::count(sent.begin(), sent.end(), frame));
+    };
+    // Output 1: the settings block and the crossover in steps of at most 50 (at least 3 frames
+    // for the way back from 160).
+    EXPECT_GE(count("R:0:4"), 1 + 3);
+    EXPECT_EQ(count("X:0:4"), 0);
+    // Output 2: one record instead of four blocks. Output 3: its one band.
+    EXPECT_EQ(count("X:0:5"), 1);
+    EXPECT_EQ(count("R:0:5"), 0);
+    EXPECT_EQ(count("R:0:6"), 1);
+    EXPECT_EQ(sent.size(), count("R:0:4") + 2) << "nothing else";
+    EXPECT_EQ(SettingsOf(live), SettingsOf(*before));
+    ASSERT_NO_FATAL_FAILURE(ExpectSimulatorHolds(*before));
 }
 
 } // namespace

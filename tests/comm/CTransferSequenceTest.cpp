@@ -3,6 +3,7 @@
 #include "comm/CCommand.h"
 #include "model/CAudio_Data.h"
 #include "model/DeviceIds.h"
+#include "model/ValueScales.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,21 @@ TEST_F(TransferSequenceTest, SendingLiveMutesInputsFirstAndRestoresThemByRecord)
     ExpectStepsAndLast(all);
     EXPECT_EQ(m_Live.GetIn(0).GetOn(), 1);
     EXPECT_EQ(m_Live.GetIn(1).GetOn(), 0);
+}
+
+// A program opened from a file holds its crossover frequencies but not the index last sent;
+// once its records are out, that index is the frequency code they carried, so a stepped change
+// afterwards starts where the processor is.
+TEST_F(TransferSequenceTest, SendingLiveMakesTheCrossoverCodesTheIndicesLastSent) {
+    CFilter& hp = m_Live.GetOut(2).GetHighPass();
+    hp.SetFreqIndex(30);
+    hp.SetFreq(FreqTable(160)); // as a file sets it: the frequency alone
+    ASSERT_EQ(hp.GetStoredIndex(), 30);
+    CTransferSequence::QueueConnection(m_Command, m_Live, CTransferSequence::Direction::PcToDevice,
+                                       "Show", m_nStep);
+    EXPECT_EQ(hp.GetStoredIndex(), 160);
+    EXPECT_EQ(m_Live.GetOut(2).GetLowPass().GetStoredIndex(),
+              m_Live.GetOut(2).GetLowPass().GetFreqIndex());
 }
 
 TEST_F(TransferSequenceTest, BulkTransfersMarkOnlyTheirFinalFrameLast) {

@@ -420,3 +420,47 @@ TEST_F(PortListTest, EntriesTellWhetherThisUserMayOpenThem) {
 }
 
 } // namespace
+
+namespace {
+
+// FTDI adapters show how long they hold received bytes: from the usb-serial port the tty hangs
+// from, or its parent; other ports and unreadable values show none.
+TEST_F(PortListTest, FtdiPortsCarryTheirLatencyTimer) {
+    const std::string hub = "pci0000:00/0000:00:14.0/usb1/";
+    for (const char* device : {"1-1", "1-2", "1-3", "1-4"})
+        AddUsbDevice(hub + device, "FTDI", "FT232R USB UART");
+    struct Case {
+        const char* tty;
+        std::string deviceDir;    // the tty's device link, below the hub
+        std::string latencyDir;   // where latency_timer is written; empty: nowhere
+        const char* latencyText;
+        int expected;
+    };
+    const std::vector<Case> cases{
+        {"ttyUSB0", "1-1/1-1:1.0/ttyUSB0", "1-1/1-1:1.0/ttyUSB0", "16\n", 16},
+        {"ttyUSB1", "1-2/1-2:1.0/ttyUSB1/tty/ttyUSB1", "1-2/1-2:1.0/ttyUSB1", "1\n", 1},
+        {"ttyUSB2", "1-3/1-3:1.0/ttyUSB2", "1-3/1-3:1.0/ttyUSB2", "sixteen\n", -1},
+        {"ttyUSB3", "1-4/1-4:1.0/ttyUSB3", "", "", -1},
+    };
+    for (const Case& c : cases) {
+        AddTty(c.tty, hub + c.deviceDir);
+        if (!c.latencyDir.empty())
+            Write(m_sys / "devices" / (hub + c.latencyDir) / "latency_timer", c.latencyText);
+    }
+    // A latency_timer on the USB device itself belongs to no port.
+    Write(m_sys / "devices" / (hub + "1-4") / "latency_timer", "8\n");
+    AddTty("ttyS0", "pnp0/00:05");
+
+    CPortList list(m_sys, m_dev, m_registry);
+    std::vector<CPortEntry> entries;
+    ASSERT_TRUE(list.EnumeratePorts(entries));
+    ASSERT_EQ(entries.size(), cases.size() + 1);
+    EXPECT_EQ(entries[0].m_strPortName, "ttyS0");
+    EXPECT_EQ(entries[0].m_nLatencyTimerMs, -1);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(entries[i + 1].m_strPortName, cases[i].tty);
+        EXPECT_EQ(entries[i + 1].m_nLatencyTimerMs, cases[i].expected) << cases[i].tty;
+    }
+}
+
+} // namespace

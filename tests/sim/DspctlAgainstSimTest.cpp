@@ -190,7 +190,7 @@ TEST_F(DspctlAgainstSimTest, SearchAtRealPeriodsAndIdChange) {
     r = OnLine("set-id", 3, {"9"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "9\n");
-    r = Run({"search", "--port", m_strPort, "--to", "10"});
+    r = Run({"search", "--port", m_strPort, "--to", "10"}, kRealPeriods);
     EXPECT_EQ(r.out, "7\n9\n");
     r = OnLine("set-id", 3, {"11"});
     EXPECT_EQ(r.code, 1) << "ID 3 is gone";

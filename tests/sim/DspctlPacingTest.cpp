@@ -152,3 +152,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// A search finds the same IDs in both pacings at the real periods, the Fast one giving up the
+// silent IDs at its short wait; a processor that answers later than that wait is still found.
+TEST(DspctlSearchPacingTest, FastSearchFindsWhatStandardFinds) {
+    struct Case {
+        std::vector<std::string> sim;
+        const char* pacing;
+    };
+    const std::vector<Case> cases{
+        {{"--ids", "3,7", "--baud"}, "standard"},
+        {{"--ids", "3,7", "--baud"}, "fast"},
+        {{"--ids", "3,7", "--baud", "--reply-delay", "45"}, "fast"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pacing) + (c.sim.size() > 3 ? " late" : ""));
+        simtest::TempDir dir;
+        simtest::SimProcess sim(c.sim, dir.Path() / "registry", dir.Path() / "err.txt");
+        const auto port = sim.DevicePath();
+        ASSERT_TRUE(port) << simtest::ReadText(dir.Path() / "err.txt");
+        const RunResult r =
+            RunDspctl({"search", "--port", *port, "--from", "2", "--to", "9", "--pacing", c.pacing},
+                      kRealPeriods, (dir.Path() / "registry").string(), std::chrono::seconds(60));
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, "3\n7\n") << r.err;
+    }
+}
+
+} // namespace
