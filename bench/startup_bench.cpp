@@ -1,7 +1,8 @@
 // Start to first painted window, and resident memory then, of the console beside a minimal Qt
 // window: each program is started in turn with the first-paint probe on, and the medians of
 // the runs are printed with their ratios. Runs on the display the environment names
-// (QT_QPA_PLATFORM, DISPLAY), e.g. `xvfb-run -a startup_bench` or QT_QPA_PLATFORM=offscreen.
+// (QT_QPA_PLATFORM, DISPLAY), e.g. QT_QPA_PLATFORM=offscreen, or an Xvfb started with
+// -noreset. Usage: startup_bench [runs] [other program with the probe]...
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -83,8 +84,12 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char* argv[]) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRuns;
-    const std::vector<std::pair<std::string, std::string>> programs{
+    // Further programs carrying the probe (another build of the console, say) are measured
+    // in the same run, each against the minimal window.
+    std::vector<std::pair<std::string, std::string>> programs{
         {"minimal Qt window", STARTUP_MINIMAL_PATH}, {"dspconsole", DSPCONSOLE_PATH}};
+    for (int i = 2; i < argc; ++i)
+        programs.emplace_back(argv[i], argv[i]);
     const std::filesystem::path out = std::filesystem::temp_directory_path() /
                                       ("startup_bench_" + std::to_string(getpid()) + ".txt");
     std::vector<std::vector<double>> ms(programs.size());
@@ -105,12 +110,13 @@ int main(int argc, char* argv[]) {
         }
     }
     std::filesystem::remove(out);
-    std::printf("%d runs each, medians\n%-20s %14s %12s\n", runs, "program",
-                "first paint ms", "VmRSS MB");
+    std::printf("%d runs each, medians\n%-20s %14s %12s\n", runs, "program", "first paint ms",
+                "VmRSS MB");
     for (std::size_t p = 0; p < programs.size(); ++p)
         std::printf("%-20s %14.1f %12.1f\n", programs[p].first.c_str(), Median(ms[p]),
                     Median(rss[p]));
-    std::printf("console / minimal: time %.2fx, memory %.2fx\n", Median(ms[1]) / Median(ms[0]),
-                Median(rss[1]) / Median(rss[0]));
+    for (std::size_t p = 1; p < programs.size(); ++p)
+        std::printf("%s / minimal: time %.2fx, memory %.2fx\n", programs[p].first.c_str(),
+                    Median(ms[p]) / Median(ms[0]), Median(rss[p]) / Median(rss[0]));
     return EXIT_SUCCESS;
 }
