@@ -5,6 +5,7 @@
 // -noreset. Usage: startup_bench [runs] [other program with the probe]...
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@ constexpr int kDefaultRuns = 11;
 struct Sample {
     double ms = 0;
     double rssMb = 0;
+    double cpuMs = 0; // user and system time of the whole run, the exit included
 };
 
 long long MonotonicNs() {
@@ -62,8 +64,11 @@ bool RunOnce(const std::string& program, const std::filesystem::path& out, Sampl
     if (spawned != 0)
         return false;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return false;
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    sample.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     long long painted = 0;
     long rssKb = 0;
     std::ifstream in(out);
@@ -94,6 +99,7 @@ int main(int argc, char* argv[]) {
                                       ("startup_bench_" + std::to_string(getpid()) + ".txt");
     std::vector<std::vector<double>> ms(programs.size());
     std::vector<std::vector<double>> rss(programs.size());
+    std::vector<std::vector<double>> cpu(programs.size());
     // One warm-up start of each, so that neither pays for a cold page cache.
     for (int r = -1; r < runs; ++r) {
         for (std::size_t p = 0; p < programs.size(); ++p) {
@@ -106,15 +112,16 @@ int main(int argc, char* argv[]) {
             if (r >= 0) {
                 ms[p].push_back(s.ms);
                 rss[p].push_back(s.rssMb);
+                cpu[p].push_back(s.cpuMs);
             }
         }
     }
     std::filesystem::remove(out);
-    std::printf("%d runs each, medians\n%-20s %14s %12s\n", runs, "program", "first paint ms",
-                "VmRSS MB");
+    std::printf("%d runs each, medians\n%-20s %14s %12s %8s\n", runs, "program", "first paint ms",
+                "VmRSS MB", "CPU ms");
     for (std::size_t p = 0; p < programs.size(); ++p)
-        std::printf("%-20s %14.1f %12.1f\n", programs[p].first.c_str(), Median(ms[p]),
-                    Median(rss[p]));
+        std::printf("%-20s %14.1f %12.1f %8.1f\n", programs[p].first.c_str(), Median(ms[p]),
+                    Median(rss[p]), Median(cpu[p]));
     for (std::size_t p = 1; p < programs.size(); ++p)
         std::printf("%s / minimal: time %.2fx, memory %.2fx\n", programs[p].first.c_str(),
                     Median(ms[p]) / Median(ms[0]), Median(rss[p]) / Median(rss[0]));
