@@ -2,6 +2,7 @@
 
 #include "app/CConsoleFrame.h"
 #include "app/CVexoDlg.h"
+#include "platform/CFirstPaintProbe.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -25,6 +26,7 @@ bool CVexoApp::InitInstance() {
     QApplication::setQuitOnLastWindowClosed(true);
     // Held on the heap: the window holds the live program and the command object by value.
     auto frame = std::make_unique<CConsoleFrame>();
+    CFirstPaintProbe::Install(*frame);
     frame->show();
     const QString port = qEnvironmentVariable(kConnectVariable);
     if (!port.isEmpty()) {

@@ -187,6 +187,9 @@ void CVexoDlg::paintEvent(QPaintEvent*) {
         return;
     QPainter p(this);
     p.drawPixmap(0, 0, m_Skins.Bitmap(page, devicePixelRatioF()));
+    // The controls of the pages not shown follow once this first picture is on the screen.
+    if (m_Controls.HasDeferred())
+        QTimer::singleShot(0, this, [this] { m_Controls.CreateDeferred(); });
 }
 
 bool CVexoDlg::event(QEvent* event) {

@@ -324,6 +324,21 @@ private:
     void CreateChannelStrip();
     void CreatePageControls();
     void CreateNumericFields();
+    struct NumericField {
+        int edit;
+        int spin;
+        int min;
+        int max;
+        double step;
+        int kind;
+        QRect place;
+        const char* name;
+    };
+    static const std::vector<NumericField>& NumericFields();
+    // The fields of the page shown at start (the input page's delay).
+    static bool IsStartPageField(int id);
+    void CreateNumericField(const NumericField& f);
+    void CreateOtherPageFields();
     void CreateStatusColumn();
     void SetupControls();
     void ApplyChannelConfig();

@@ -90,6 +90,11 @@ const QString kComboStyle = QStringLiteral(
     "QComboBox QAbstractItemView { background: #1b1e24; color: #dce1e8; "
     "selection-background-color: #f0a830; selection-color: #101215; }");
 
+constexpr std::array<int, 6> kBandX{40, 196, 360, 522, 685, 836};
+// One row per field: the template's bands 4 and 6 sat a pixel or two off their neighbours.
+constexpr std::array<int, 6> kQY{561, 561, 561, 561, 561, 561};
+constexpr std::array<int, 6> kGainY{593, 593, 593, 593, 593, 593};
+
 } // namespace
 
 void CVexoDlg::CreateControls() {
@@ -324,121 +329,155 @@ void CVexoDlg::CreatePageControls() {
         b.setText(QString::number(k + 1));
         b.setGeometry(QRect(QPoint(715 + 42 * k, 20), QSize(CDluMap::ToX(23), CDluMap::ToY(16))));
     }
+}
 
+// The numeric fields in the order they were always created (their stacking order).
+const std::vector<CVexoDlg::NumericField>& CVexoDlg::NumericFields() {
+    static const std::vector<NumericField> kFields = [] {
+        std::vector<NumericField> fields{
+            {ctl::kGainEdit, ctl::kGainSpin, 0, 240, 0.1, kFormatSigned, {70, 622, 56, 16}, "Gain"},
+            {ctl::kDelayEdit,
+             ctl::kDelaySpin,
+             0,
+             2555,
+             1.0,
+             kFormatDelayMs,
+             {187, 521, 98, 18},
+             "Delay"},
+            {ctl::kHpfFreqEdit,
+             ctl::kHpfFreqSpin,
+             0,
+             240,
+             1.0,
+             kFormatHighPassFreq,
+             {398, 567, 82, 20},
+             "High-pass frequency"},
+            {ctl::kLpfFreqEdit,
+             ctl::kLpfFreqSpin,
+             0,
+             240,
+             1.0,
+             kFormatLowPassFreq,
+             {566, 568, 82, 20},
+             "Low-pass frequency"},
+            {ctl::kThresholdEdit,
+             ctl::kThresholdSpin,
+             0,
+             80,
+             0.5,
+             kFormatSigned,
+             {725, 527, 103, 20},
+             "Limiter threshold"},
+            {ctl::kAttackEdit,
+             ctl::kAttackSpin,
+             0,
+             kAttackPositionMax,
+             1.0,
+             kFormatAttack,
+             {725, 570, 103, 20},
+             "Limiter attack"},
+            {ctl::kReleaseEdit,
+             ctl::kReleaseSpin,
+             0,
+             5,
+             1.0,
+             kFormatOwnerText,
+             {725, 617, 103, 20},
+             "Limiter release"},
+        };
+        for (std::size_t k = 0; k < kBandX.size(); ++k) {
+            const int base = ctl::kBandFieldBase + ctl::kBandFieldStride * static_cast<int>(k);
+            fields.push_back({base,
+                              base + 1,
+                              0,
+                              240,
+                              1.0,
+                              kFormatEqFreq,
+                              {kBandX[k], 524, 75, 20},
+                              "Band frequency"});
+            fields.push_back(
+                {base + 2, base + 3, 0, 59, 1.0, kFormatQ, {kBandX[k], kQY[k], 75, 20}, "Band Q"});
+            fields.push_back({base + 4,
+                              base + 5,
+                              0,
+                              400,
+                              0.1,
+                              kFormatSigned,
+                              {kBandX[k], kGainY[k], 75, 20},
+                              "Band gain"});
+        }
+        return fields;
+    }();
+    return kFields;
+}
+
+bool CVexoDlg::IsStartPageField(int id) {
+    return id == ctl::kDelayEdit || id == ctl::kDelaySpin;
+}
+
+void CVexoDlg::CreateNumericField(const NumericField& f) {
+    auto& edit = m_Controls.Create<CNumEdit>(f.edit, QString::fromLatin1(f.name), this);
+    edit.SetKind(f.kind);
+    edit.SetStep(f.step);
+    edit.setGeometry(f.place.adjusted(0, 0, -kSpinWidth, 0));
+    edit.setReadOnly(f.kind == kFormatOwnerText);
+    auto& spin = m_Controls.Create<CNumSpin>(
+        f.spin, QStringLiteral("%1 spinner").arg(QString::fromLatin1(f.name)), this);
+    spin.setGeometry(f.place.right() + 1 - kSpinWidth, f.place.top(), kSpinWidth, f.place.height());
+    spin.SetBuddy(&edit);
+    spin.SetRange32(f.min, f.max);
+    spin.SetPos(f.min);
+}
+
+void CVexoDlg::CreateNumericFields() {
+    // The start page's own fields now; those of the other pages, with the slope boxes, once
+    // the window has been painted or at their first use.
+    std::vector<int> later;
+    for (const NumericField& f : NumericFields()) {
+        if (IsStartPageField(f.edit)) {
+            CreateNumericField(f);
+        } else {
+            later.push_back(f.edit);
+            later.push_back(f.spin);
+        }
+    }
+    later.insert(later.end(), ctl::kBandSlopeBox.begin(), ctl::kBandSlopeBox.end());
+    m_Controls.Defer(std::move(later), [this] { CreateOtherPageFields(); });
+}
+
+void CVexoDlg::CreateOtherPageFields() {
+    std::vector<int> created;
     for (std::size_t k = 0; k < ctl::kBandSlopeBox.size(); ++k) {
         auto& combo = m_Controls.Create<QComboBox>(
             ctl::kBandSlopeBox[k], QStringLiteral("Band %1 shelf slope").arg(k + 1), this);
         combo.addItems({QStringLiteral("     6"), QStringLiteral("     12")});
         combo.setStyleSheet(kComboStyle);
         combo.setFocusPolicy(Qt::ClickFocus);
+        // The band's slope box shares its width field's place.
+        combo.setGeometry(kBandX[k], kQY[k], 75, 20);
+        created.push_back(ctl::kBandSlopeBox[k]);
     }
-}
-
-void CVexoDlg::CreateNumericFields() {
-    struct Field {
-        int edit;
-        int spin;
-        int min;
-        int max;
-        double step;
-        int kind;
-        QRect place;
-        const char* name;
-    };
-    std::vector<Field> fields{
-        {ctl::kGainEdit, ctl::kGainSpin, 0, 240, 0.1, kFormatSigned, {70, 622, 56, 16}, "Gain"},
-        {ctl::kDelayEdit,
-         ctl::kDelaySpin,
-         0,
-         2555,
-         1.0,
-         kFormatDelayMs,
-         {187, 521, 98, 18},
-         "Delay"},
-        {ctl::kHpfFreqEdit,
-         ctl::kHpfFreqSpin,
-         0,
-         240,
-         1.0,
-         kFormatHighPassFreq,
-         {398, 567, 82, 20},
-         "High-pass frequency"},
-        {ctl::kLpfFreqEdit,
-         ctl::kLpfFreqSpin,
-         0,
-         240,
-         1.0,
-         kFormatLowPassFreq,
-         {566, 568, 82, 20},
-         "Low-pass frequency"},
-        {ctl::kThresholdEdit,
-         ctl::kThresholdSpin,
-         0,
-         80,
-         0.5,
-         kFormatSigned,
-         {725, 527, 103, 20},
-         "Limiter threshold"},
-        {ctl::kAttackEdit,
-         ctl::kAttackSpin,
-         0,
-         kAttackPositionMax,
-         1.0,
-         kFormatAttack,
-         {725, 570, 103, 20},
-         "Limiter attack"},
-        {ctl::kReleaseEdit,
-         ctl::kReleaseSpin,
-         0,
-         5,
-         1.0,
-         kFormatOwnerText,
-         {725, 617, 103, 20},
-         "Limiter release"},
-    };
-    static constexpr std::array<int, 6> kBandX{40, 196, 360, 522, 685, 836};
-    // One row per field: the template's bands 4 and 6 sat a pixel or two off their neighbours.
-    static constexpr std::array<int, 6> kQY{561, 561, 561, 561, 561, 561};
-    static constexpr std::array<int, 6> kGainY{593, 593, 593, 593, 593, 593};
-    static const std::array<std::string, 6> kBandNames{"1", "2", "3", "4", "5", "6"};
-    for (std::size_t k = 0; k < kBandX.size(); ++k) {
-        const int base = ctl::kBandFieldBase + ctl::kBandFieldStride * static_cast<int>(k);
-        fields.push_back({base,
-                          base + 1,
-                          0,
-                          240,
-                          1.0,
-                          kFormatEqFreq,
-                          {kBandX[k], 524, 75, 20},
-                          "Band frequency"});
-        fields.push_back(
-            {base + 2, base + 3, 0, 59, 1.0, kFormatQ, {kBandX[k], kQY[k], 75, 20}, "Band Q"});
-        fields.push_back({base + 4,
-                          base + 5,
-                          0,
-                          400,
-                          0.1,
-                          kFormatSigned,
-                          {kBandX[k], kGainY[k], 75, 20},
-                          "Band gain"});
+    for (const NumericField& f : NumericFields()) {
+        if (!IsStartPageField(f.edit))
+            CreateNumericField(f);
+        created.push_back(f.edit);
+        created.push_back(f.spin);
     }
-    for (const Field& f : fields) {
-        auto& edit = m_Controls.Create<CNumEdit>(f.edit, QString::fromLatin1(f.name), this);
-        edit.SetKind(f.kind);
-        edit.SetStep(f.step);
-        edit.setGeometry(f.place.adjusted(0, 0, -kSpinWidth, 0));
-        edit.setReadOnly(f.kind == kFormatOwnerText);
-        auto& spin = m_Controls.Create<CNumSpin>(
-            f.spin, QStringLiteral("%1 spinner").arg(QString::fromLatin1(f.name)), this);
-        spin.setGeometry(f.place.right() + 1 - kSpinWidth, f.place.top(), kSpinWidth,
-                         f.place.height());
-        spin.SetBuddy(&edit);
-        spin.SetRange32(f.min, f.max);
-        spin.SetPos(f.min);
+    // Stacked and in the focus chain where they always were: after the page controls, before
+    // the status column.
+    QWidget* const statusColumn = GetDlgItem(ctl::kDeviceIdCaption);
+    QWidget* previous = GetDlgItem(ctl::kCurveFirst + kOutputCount - 1);
+    for (const int id : created) {
+        QWidget* control = GetDlgItem(id);
+        control->stackUnder(statusColumn);
+        QWidget::setTabOrder(previous, control);
+        previous = control;
+        if (IsStartPageField(id))
+            continue;
+        RouteNotifications(*control);
+        // Every page's own controls start hidden; ShowItem of the page shown decides.
+        control->hide();
     }
-    // The band's slope box shares its width field's place.
-    for (std::size_t k = 0; k < ctl::kBandSlopeBox.size(); ++k)
-        MoveItem(ctl::kBandSlopeBox[k], kBandX[k], kQY[k], 75, 20);
 }
 
 void CVexoDlg::CreateStatusColumn() {
@@ -516,7 +555,8 @@ void CVexoDlg::SetupControls() {
     // Every page's own controls start hidden; the page shown decides.
     for (const auto* group : {&InputMainGroup(), &OutputMainGroup(), &EqGroup(), &HiddenForGood()})
         for (const int id : *group)
-            ShowItem(id, false);
+            if (!m_Controls.IsDeferred(id)) // created hidden
+                ShowItem(id, false);
     SetButtonSelected(ctl::kPolarity, true);
     ApplyChannelConfig();
 }

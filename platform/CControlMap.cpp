@@ -31,13 +31,35 @@ void CControlMap::Destroy(int id) {
 }
 
 void CControlMap::Clear() {
+    m_deferredIds.clear();
+    m_createDeferred = nullptr;
     m_byId.clear();
     m_owned.clear();
 }
 
 QWidget* CControlMap::Find(int id) const {
-    const auto it = m_byId.find(id);
+    auto it = m_byId.find(id);
+    if (it == m_byId.end() && IsDeferred(id)) {
+        CreateDeferred();
+        it = m_byId.find(id);
+    }
     return it == m_byId.end() ? nullptr : it->second;
+}
+
+void CControlMap::Defer(std::vector<int> ids, std::function<void()> create) {
+    CreateDeferred(); // one set at a time
+    m_deferredIds.insert(ids.begin(), ids.end());
+    m_createDeferred = std::move(create);
+}
+
+void CControlMap::CreateDeferred() const {
+    if (!m_createDeferred)
+        return;
+    // Taken out first: the creator registers the controls and may look them up.
+    const std::function<void()> create = std::move(m_createDeferred);
+    m_createDeferred = nullptr;
+    m_deferredIds.clear();
+    create();
 }
 
 std::vector<int> CControlMap::Ids() const {

@@ -2,8 +2,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QWidget;
@@ -32,11 +34,23 @@ public:
     // Destroys every control created here, at once (the window is going).
     void Clear();
 
-    // The one lookup by ID; null for an ID without a control.
+    // The one lookup by ID; null for an ID without a control. Looking up a deferred ID
+    // creates the deferred controls first.
     QWidget* Find(int id) const;
+    // The IDs of the controls created so far.
     std::vector<int> Ids() const;
+
+    // Controls the first picture does not need: `create` makes the controls `ids` name, at the
+    // first lookup of one of them or at CreateDeferred, whichever comes first.
+    void Defer(std::vector<int> ids, std::function<void()> create);
+    bool IsDeferred(int id) const { return m_deferredIds.count(id) != 0; }
+    bool HasDeferred() const { return static_cast<bool>(m_createDeferred); }
+    void CreateDeferred() const;
 
 private:
     std::vector<std::unique_ptr<QWidget>> m_owned;
     std::map<int, QWidget*> m_byId;
+    // Creating a control is no change a caller of the const lookup can see.
+    mutable std::set<int> m_deferredIds;
+    mutable std::function<void()> m_createDeferred;
 };

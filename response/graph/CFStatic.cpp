@@ -209,7 +209,10 @@ void CFStatic::timerEvent(QTimerEvent* event) {
 
 void CFStatic::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!m_bInit)
+    // A widget laid out before it is shown gets its resize event at the show, to the size it
+    // already has: the layers painted then are still right.
+    if (!m_bInit || (event->size().width() == m_rcClient.Width() &&
+                     event->size().height() == m_rcClient.Height()))
         return;
     Layout();
     DrawFrame();
@@ -242,6 +245,7 @@ void CFStatic::DrawFrame() {
 }
 
 void CFStatic::PaintStatic() {
+    ++m_nStaticPaints;
     QPainter dc(&m_imgStatic);
     const int plotW = m_rcPlot.Width();
     const int plotH = m_rcPlot.Height();

@@ -84,6 +84,8 @@ public:
     const QImage& GetBuffer() const { return m_imgBuffer; }
     // The part of the plot the last Redraw repainted (empty when nothing had changed).
     const QRect& GetLastRepaint() const { return m_rcLastRepaint; }
+    // How often the grid layer has been painted.
+    int GetStaticPaintCount() const { return m_nStaticPaints; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -183,4 +185,5 @@ private:
     Scene m_scene;
     Scene m_next;
     QRect m_rcLastRepaint;
+    int m_nStaticPaints = 0;
 };

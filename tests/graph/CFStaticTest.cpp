@@ -482,3 +482,16 @@ TEST_F(CFStaticTest, PartialRepaintsEqualAFullRepaint) {
         EXPECT_GT(partial, 6) << c.name << ": steps repainted in part";
     }
 }
+
+// The grid is painted once at start-up, although the resize event of the size given before
+// Init only arrives with the show; a real resize still paints it again at the new size.
+TEST_F(CFStaticTest, GridPaintedOnceUntilTheSizeChanges) {
+    EXPECT_EQ(graph.GetStaticPaintCount(), 1);
+    const QImage started = graph.GetBuffer().copy();
+    graph.DrawFrame();
+    graph.Redraw();
+    EXPECT_EQ(graph.GetBuffer(), started);
+    graph.resize(700, 300);
+    EXPECT_EQ(graph.GetStaticPaintCount(), 3);
+    EXPECT_EQ(graph.GetBuffer().width(), 700);
+}
