@@ -40,6 +40,7 @@ std::string JournalEntry::ToJson() const {
         j["slot"] = slot;
     put("program", program);
     put("file", file);
+    put("result", result);
     // Names from a processor or a file may hold bytes that are not UTF-8: kept, not thrown on.
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -71,6 +72,7 @@ std::optional<JournalEntry> JournalEntry::FromJson(const std::string& line) {
     e.slot = number("slot");
     e.program = text("program");
     e.file = text("file");
+    e.result = text("result");
     return e;
 }
 
@@ -78,6 +80,8 @@ std::string JournalEntry::ToText() const {
     std::string text = time + "  ID " + std::to_string(id) + "  " + port + "  " + user + '@' +
                        host + "  ";
     if (action == "edit")
-        return text + channel + ' ' + setting + ": " + oldValue + " -> " + newValue;
-    return text + ActionText(*this);
+        text += channel + ' ' + setting + ": " + oldValue + " -> " + newValue;
+    else
+        text += ActionText(*this);
+    return result.empty() ? text : text + " (" + result + ')';
 }

@@ -20,6 +20,7 @@ struct JournalEntry {
     int slot = 0; // 1..30 for stored programs; 0: none
     std::string program;
     std::string file;
+    std::string result; // empty: every frame answered; else how the send ended ("failed", ...)
 
     // One line of JSON without its newline.
     std::string ToJson() const;
