@@ -88,6 +88,8 @@ void CVexoDlg::SendDifferencesAgain() {
             for (const ProgramBlock& block : ProgramBlocks::Differing(*processor, *sent))
                 SendProgramBlock(block);
             VerifyAfterSend(0, m_Data);
+            JournalProgram("resend", 0, m_strProgramName);
+            JournalTake();
             continue;
         }
         // A stored program is written a whole channel at a time.
@@ -105,6 +107,7 @@ void CVexoDlg::SendDifferencesAgain() {
                     sent->BuildStoreOutputChannel(channel - sent->GetInCount(), slot));
         }
         VerifyAfterSend(slot, *sent);
+        JournalProgram("resend", slot, sent->GetName());
     }
 }
 
@@ -115,8 +118,11 @@ void CVexoDlg::TakeProcessorValues() {
     for (const int slot : verified->Slots()) {
         const CAudio_Data& processor = *verified->Received(slot);
         // A stored slot is the bank's entry: the running settings are another program.
-        if (slot == 0)
+        if (slot == 0) {
             CopySettings(processor, m_Data);
+            // What the processor holds is what the next edit changes.
+            JournalTake();
+        }
         else
             CopySettings(processor, ProgramBank().at(static_cast<std::size_t>(slot - 1)));
     }
