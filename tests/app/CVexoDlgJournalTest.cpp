@@ -65,43 +65,46 @@ TEST_F(JournalSimTest, EachSentEditIsOneLineWithItsOldAndNewValue) {
     EditDlg& dlg = *m_Dlg;
     dlg.ChooseOutput(0);
     dlg.UseRealControls();
-    dlg.GetData().SetName("Hall");
+    dlg.m_strProgramName = "Hall";
     ASSERT_TRUE(dlg.ConnectTo(m_strPath, CConnectionDlg::DirectionPcToDevice));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg.IsVerifying(); }, kBoundMs));
     ASSERT_TRUE(Drained());
 
+    // What each edit sends, as "channel|setting|old|new"; empty: nothing changes, no line.
     struct Edit {
         std::function<void()> make;
-        const char* channel;
-        const char* setting;
+        std::string line;
     };
     const std::vector<Edit> edits{
-        {[&] { dlg.SpinTo(ctl::kGainSpin, 150); }, "Output 1", "Gain"},
-        {[&] { dlg.SpinTo(ctl::kDelaySpin, 48); }, "Output 1", "Delay"},
-        {[&] { dlg.OnCommand(ctl::kMuteOutFirst + 1, 0); }, "Output 2", "On"},
-        {[&] { dlg.SpinTo(ctl::kGainSpin, 150); }, nullptr, nullptr}, // no change: no line
-        {[&] { dlg.Change([&] { dlg.ToggleEqPage(); }); }, nullptr, nullptr},
-        {[&] { dlg.SpinTo(FreqSpin(2), 100); }, "Output 1", "Band 3 frequency"},
+        {[&] { dlg.SpinTo(ctl::kGainSpin, 150); }, "Output 1|Gain|0.0 dB|3.0 dB"},
+        {[&] { dlg.SpinTo(ctl::kDelaySpin, 48); }, "Output 1|Delay|0.000 ms|1.008 ms"},
+        {[&] { dlg.OnCommand(ctl::kMuteOutFirst + 1, 0); }, "Output 2|On|on|muted"},
+        {[&] { dlg.SpinTo(ctl::kGainSpin, 150); }, ""},
+        {[&] { dlg.Change([&] { dlg.ToggleEqPage(); }); }, ""},
+        {[&] { dlg.SpinTo(FreqSpin(2), 100); }, "Output 1|Band 3 frequency|OFF|354.0 Hz"},
+        {[&] { dlg.SpinTo(FreqSpin(2), 101); }, "Output 1|Band 3 frequency|354.0 Hz|364.0 Hz"},
     };
     const std::size_t before = CJournal().ReadAll().size();
-    for (const Edit& e : edits)
+    std::vector<std::string> expected;
+    for (const Edit& e : edits) {
         e.make();
+        if (!e.line.empty())
+            expected.push_back(e.line);
+    }
     ASSERT_TRUE(Drained());
 
     const std::vector<JournalEntry> all = CJournal().ReadAll();
-    ASSERT_GE(before, 1U);
+    ASSERT_EQ(before, 1U);
     EXPECT_EQ(all.front().action, "write");
     EXPECT_EQ(all.front().program, "Hall");
-    const std::vector<JournalEntry> lines(all.begin() + static_cast<std::ptrdiff_t>(before),
-                                          all.end());
     std::vector<std::string> got;
-    for (const JournalEntry& e : lines) {
-        EXPECT_EQ(e.action, "edit");
-        EXPECT_EQ(e.port, m_strPath);
-        EXPECT_EQ(e.id, 1);
-        got.push_back(e.channel + '|' + e.setting + '|' + e.oldValue + '|' + e.newValue);
+    for (auto it = all.begin() + 1; it != all.end(); ++it) {
+        EXPECT_EQ(it->action, "edit");
+        EXPECT_EQ(it->port, m_strPath);
+        EXPECT_EQ(it->id, 1);
+        got.push_back(it->channel + '|' + it->setting + '|' + it->oldValue + '|' + it->newValue);
     }
-    EXPECT_EQ(got, (std::vector<std::string>{}));
+    EXPECT_EQ(got, expected);
 }
 
 } // namespace
