@@ -477,8 +477,6 @@ public:
     // Looks at the damaged frames of the connection and keeps the status line's news on them.
     void UpdateLineHealth();
 
-private:
-public:
     // The Device menu's Journal window (created at first use, closed with the window).
     void OnJournalButton();
     CJournalDlg* GetJournalWindow() const { return m_pJournalDlg.get(); }

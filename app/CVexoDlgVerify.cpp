@@ -122,9 +122,9 @@ void CVexoDlg::TakeProcessorValues() {
             CopySettings(processor, m_Data);
             // What the processor holds is what the next edit changes.
             JournalTake();
-        }
-        else
+        } else {
             CopySettings(processor, ProgramBank().at(static_cast<std::size_t>(slot - 1)));
+        }
     }
     m_pCurIn = &m_Data.GetIn(m_nCurIn);
     m_pCurOut = &m_Data.GetOut(m_nCurOut);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <cstdlib>
@@ -105,6 +107,17 @@ TEST_F(JournalSimTest, EachSentEditIsOneLineWithItsOldAndNewValue) {
         got.push_back(it->channel + '|' + it->setting + '|' + it->oldValue + '|' + it->newValue);
     }
     EXPECT_EQ(got, expected);
+
+    // Device > Journal... shows the same, newest last.
+    dlg.GetAction(CVexoDlg::Act::Journal)->trigger();
+    ASSERT_NE(dlg.GetJournalWindow(), nullptr);
+    EXPECT_TRUE(dlg.GetJournalWindow()->isVisible());
+    const QStringList shown = dlg.GetJournalWindow()->GetText().toPlainText().split(
+        QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(shown.size(), static_cast<qsizetype>(all.size()));
+    EXPECT_TRUE(shown.last().endsWith(
+        QStringLiteral("Output 1 Band 3 frequency: 354.0 Hz -> 364.0 Hz")))
+        << shown.last().toStdString();
 }
 
 } // namespace
