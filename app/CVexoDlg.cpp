@@ -148,6 +148,9 @@ void CVexoDlg::SendInputBlock(int nBlock) {
     else
         return;
     m_Command.QueueFrame(std::move(frame));
+    for (int i = 0; i < m_Data.GetInCount(); ++i)
+        if (&m_Data.GetIn(i) == m_pCurIn)
+            JournalChannel(i);
 }
 
 void CVexoDlg::SendOutputBlock(int nBlock) {
@@ -169,6 +172,9 @@ void CVexoDlg::SendOutputBlock(int nBlock) {
     else
         return;
     m_Command.QueueFrame(std::move(frame));
+    for (int o = 0; o < m_Data.GetOutCount(); ++o)
+        if (&m_Data.GetOut(o) == m_pCurOut)
+            JournalChannel(m_Data.GetInCount() + o);
 }
 
 int CVexoDlg::GetPageBitmap() const {

@@ -2,6 +2,7 @@
 
 #include "app/CChannelSnapshot.h"
 #include "app/CEditStepCommand.h"
+#include "app/CSendJournal.h"
 #include "platform/CDlgWindow.h"
 #include "platform/CLaterDeleter.h"
 #include "platform/IControlOwner.h"
@@ -12,6 +13,7 @@
 #include "comm/CLineHealth.h"
 #include "comm/ICommandOwner.h"
 #include "comm/PortEntry.h"
+#include "dialogs/CJournalDlg.h"
 #include "dialogs/CTrafficMonitor.h"
 #include "model/CAudio_Data.h"
 #include "model/ProgramBlocks.h"
@@ -173,6 +175,7 @@ public:
         DeviceId,
         VerifyAgain,
         FastPacing,
+        Journal,
         Monitor,
         About,
         Count
@@ -496,7 +499,21 @@ public:
     // The status bar's round-trip time follows the last answered frame.
     void UpdateRoundTrip();
 
+    // The Device menu's Journal window (created at first use, closed with the window).
+    void OnJournalButton();
+    CJournalDlg* GetJournalWindow() const { return m_pJournalDlg.get(); }
+
 private:
+    std::unique_ptr<CJournalDlg> m_pJournalDlg;
+    // The journal of changes sent: every queued edit's frame, every whole-program send.
+    void JournalChannel(int channel);
+    void JournalProgram(const std::string& action, int slot, const std::string& program,
+                        const std::string& file = {});
+    void JournalTake();
+    void ShowJournalError();
+    CSendJournal m_SendJournal;
+    std::string m_strJournalErrorShown;
+
     // The monitor records only while open; created at first use, closed with the window.
     std::unique_ptr<CTrafficMonitor> m_pMonitor;
     CLineHealth m_LineHealth;

@@ -77,6 +77,9 @@ void CVexoDlg::CreateActions() {
                                  "last one, instead of one frame every 200 ms"));
     fast->setCheckable(true);
     connect(fast, &QAction::toggled, this, [this](bool on) { SetFastPacing(on); });
+    on(AddAction(Act::Journal, tr("&Journal..."), QKeySequence(Qt::CTRL | Qt::Key_J),
+                 tr("Every change sent to a processor, by the console and by dspctl")),
+       [this] { OnJournalButton(); });
     on(AddAction(Act::Monitor, tr("&Traffic Monitor"), QKeySequence(Qt::CTRL | Qt::Key_T),
                  tr("Traffic monitor: every frame on the line")),
        [this] { OnMonitorButton(); });

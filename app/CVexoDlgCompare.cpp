@@ -56,6 +56,10 @@ void CVexoDlg::SwitchProgramAB() {
     UpdateActions();
     for (const ProgramSend& send : sends)
         SendProgramSend(send);
+    if (m_bConnected != 0 && m_bTransfer == 0) {
+        JournalProgram("switch", 0, "Program " + std::string(m_nActiveAB == 0 ? "A" : "B"));
+        JournalTake();
+    }
     m_pCurIn = &m_Data.GetIn(m_nCurIn);
     m_pCurOut = &m_Data.GetOut(m_nCurOut);
     ReloadPage();

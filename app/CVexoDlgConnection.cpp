@@ -88,6 +88,9 @@ bool CVexoDlg::ConnectTo(const std::string& portName, int direction) {
         m_pCurIn = &m_Data.GetIn(m_nCurIn);
         m_pCurOut = &m_Data.GetOut(m_nCurOut);
         VerifyAfterSend(0, m_Data);
+        JournalProgram("write", 0, m_strProgramName,
+                       m_bFileLoaded != 0 ? m_szDiaOpenPath.string() : std::string());
+        JournalTake();
     }
     SetTimer(kTimerMeters, CMeterPoll::kPeriodMs);
     SetTimer(kTimerSender, CPacer::kPeriodMs);
@@ -125,6 +128,10 @@ void CVexoDlg::OnDeviceButton() {
     }
     if (dlg.GetMode() == CDeviceDlg::ModeChangeId) {
         m_Command.QueueChangeDeviceId(dlg.GetNewId());
+        m_SendJournal.SetPort(m_strPortName);
+        m_SendJournal.ProgramSent("set-id", 0, {}, {}, std::to_string(g_CurrentDeviceId),
+                                  std::to_string(dlg.GetNewId()));
+        ShowJournalError();
         return;
     }
     m_bConnected = 1;
@@ -287,6 +294,7 @@ void CVexoDlg::OnSerialNotify(std::uint32_t wParam, std::intptr_t) {
         SetItemText(ctl::kProgramId, QStringLiteral("Program ID:%1").arg(m_nProgramId));
         ReloadPage();
         OnLiveReadTaken();
+        JournalTake();
         if (m_bConnected == 0) {
             m_bConnected = 1;
             SetConnectionIndicator(true);

@@ -91,10 +91,12 @@ void CVexoDlg::SendInputChannel(int n) {
     if (m_bConnected != 1)
         return;
     m_Command.QueueFrame(m_Data.BuildStoreInputChannel(n, 0));
+    JournalChannel(n);
 }
 
 void CVexoDlg::SendOutputChannel(int n) {
     if (m_bConnected != 1)
         return;
     m_Command.QueueFrame(m_Data.BuildStoreOutputChannel(n, 0));
+    JournalChannel(m_Data.GetInCount() + n);
 }

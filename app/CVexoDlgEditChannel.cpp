@@ -256,6 +256,7 @@ void CVexoDlg::QueueChannelSettings(int ch) {
         m_Command.QueueFrame(m_Data.GetIn(ch).BuildSettingsFrame());
     else
         m_Command.QueueFrame(m_Data.GetOut(ch - m_Data.GetInCount()).BuildSettingsFrame());
+    JournalChannel(ch);
 }
 
 void CVexoDlg::OnMuteButton(int ch) {

@@ -55,6 +55,7 @@ void CVexoDlg::OnProgram() {
             m_UndoRecallFrom = was;
             m_bTransfer = 1;
             CTransferSequence::QueueLiveRead(m_Command, m_Data, slot, m_nTransferStep);
+            JournalProgram("recall", slot, name);
         }
         break;
     case CProgramDlg::StoreToDevice:
@@ -118,6 +119,7 @@ void CVexoDlg::DeleteProgram(int slot) {
         m_nProgramId = 0;
     }
     CTransferSequence::QueueDeleteProgram(m_Command, m_Data, slot);
+    JournalProgram("delete", slot, {});
 }
 
 void CVexoDlg::StoreLiveProgram(int slot) {
@@ -127,6 +129,7 @@ void CVexoDlg::StoreLiveProgram(int slot) {
     m_bTransfer = 0;
     CTransferSequence::QueueStoreProgram(m_Command, m_Data, slot, m_nTransferStep);
     VerifyAfterSend(slot, m_Data);
+    JournalProgram("store", slot, m_strProgramName);
 }
 
 void CVexoDlg::SendLiveProgram() {
@@ -136,6 +139,8 @@ void CVexoDlg::SendLiveProgram() {
     m_bTransfer = 0;
     CTransferSequence::QueueSendLive(m_Command, m_Data, m_strProgramName, m_nTransferStep);
     VerifyAfterSend(0, m_Data);
+    JournalProgram("write", 0, m_strProgramName, m_szDiaOpenPath.string());
+    JournalTake();
 }
 
 void CVexoDlg::StoreAllPrograms() {
@@ -147,5 +152,6 @@ void CVexoDlg::StoreAllPrograms() {
     CTransferSequence::QueueStoreAll(m_Command, ProgramBank(), m_strSlotName, m_nTransferStep);
     for (int slot = 1; slot <= kSlotCount; ++slot)
         VerifyAfterSend(slot, ProgramBank().at(static_cast<std::size_t>(slot - 1)));
+    JournalProgram("restore", 0, "30 programs", m_szDatOpenPath.string());
     SetItemText(ctl::kProgramId, ProgramIdText(0));
 }

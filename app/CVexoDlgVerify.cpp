@@ -89,6 +89,8 @@ void CVexoDlg::SendDifferencesAgain() {
             for (const ProgramSend& send : ProgramSendPlan::Plan(*processor, *sent))
                 SendProgramSend(send);
             VerifyAfterSend(0, m_Data);
+            JournalProgram("resend", 0, m_strProgramName);
+            JournalTake();
             continue;
         }
         // A stored program is written a whole channel at a time.
@@ -106,6 +108,7 @@ void CVexoDlg::SendDifferencesAgain() {
                     sent->BuildStoreOutputChannel(channel - sent->GetInCount(), slot));
         }
         VerifyAfterSend(slot, *sent);
+        JournalProgram("resend", slot, sent->GetName());
     }
 }
 
@@ -116,10 +119,13 @@ void CVexoDlg::TakeProcessorValues() {
     for (const int slot : verified->Slots()) {
         const CAudio_Data& processor = *verified->Received(slot);
         // A stored slot is the bank's entry: the running settings are another program.
-        if (slot == 0)
+        if (slot == 0) {
             CopySettings(processor, m_Data);
-        else
+            // What the processor holds is what the next edit changes.
+            JournalTake();
+        } else {
             CopySettings(processor, ProgramBank().at(static_cast<std::size_t>(slot - 1)));
+        }
     }
     m_pCurIn = &m_Data.GetIn(m_nCurIn);
     m_pCurOut = &m_Data.GetOut(m_nCurOut);

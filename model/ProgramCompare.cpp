@@ -48,6 +48,8 @@ std::string BandTypeText(int t) {
     }
 }
 
+std::string BypassText(int b) { return b != 0 ? "bypassed" : "active"; }
+
 std::string BandSlopeText(int s) { return s != 0 ? "12 dB" : "6 dB"; }
 
 std::string FamilyText(int f) {
@@ -92,14 +94,18 @@ public:
                              '"' + processor + '"'});
     }
 
-    void Band(int k, const CFilter& c, const CFilter& p) {
+    // bothSent: both sides are the console's (before and after an edit); each band's gain is
+    // compared as it goes out, and its bypass, which the processor does not keep, is named.
+    void Band(int k, const CFilter& c, const CFilter& p, bool bothSent) {
         const std::string name = "Band " + std::to_string(k + 1) + ' ';
         CheckField(name + "frequency", c.GetFreqIndex(), p.GetFreqIndex(), kFormatEqFreq,
                    kFreqIndexMax, "Hz");
         // A bypassed band goes out flat whatever gain the console keeps for it: what was sent
         // is compared with what the processor holds.
-        CheckField(name + "gain", SentGainCode(c), p.GetGainCode(), kFormatSigned, kGainIndexMax,
-                   "dB", kTenthDb);
+        CheckField(name + "gain", SentGainCode(c), bothSent ? SentGainCode(p) : p.GetGainCode(),
+                   kFormatSigned, kGainIndexMax, "dB", kTenthDb);
+        if (bothSent)
+            Check(name + "bypass", c.GetBypass(), p.GetBypass(), &BypassText);
         CheckField(name + "Q", c.GetQCode(), p.GetQCode(), kFormatQ, kQIndexMax, "");
         Check(name + "type", c.GetType(), p.GetType(), &BandTypeText);
         Check(name + "slope", c.GetSlope(), p.GetSlope(), &BandSlopeText);
@@ -120,13 +126,13 @@ std::string ProgramCompare::ChannelText(int slot, int channel) {
     return text + "Output " + std::to_string(channel - kFirstOutputChannel + 1);
 }
 
-std::vector<SettingDifference> ProgramCompare::Compare(const CAudio_Data& console,
-                                                       const CAudio_Data& processor, int slot) {
-    std::vector<SettingDifference> out;
-    for (int i = 0; i < console.GetInCount(); ++i) {
-        const CAudio_InData& c = console.GetIn(i);
-        const CAudio_InData& p = processor.GetIn(i);
-        Walker w(out, slot, i);
+void ProgramCompare::CompareChannel(const CAudio_Data& console, const CAudio_Data& processor,
+                                    int slot, int channel, bool bothSent,
+                                    std::vector<SettingDifference>& out) {
+    Walker w(out, slot, channel);
+    if (channel < kFirstOutputChannel) {
+        const CAudio_InData& c = console.GetIn(channel);
+        const CAudio_InData& p = processor.GetIn(channel);
         w.CheckText("Name", c.GetName(), p.GetName());
         w.Check("On", c.GetOn(), p.GetOn(), &OnText);
         w.Check("Mode", c.GetMode(), p.GetMode(), &ModeText);
@@ -134,36 +140,48 @@ std::vector<SettingDifference> ProgramCompare::Compare(const CAudio_Data& consol
         w.CheckField("Delay", c.GetDelay(), p.GetDelay(), kFormatDelayMs, kDelayPositionMax,
                      "ms");
         for (int b = 0; b < c.GetBandCount(); ++b)
-            w.Band(b, c.GetBand(b), p.GetBand(b));
+            w.Band(b, c.GetBand(b), p.GetBand(b), bothSent);
+        return;
     }
-    for (int o = 0; o < console.GetOutCount(); ++o) {
-        const CAudio_OutData& c = console.GetOut(o);
-        const CAudio_OutData& p = processor.GetOut(o);
-        Walker w(out, slot, o + kFirstOutputChannel);
-        w.CheckText("Name", c.GetName(), p.GetName());
-        w.Check("On", c.GetOn(), p.GetOn(), &OnText);
-        w.CheckField("Gain", c.GetGain(), p.GetGain(), kFormatSigned, kOutputGainMax, "dB",
-                     kTenthDb);
-        w.Check("Polarity", c.GetPolarity(), p.GetPolarity(), &PolarityText);
-        w.Check("Route", c.GetRoute(), p.GetRoute(), &RouteText);
-        w.CheckField("Delay", c.GetDelay(), p.GetDelay(), kFormatDelayMs, kDelayPositionMax,
-                     "ms");
-        w.CheckField("Limiter threshold", c.GetLimThreshold(), p.GetLimThreshold(), kFormatSigned,
-                     kLimThresholdMax, "dB", kHalfDb);
-        w.CheckField("Limiter attack", c.GetLimAttack(), p.GetLimAttack(), kFormatAttack,
-                     kAttackPositionMax, "ms");
-        w.Check("Limiter release", c.GetLimRelease(), p.GetLimRelease(), &ReleaseText);
-        const auto crossover = [&w](const std::string& name, const CFilter& cf, const CFilter& pf,
-                                    int type) {
-            w.CheckField(name + " frequency", cf.GetFreqIndex(), pf.GetFreqIndex(), type,
-                         kFreqIndexMax, "Hz");
-            w.Check(name + " type", cf.GetFamily(), pf.GetFamily(), &FamilyText);
-            w.Check(name + " slope", cf.GetSlope(), pf.GetSlope(), &CrossoverSlopeText);
-        };
-        crossover("High-pass", c.GetHighPass(), p.GetHighPass(), kFormatHighPassFreq);
-        crossover("Low-pass", c.GetLowPass(), p.GetLowPass(), kFormatLowPassFreq);
-        for (int b = 0; b < c.GetBandCount(); ++b)
-            w.Band(b, c.GetBand(b), p.GetBand(b));
-    }
+    const CAudio_OutData& c = console.GetOut(channel - kFirstOutputChannel);
+    const CAudio_OutData& p = processor.GetOut(channel - kFirstOutputChannel);
+    w.CheckText("Name", c.GetName(), p.GetName());
+    w.Check("On", c.GetOn(), p.GetOn(), &OnText);
+    w.CheckField("Gain", c.GetGain(), p.GetGain(), kFormatSigned, kOutputGainMax, "dB",
+                 kTenthDb);
+    w.Check("Polarity", c.GetPolarity(), p.GetPolarity(), &PolarityText);
+    w.Check("Route", c.GetRoute(), p.GetRoute(), &RouteText);
+    w.CheckField("Delay", c.GetDelay(), p.GetDelay(), kFormatDelayMs, kDelayPositionMax, "ms");
+    w.CheckField("Limiter threshold", c.GetLimThreshold(), p.GetLimThreshold(), kFormatSigned,
+                 kLimThresholdMax, "dB", kHalfDb);
+    w.CheckField("Limiter attack", c.GetLimAttack(), p.GetLimAttack(), kFormatAttack,
+                 kAttackPositionMax, "ms");
+    w.Check("Limiter release", c.GetLimRelease(), p.GetLimRelease(), &ReleaseText);
+    const auto crossover = [&w](const std::string& name, const CFilter& cf, const CFilter& pf,
+                                int type) {
+        w.CheckField(name + " frequency", cf.GetFreqIndex(), pf.GetFreqIndex(), type,
+                     kFreqIndexMax, "Hz");
+        w.Check(name + " type", cf.GetFamily(), pf.GetFamily(), &FamilyText);
+        w.Check(name + " slope", cf.GetSlope(), pf.GetSlope(), &CrossoverSlopeText);
+    };
+    crossover("High-pass", c.GetHighPass(), p.GetHighPass(), kFormatHighPassFreq);
+    crossover("Low-pass", c.GetLowPass(), p.GetLowPass(), kFormatLowPassFreq);
+    for (int b = 0; b < c.GetBandCount(); ++b)
+        w.Band(b, c.GetBand(b), p.GetBand(b), bothSent);
+}
+
+std::vector<SettingDifference> ProgramCompare::Compare(const CAudio_Data& console,
+                                                       const CAudio_Data& processor, int slot) {
+    std::vector<SettingDifference> out;
+    const int channels = console.GetInCount() + console.GetOutCount();
+    for (int channel = 0; channel < channels; ++channel)
+        CompareChannel(console, processor, slot, channel, false, out);
+    return out;
+}
+
+std::vector<SettingDifference> ProgramCompare::Changes(const CAudio_Data& before,
+                                                       const CAudio_Data& after, int channel) {
+    std::vector<SettingDifference> out;
+    CompareChannel(after, before, 0, channel, true, out);
     return out;
 }

@@ -23,6 +23,14 @@ class ProgramCompare {
 public:
     static std::vector<SettingDifference> Compare(const CAudio_Data& console,
                                                   const CAudio_Data& processor, int slot = 0);
+    // What an edit changed in one channel (0..11), as it goes out to the processor: `console`
+    // holds the value after, `processor` the value before.
+    static std::vector<SettingDifference> Changes(const CAudio_Data& before,
+                                                  const CAudio_Data& after, int channel);
     // "Input A", "Output 3"; with a slot, "Slot 4 Output 3".
     static std::string ChannelText(int slot, int channel);
+
+private:
+    static void CompareChannel(const CAudio_Data& console, const CAudio_Data& processor, int slot,
+                               int channel, bool bothSent, std::vector<SettingDifference>& out);
 };

@@ -61,7 +61,7 @@ if [ -d fuzz ] && ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
   trap 'kill "$pkg_pid" "$asan_pid" $fuzz_pid 2>/dev/null || true' EXIT
 fi
 
-# The Qt tests carry their own ASAN_OPTIONS (no leak check).
+# The Qt test programs turn the leak check off themselves (Qt keeps caches until exit).
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 stage_done "ASan+UBSan tests (fuzz beside)"

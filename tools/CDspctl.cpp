@@ -8,6 +8,7 @@
 #include "tools/CDecimal.h"
 #include "tools/CFileCommands.h"
 #include "tools/CFleetCommands.h"
+#include "tools/CJournalCommands.h"
 #include "tools/CLineCommands.h"
 #include "tools/CSay.h"
 #include "tools/CSealCommands.h"
@@ -16,6 +17,7 @@
 #include <CLI/CLI.hpp>
 
 #include <functional>
+#include <optional>
 #include <iostream>
 
 namespace {
@@ -303,6 +305,22 @@ int CDspctl::Run(int argc, char** argv) {
     eqImport->add_option("text", text, "file of filter lines, - for standard input")->required();
     eqImport->callback(
         [&] { action = [&] { return CFileCommands::EqImport(file, channel, text); }; });
+
+    std::string since;
+    std::optional<int> journalId;
+    auto* journal = app.add_subcommand(
+        "journal", "print the journal of changes sent to processors (console and dspctl), oldest "
+                   "first");
+    journal->add_option("--since", since,
+                        "only changes from this UTC time on: 2026-12-13, 2026-12-13T16:45 or "
+                        "2026-12-13T16:45:30");
+    journal->add_option_function<int>(
+               "--id,-i", [&journalId](int id) { journalId = id; },
+               "only changes sent to this device ID (1..250)")
+        ->transform(Decimal(kMinId, kMaxId));
+    journal->add_flag("--json", json, "print the journal's JSON lines as they are stored");
+    journal->callback(
+        [&] { action = [&] { return CJournalCommands::Print(since, journalId, json); }; });
 
     // The serial layer's diagnostics name its internals; each command says what failed itself.
     SetSerialTraceSink([](std::string_view) {});

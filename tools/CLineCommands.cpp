@@ -9,6 +9,7 @@
 #include "model/ProgramFile.h"
 #include "tools/CDeviceLink.h"
 #include "tools/CLinkSteps.h"
+#include "tools/CJournalCommands.h"
 #include "tools/COutput.h"
 #include "tools/CPathCheck.h"
 #include "tools/CProgressReporter.h"
@@ -18,6 +19,7 @@
 #include "tools/ExitCodes.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -76,6 +78,22 @@ int IdTaken(const std::string& command, const std::string& port, int id, bool& t
     }
     link->Close();
     return kExitOk;
+}
+
+// One journal line for a command that sent to the processor, whether or not every frame went.
+int Journal(const std::string& command, const CLineCommands::Target& t, int rc, int slot = 0,
+            const std::string& program = {}, const std::string& file = {}) {
+    JournalEntry e;
+    e.action = command;
+    e.slot = slot;
+    e.program = program;
+    if (!file.empty()) {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+        e.file = ec ? file : absolute.string();
+    }
+    CJournalCommands::Record(command, CLineCommands::ResolvePort(t.port), t.id, std::move(e), rc);
+    return rc;
 }
 
 bool ProgramNameOk(const std::string& name, std::string& error) {
@@ -241,7 +259,9 @@ int CLineCommands::Write(const Target& target, const std::string& input) {
     link->Live().CopyFrom(program);
     int step = 0;
     CTransferSequence::QueueSendLive(link->Command(), link->Live(), program.GetName(), step);
-    if (const int rc = CLinkSteps::Transfer("write", target, *link, step - 1); rc != kExitOk)
+    if (const int rc = Journal("write", target, CLinkSteps::Transfer("write", target, *link, step - 1), 0,
+                               program.GetName(), input);
+        rc != kExitOk)
         return rc;
     check.Add(0, program);
     return FinishChecked("write", target, *link, check, input + " sent to " + CLinkSteps::Where(target));
@@ -298,7 +318,9 @@ int CLineCommands::Restore(const Target& target, const std::string& input) {
     CSendCheck check(link->Command(), target.verify);
     int step = 0;
     CTransferSequence::QueueStoreAll(link->Command(), *bank, link->SlotNames(), step);
-    if (const int rc = CLinkSteps::Transfer("restore", target, *link, step - 1); rc != kExitOk)
+    if (const int rc = Journal("restore", target, CLinkSteps::Transfer("restore", target, *link, step - 1), 0,
+                               "30 programs", input);
+        rc != kExitOk)
         return rc;
     for (int slot = 1; slot <= kProgramSlots; ++slot)
         check.Add(slot, (*bank)[static_cast<std::size_t>(slot - 1)]);
@@ -330,7 +352,9 @@ int CLineCommands::Store(const Target& target, int slot, const std::string& inpu
     int step = 0;
     link->Command().QueueFrame(link->Live().BuildStoreProgramName(programName, slot));
     CTransferSequence::QueueStoreProgram(link->Command(), link->Live(), slot, step);
-    if (const int rc = CLinkSteps::Transfer("store", target, *link, step - 1); rc != kExitOk)
+    if (const int rc = Journal("store", target, CLinkSteps::Transfer("store", target, *link, step - 1), slot,
+                               programName, input);
+        rc != kExitOk)
         return rc;
     check.Add(slot, *program);
     return FinishChecked("store", target, *link, check,
@@ -348,11 +372,14 @@ int CLineCommands::Recall(const Target& target, int slot, const std::string& out
     int step = 0;
     link->Command().QueueFrame(link->Live().BuildReadProgramName(slot));
     CTransferSequence::QueueLiveRead(link->Command(), link->Live(), slot, step);
-    if (const int rc = CLinkSteps::Transfer("recall", target, *link, step - 1); rc != kExitOk)
+    const int rc = CLinkSteps::Transfer("recall", target, *link, step - 1);
+    // The name arrives with the recall; one that failed may have changed the live settings.
+    const std::string& slotName = link->SlotNames().at(static_cast<std::size_t>(slot - 1));
+    if (Journal("recall", target, rc, slot, rc == kExitOk ? slotName : std::string()) != kExitOk)
         return rc;
     link->Close();
     CLinkSteps::KeepReceivedNames(link->Command().GetScratch(), link->Live());
-    link->Live().SetName(link->SlotNames().at(static_cast<std::size_t>(slot - 1)));
+    link->Live().SetName(slotName);
     const std::string recalled = "slot " + std::to_string(slot) + " of " + CLinkSteps::Where(target);
     if (output.empty())
         return Done("recall", recalled + " recalled as the live settings");
@@ -366,7 +393,8 @@ int CLineCommands::Delete(const Target& target, int slot) {
     if (!link)
         return kExitRefused;
     CTransferSequence::QueueDeleteProgram(link->Command(), link->Live(), slot);
-    if (const int rc = CLinkSteps::Transfer("delete", target, *link, 0); rc != kExitOk)
+    if (const int rc = Journal("delete", target, CLinkSteps::Transfer("delete", target, *link, 0), slot);
+        rc != kExitOk)
         return rc;
     return Done("delete", "slot " + std::to_string(slot) + " of " + CLinkSteps::Where(target) + " deleted");
 }
@@ -385,7 +413,13 @@ int CLineCommands::SetId(const Target& target, int newId) {
     if (!link)
         return kExitRefused;
     link->Command().QueueChangeDeviceId(static_cast<std::uint8_t>(newId));
-    if (const int rc = CLinkSteps::Transfer("set-id", target, *link, 0); rc != kExitOk)
+    const int rc = CLinkSteps::Transfer("set-id", target, *link, 0);
+    JournalEntry e;
+    e.action = "set-id";
+    e.oldValue = std::to_string(target.id);
+    e.newValue = std::to_string(newId);
+    CJournalCommands::Record("set-id", ResolvePort(target.port), target.id, std::move(e), rc);
+    if (rc != kExitOk)
         return rc;
     link->Close();
     if (!link->IdConfirmed())

@@ -1,0 +1,47 @@
+#include "tools/CJournalCommands.h"
+
+#include "journal/CJournal.h"
+#include "journal/JournalFilter.h"
+#include "tools/COutput.h"
+#include "tools/CSay.h"
+#include "tools/ExitCodes.h"
+
+#include <iostream>
+
+void CJournalCommands::Record(const std::string& command, const std::string& port, int id,
+                              JournalEntry entry, int rc) {
+    entry.port = port;
+    entry.id = id;
+    if (rc == kExitInterrupted)
+        entry.result = "interrupted";
+    else if (rc != kExitOk)
+        entry.result = "failed";
+    std::string error;
+    if (!CJournal().Append(std::move(entry), error))
+        std::cerr << "dspctl " << command << ": not recorded in the journal: " << error << '\n';
+}
+
+int CJournalCommands::Print(const std::string& since, std::optional<int> id, bool json) {
+    JournalFilter filter;
+    filter.id = id;
+    if (!since.empty()) {
+        const auto parsed = JournalFilter::ParseSince(since);
+        if (!parsed)
+            return CSay::Line("journal",
+                              "--since \"" + since +
+                                  "\" is not a UTC time such as 2026-12-13 or 2026-12-13T16:45",
+                              kExitUsage);
+        filter.since = *parsed;
+    }
+    const CJournal journal;
+    const std::vector<JournalEntry> entries = filter.Apply(journal.ReadAll());
+    for (const JournalEntry& e : entries)
+        std::cout << (json ? e.ToJson() : e.ToText()) << '\n';
+    if (!COutput::Flush("journal"))
+        return kExitRefused;
+    return CSay::Line("journal",
+                      std::to_string(entries.size()) +
+                          (entries.size() == 1 ? " change" : " changes") + " from " +
+                          journal.FilePath().string(),
+                      kExitOk);
+}
