@@ -19,7 +19,7 @@ std::span<const std::uint8_t> PayloadOf(const Frame& frame) {
 // Where a block's payload bytes sit in the channel's record: record offset, payload offset,
 // how many bytes. Bytes of a block frame the processor keeps as its own (an input's spare, the
 // limiter's padding) are left out.
-struct Field {
+struct RecordField {
     int block;
     std::size_t recordAt;
     std::size_t payloadAt;
@@ -31,16 +31,16 @@ constexpr std::size_t kBand = 6;
 constexpr std::size_t kInBands = 14;
 constexpr std::size_t kOutBands = 26;
 
-std::vector<Field> InputFields() {
-    std::vector<Field> f{{0, 0, 0, kName}, {1, 8, 0, 3}, {1, 12, 4, 2}};
+std::vector<RecordField> InputFields() {
+    std::vector<RecordField> f{{0, 0, 0, kName}, {1, 8, 0, 3}, {1, 12, 4, 2}};
     for (int k = 0; k < CAudio_InData::kBandCount; ++k)
         f.push_back({ProgramBlocks::kInputBandFirst + k, kInBands + kBand * static_cast<std::size_t>(k),
                      0, kBand});
     return f;
 }
 
-std::vector<Field> OutputFields() {
-    std::vector<Field> f{{0, 0, 0, kName}, {1, 8, 0, 6}, {2, 14, 0, 3}, {3, 20, 0, 6}};
+std::vector<RecordField> OutputFields() {
+    std::vector<RecordField> f{{0, 0, 0, kName}, {1, 8, 0, 6}, {2, 14, 0, 3}, {3, 20, 0, 6}};
     for (int k = 0; k < CAudio_OutData::kBandCount; ++k)
         f.push_back({ProgramBlocks::kOutputBandFirst + k,
                      kOutBands + kBand * static_cast<std::size_t>(k), 0, kBand});
@@ -56,7 +56,7 @@ Frame BuildRecord(CAudio_Data& data, bool output, int channel) {
 bool ProgramSendPlan::RecordCarriesBlocks(CAudio_Data& data, bool output, int channel) {
     const Frame record = BuildRecord(data, output, channel);
     const auto rec = PayloadOf(record);
-    for (const Field& f : output ? OutputFields() : InputFields()) {
+    for (const RecordField& f : output ? OutputFields() : InputFields()) {
         const Frame block = ProgramBlocks::BuildFrame(data, {output, channel, f.block});
         const auto payload = PayloadOf(block);
         if (payload.size() < f.payloadAt + f.count || rec.size() < f.recordAt + f.count)

@@ -53,6 +53,14 @@ void AddPacing(CLI::App* sub, LinePacing& pacing, const std::string& help) {
                                std::string(LinePacingName(LinePacing::Fast))}));
 }
 
+void AddTransferPacing(CLI::App* sub, CLineCommands::Target& t) {
+    AddPacing(sub, t.pacing,
+              "line pacing: standard (a frame every " + std::to_string(CPacer::kPeriodMs) +
+                  " ms, the default) or fast (the next frame " +
+                  std::to_string(CPaceClock::kFastGapMs) + " ms after the reply to the last one; " +
+                  std::to_string(CPacer::kPeriodMs) + " ms without one still counts as silence)");
+}
+
 // ids: the command also takes several IDs ("3,5,7") or all of the line's ("all").
 void AddTarget(CLI::App* sub, CLineCommands::Target& t, std::string* ids = nullptr) {
     sub->add_option("--port,-p", t.port,
@@ -79,11 +87,7 @@ void AddTarget(CLI::App* sub, CLineCommands::Target& t, std::string* ids = nullp
                 },
                 "ID[,ID...]|all"));
     }
-    AddPacing(sub, t.pacing,
-              "line pacing: standard (a frame every " + std::to_string(CPacer::kPeriodMs) +
-                  " ms, the default) or fast (the next frame " +
-                  std::to_string(CPaceClock::kFastGapMs) + " ms after the reply to the last one; " +
-                  std::to_string(CPacer::kPeriodMs) + " ms without one still counts as silence)");
+    AddTransferPacing(sub, t);
 }
 
 void AddNoVerify(CLI::App* sub, CLineCommands::Target& t) {
@@ -261,7 +265,7 @@ int CDspctl::Run(int argc, char** argv) {
         "check", "read the sealed devices again: exit 0 unchanged, 1 with every difference, 2 "
                  "when the seal file itself is damaged");
     check->add_option("--port,-p", target.port, "serial port")->required();
-    AddPacing(check, target);
+    AddTransferPacing(check, target);
     check->add_option("seal", file, "seal file")->required();
     check->callback([&] { action = [&] { return CSealCommands::Check(target, file); }; });
 
@@ -317,7 +321,7 @@ int CDspctl::Run(int argc, char** argv) {
     journal->add_option_function<int>(
                "--id,-i", [&journalId](int id) { journalId = id; },
                "only changes sent to this device ID (1..250)")
-        ->transform(Decimal(kMinId, kMaxId));
+        ->transform(Decimal(kMinDeviceId, kMaxDeviceId));
     journal->add_flag("--json", json, "print the journal's JSON lines as they are stored");
     journal->callback(
         [&] { action = [&] { return CJournalCommands::Print(since, journalId, json); }; });
