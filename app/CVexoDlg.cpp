@@ -2,6 +2,7 @@
 
 #include "app/CAboutDlg.h"
 #include "platform/CArtKit.h"
+#include "platform/CFocusMark.h"
 #include "platform/CSerialNotifyEvent.h"
 #include "platform/CUiPlatform.h"
 #include "app/ControlIds.h"
@@ -48,6 +49,7 @@ CVexoDlg::CVexoDlg(QWidget* parent) : CDlgWindow(parent), m_Graph(this) {
 
 CVexoDlg::~CVexoDlg() {
     qApp->removeEventFilter(this);
+    m_pFocusMark.reset();
     ShutDownUndo();
     SetAlertHandler({});
     m_Graph.StopTimer();
@@ -131,6 +133,7 @@ void CVexoDlg::OnInitDialog() {
     connect(&m_StatusTimer, &QTimer::timeout, this, [this] { ClearStatus(); });
     CreateActions();
     InitUndo();
+    NameControls();
 }
 
 void CVexoDlg::SendInputBlock(int nBlock) {
@@ -207,6 +210,8 @@ bool CVexoDlg::eventFilter(QObject* watched, QEvent* event) {
     if (!IsOwnWidget(target))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (HandleFocusKey(*key))
+        return true;
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

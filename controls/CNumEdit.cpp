@@ -104,3 +104,23 @@ void CNumEdit::OnKillFocus() {
                                 QString::fromStdString(detail),
                                 commit.apply ? std::function<void()>(apply) : nullptr);
 }
+
+QString CNumEdit::Unit() const {
+    switch (m_nKind) {
+    case kFormatDelayMs:
+    case kFormatAttack:
+        return QStringLiteral("ms");
+    case kFormatDelayFeet:
+        return QStringLiteral("ft");
+    case kFormatDelayMetres:
+        return QStringLiteral("m");
+    case kFormatSigned:
+        return QStringLiteral("dB");
+    case kFormatEqFreq:
+    case kFormatHighPassFreq:
+    case kFormatLowPassFreq:
+        return QStringLiteral("Hz");
+    default:
+        return {};
+    }
+}

@@ -13,6 +13,8 @@ public:
 
     void SetKind(int kind);
     int GetKind() const { return m_nKind; }
+    // The unit of the kind's numbers ("dB", "Hz", "ms"); empty for kinds without one.
+    QString Unit() const;
     // Does not refresh the text.
     void SetRange(int min, int max);
     int GetMin() const { return m_nMin; }
