@@ -7,6 +7,7 @@
 #include "platform/CUiPlatform.h"
 #include "app/ControlIds.h"
 #include "comm/Serial/SerialEvents.h"
+#include "controls/CControlAccessible.h"
 #include "controls/CGradientProgressCtrl.h"
 #include "controls/CNumSpin.h"
 #include "controls/CSLamp.h"
@@ -59,6 +60,7 @@ CVexoDlg::~CVexoDlg() {
 }
 
 void CVexoDlg::OnInitDialog() {
+    CControlAccessible::Install();
     CreateControls();
 
     // The model's few messages become the window's message boxes, opened once the handler that

@@ -4,7 +4,6 @@
 
 #include "app/ControlIds.h"
 #include "controls/CAccessInfo.h"
-#include "controls/CControlAccessible.h"
 #include "controls/CNumSpin.h"
 #include "controls/CXPButton.h"
 #include "controls/CXPStyleButton.h"
@@ -18,6 +17,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -40,16 +40,21 @@ void Name(QWidget* w, const QString& name) {
         w->setAccessibleName(name);
 }
 
-// A toggle whose selected state the text gives: on while drawn selected, or while not.
+// A control with an on and an off state, as words and as the checked state.
+void Checkable(QWidget* w, const QString& name, std::function<bool()> on) {
+    if (w == nullptr)
+        return;
+    w->setAccessibleName(name);
+    CAccessInfo::Set(
+        *w, QAccessible::CheckBox,
+        [on] { return on() ? QStringLiteral("on") : QStringLiteral("off"); }, on);
+}
+
+// A button toggle that is on while drawn selected, or while not.
 void Toggle(QWidget* w, const QString& name, bool onWhenSelected = true) {
     auto* b = qobject_cast<CXPButton*>(w);
-    if (b == nullptr)
-        return;
-    b->setAccessibleName(name);
-    const auto on = [b, onWhenSelected] { return (b->IsSelected() != 0) == onWhenSelected; };
-    CAccessInfo::Set(
-        *b, QAccessible::CheckBox,
-        [on] { return on() ? QStringLiteral("on") : QStringLiteral("off"); }, on);
+    if (b != nullptr)
+        Checkable(b, name, [b, onWhenSelected] { return (b->IsSelected() != 0) == onWhenSelected; });
 }
 
 // A button whose caption is its value (a family, a slope, a unit).
@@ -64,7 +69,6 @@ void Chooser(QWidget* w, const QString& name) {
 } // namespace
 
 void CVexoDlg::NameControls() {
-    CControlAccessible::Install();
     const auto item = [this](int id) { return GetDlgItem(id); };
     // The channel buttons choose what the page shows: one of them is chosen at a time.
     const auto channel = [&](int id, const QString& name) {
@@ -135,7 +139,12 @@ void CVexoDlg::NameControls() {
         field(base + 2, base + 3, band + QStringLiteral("width"));
         field(base + 4, base + 5, band + QStringLiteral("gain"));
         Name(item(ctl::kBandSlopeBox[static_cast<std::size_t>(k)]), band + QStringLiteral("slope"));
-        Toggle(item(ctl::kBandBypass[static_cast<std::size_t>(k)]), band + QStringLiteral("bypass"));
+        Checkable(item(ctl::kBandBypass[static_cast<std::size_t>(k)]), band + QStringLiteral("bypass"),
+                  [this, k] {
+                      const CFilter& f = m_bInputPage != 0 ? m_Data.GetIn(m_nCurIn).GetBand(k)
+                                                           : m_Data.GetOut(m_nCurOut).GetBand(k);
+                      return f.GetBypass() != 0;
+                  });
         Chooser(item(ctl::kBandTypeFirst + k), band + QStringLiteral("type"));
         // The indicator is lit for a peaking band.
         if (auto* b = qobject_cast<CXPButton*>(item(ctl::kBandIndicatorFirst + k))) {
@@ -147,14 +156,8 @@ void CVexoDlg::NameControls() {
     }
 
     const auto stage = [&](int id, const QString& name) {
-        auto* b = qobject_cast<CXPStyleButton*>(item(id));
-        if (b == nullptr)
-            return;
-        b->setAccessibleName(name);
-        const auto on = [b] { return b->IsDown() != 0; };
-        CAccessInfo::Set(
-            *b, QAccessible::CheckBox,
-            [on] { return on() ? QStringLiteral("on") : QStringLiteral("off"); }, on);
+        if (auto* b = qobject_cast<CXPStyleButton*>(item(id)))
+            Checkable(b, name, [b] { return b->IsDown() != 0; });
     };
     stage(ctl::kStageInEq, QStringLiteral("Curves include input equaliser"));
     stage(ctl::kStageOutGain, QStringLiteral("Curves include output gain"));
@@ -175,8 +178,9 @@ void CVexoDlg::NameControls() {
         Name(item(id), QString());
     m_Graph.SetFocusColor(CArtKit::Accent());
     m_pFocusMark = std::make_unique<CFocusMark>(*this, CArtKit::Accent());
-    connect(qApp, &QApplication::focusChanged, m_pFocusMark.get(),
-            [mark = m_pFocusMark.get()](QWidget*, QWidget* now) { mark->Follow(now); });
+    // The graph joins the focus chain last, so the window starts with the focus where it did.
+    if (QWidget* last = item(ctl::kProgramName))
+        setTabOrder(last, &m_Graph);
 }
 
 void CVexoDlg::NameFader(CXScrollBar& fader) {
@@ -242,7 +246,9 @@ void CVexoDlg::MoveFocus(int groupStep, int controlStep) {
     if (groups.empty())
         return;
     const int count = static_cast<int>(groups.size());
-    const QWidget* focus = QApplication::focusWidget();
+    // The window's own record of its focus child serves while another window is active.
+    const QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
+                                                                   : window()->focusWidget();
     int g = -1;
     int c = -1;
     for (int i = 0; i < count && g < 0; ++i) {

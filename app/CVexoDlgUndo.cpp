@@ -8,6 +8,7 @@
 #include "controls/CXPStyleButton.h"
 #include "model/ProgramBlocks.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -368,6 +369,9 @@ bool CVexoDlg::FilterUndoEvent(QObject* watched, QEvent* event) {
         // A hold, a drag or a press ends here; the control finishes it in its own release
         // handler (a spinner with nothing new to report stays silent), so the step closes after.
         const auto* widget = qobject_cast<QWidget*>(watched);
+        // A key let go reaches the parents of the focused control too: only its own counts.
+        if (event->type() == QEvent::KeyRelease && widget != QApplication::focusWidget())
+            return false;
         if (watched == &m_Graph && event->type() == QEvent::KeyRelease) {
             // Keys on the graph in quick succession are one edit, as one drag is.
             m_KeyBurst.start();

@@ -73,6 +73,12 @@ void CControlAccessible::Install() {
     static_cast<void>(installed);
 }
 
+QAccessible::Role CControlAccessible::role() const {
+    if (const CAccessInfo* info = CAccessInfo::Of(*widget()))
+        return info->Role();
+    return QAccessibleWidget::role();
+}
+
 QString CControlAccessible::text(QAccessible::Text t) const {
     const QWidget* w = widget();
     if (t == QAccessible::Name) {

@@ -9,9 +9,11 @@ class CControlAccessible : public QAccessibleWidget, public QAccessibleValueInte
 public:
     CControlAccessible(QWidget* widget, QAccessible::Role role);
 
-    // Installs the factory once; later calls do nothing.
+    // Installs the factory once; later calls do nothing. Before the controls are made: an
+    // interface once made for a control is kept.
     static void Install();
 
+    QAccessible::Role role() const override;
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType type) override;

@@ -54,6 +54,8 @@ void CProgramDlg::CreateControls() {
     list.setSelectionMode(QAbstractItemView::SingleSelection);
     list.setEditTriggers(QAbstractItemView::NoEditTriggers);
     list.setShowGrid(true);
+    // Tab leaves the list for the next control instead of walking its cells.
+    list.setTabKeyNavigation(false);
     QPalette palette = list.palette();
     palette.setColor(QPalette::Base, kListBackground);
     palette.setColor(QPalette::Text, kListText);

@@ -1,6 +1,8 @@
 #include "platform/CFocusMark.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 
 CFocusMark::CFocusMark(QWidget& area, const QColor& colour)
@@ -10,6 +12,16 @@ CFocusMark::CFocusMark(QWidget& area, const QColor& colour)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     hide();
+    qApp->installEventFilter(this);
+}
+
+CFocusMark::~CFocusMark() {
+    qApp->removeEventFilter(this);
+}
+
+bool CFocusMark::IsKeyboardReason(Qt::FocusReason reason) {
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+           reason == Qt::ShortcutFocusReason;
 }
 
 void CFocusMark::Follow(QWidget* focus) {
@@ -38,6 +50,17 @@ void CFocusMark::Place() {
 }
 
 bool CFocusMark::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Another window (a dialog) leaves the mark for when the focus comes back.
+        if (widget != nullptr && (widget == &m_Area || m_Area.isAncestorOf(widget))) {
+            if (IsKeyboardReason(reason))
+                Follow(widget);
+            else if (reason != Qt::ActiveWindowFocusReason || widget != m_pTarget)
+                Follow(nullptr);
+        }
+    }
     if (watched == m_pTarget) {
         const QEvent::Type t = event->type();
         if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::Hide)

@@ -5,14 +5,17 @@
 #include <QWidget>
 
 // A 1-pixel frame drawn just outside the control that has the keyboard focus, over the skinned
-// window: the controls' own pictures stay as they are, and nothing is drawn while no control
-// of the window has the focus.
+// window: the controls' own pictures stay as they are. Only focus that came by the keyboard
+// is marked, so a mouse user sees the window as it always was.
 class CFocusMark : public QWidget {
     Q_OBJECT
 
 public:
     CFocusMark(QWidget& area, const QColor& colour);
+    ~CFocusMark() override;
 
+    // Whether focus that came for this reason is marked.
+    static bool IsKeyboardReason(Qt::FocusReason reason);
     // Frames `focus` when it lies inside the area (the area itself excluded), else hides.
     void Follow(QWidget* focus);
     QWidget* Target() const { return m_pTarget; }

@@ -81,9 +81,10 @@ Point ToPoint(const QMouseEvent* event) {
 } // namespace
 
 CFStatic::CFStatic(QWidget* parent) : QWidget(parent), m_hCursor(Qt::SizeAllCursor) {
+    // Before anything asks for the graph's accessible interface, which is then kept.
+    CGraphAccessible::Install();
     setObjectName(QStringLiteral("ctrl%1").arg(kControlId));
     setAccessibleName(QStringLiteral("Response graph"));
-    CGraphAccessible::Install();
     // Reached by the window's group keys; a click leaves the field being typed in alone.
     setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);

@@ -192,6 +192,7 @@ private:
     bool m_bInit = false;
     QCursor m_hCursor;
     QColor m_crFocus{240, 168, 48};
+    bool m_bKeyFocus = false; // the focus came by the keyboard, or keys were used since
     QFont m_fontAxis;
     QFont m_fontMarker;
     QBasicTimer m_timer;

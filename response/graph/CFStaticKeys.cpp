@@ -124,6 +124,10 @@ QString CFStatic::DescribeSelection() const {
 }
 
 void CFStatic::keyPressEvent(QKeyEvent* event) {
+    if (!m_bKeyFocus) {
+        m_bKeyFocus = true;
+        Redraw();
+    }
     const bool coarse = (event->modifiers() & Qt::ShiftModifier) != 0;
     const int freqStep = coarse ? kCoarse : 1;
     const int gainStep = coarse ? kCoarse : 1;
@@ -176,16 +180,22 @@ void CFStatic::keyPressEvent(QKeyEvent* event) {
 
 void CFStatic::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
+    const Qt::FocusReason r = event->reason();
+    if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason)
+        m_bKeyFocus = true;
     Redraw();
 }
 
 void CFStatic::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
+    // Back from another window, the graph is as it was left.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        m_bKeyFocus = false;
     Redraw();
 }
 
 void CFStatic::AddFocusOutline(std::vector<Overlay>& out) const {
-    if (!hasFocus() || m_pCurFilter == nullptr || m_nMode == ModeAllCurves)
+    if (!hasFocus() || !m_bKeyFocus || m_pCurFilter == nullptr || m_nMode == ModeAllCurves)
         return;
     if (m_nMode == ModeCrossover && !m_pCurFilter->GetEnabled())
         return;

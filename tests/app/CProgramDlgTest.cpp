@@ -176,7 +176,8 @@ TEST_F(ProgramDlgTest, CopyWithoutTouchingSendsInputAEvenDuringARead) {
 
 namespace {
 
-// The slot can be chosen without the mouse: the arrow keys in the list move the choice.
+// The slot can be chosen without the mouse: the arrow keys in the list move the choice, and
+// Tab goes on to the next control.
 TEST_F(ProgramDlgTest, ArrowKeysInTheListChooseTheSlot) {
     CProgramDlg dlg(nullptr, m_Names, 5, true, {});
     Run(dlg, [](CProgramDlg& d) {
@@ -189,6 +190,9 @@ TEST_F(ProgramDlgTest, ArrowKeysInTheListChooseTheSlot) {
         EXPECT_EQ(d.GetItemText(CProgramDlg::kNameEdit), QStringLiteral("Name7"));
         QTest::keyClick(list, Qt::Key_Up);
         EXPECT_EQ(d.GetSelectedRow(), 5);
+        // Tab leaves the list: it is no trap for the keyboard.
+        QTest::keyClick(list, Qt::Key_Tab);
+        EXPECT_NE(d.focusWidget(), list);
         d.OnOK();
     });
     EXPECT_EQ(dlg.GetSelectedRow(), 5);

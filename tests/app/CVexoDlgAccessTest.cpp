@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 using edittest::EditDlg;
@@ -155,6 +156,13 @@ TEST_F(AccessTest, FieldsFaderLampsAndProgressSpeakTheirNumbersWithUnits) {
               QString::fromStdString(FormatPosition(kFormatEqFreq, 100, 0, 240, 0.0)) +
                   QStringLiteral(" Hz"));
 
+    QWidget* bypass = Item(ctl::kBandBypass[1]);
+    EXPECT_EQ(Value(bypass), band.GetBypass() != 0 ? QStringLiteral("on") : QStringLiteral("off"));
+    m_Dlg->SpinTo(FreqSpin(1) + 4, 200); // 0 dB: the band is bypassed
+    ASSERT_EQ(band.GetBypass(), 1);
+    EXPECT_EQ(Value(bypass), QStringLiteral("on"));
+    EXPECT_TRUE(Access(bypass)->state().checked);
+
     CSLamp* lamp = m_Dlg->GetLamp(5);
     lamp->SetLevel(42);
     EXPECT_EQ(Value(lamp), QStringLiteral("42"));
@@ -220,8 +228,8 @@ TEST_F(AccessTest, FocusKeysReachEveryGroupAndEveryControlInIt) {
     EXPECT_TRUE(has(Item(ctl::kConnection)));
 }
 
-// The focused control gets a frame in the highlight colour around it; with no control focused
-// the window is pixel for pixel as it was before any focus came.
+// A control focused by the keys gets a frame in the highlight colour around it; with no
+// control focused, or one focused by a click, the window is pixel for pixel as before.
 TEST_F(AccessTest, FocusFrameShowsOnlyWhileAControlHasTheFocus) {
     ShowActive();
     m_Dlg->ChooseOutput(0);
@@ -230,7 +238,14 @@ TEST_F(AccessTest, FocusFrameShowsOnlyWhileAControlHasTheFocus) {
     const QImage before = m_Dlg->grab().toImage();
     for (const int id : {ctl::kDelayEdit, ctl::kPolarity, ctl::kMuteOutFirst, ctl::kGraph}) {
         QWidget* w = Item(id);
-        w->setFocus();
+        w->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        EXPECT_FALSE(m_Dlg->GetFocusMark().isVisible()) << id;
+        // A field shows its text cursor, as it always did.
+        if (qobject_cast<QLineEdit*>(w) == nullptr)
+            EXPECT_EQ(m_Dlg->grab().toImage(), before) << id;
+        m_Dlg->setFocus();
+        w->setFocus(Qt::ShortcutFocusReason);
         QApplication::processEvents();
         ASSERT_TRUE(m_Dlg->GetFocusMark().isVisible()) << id;
         const QImage focused = m_Dlg->grab().toImage();
@@ -239,11 +254,38 @@ TEST_F(AccessTest, FocusFrameShowsOnlyWhileAControlHasTheFocus) {
         const QPoint corner = (QPointF(ring.topLeft()) * ratio).toPoint();
         EXPECT_EQ(focused.pixelColor(corner), CArtKit::Accent()) << id;
         EXPECT_NE(focused, before) << id;
+        // Pictures for looking at.
+        EXPECT_TRUE(focused.save(QStringLiteral(DSP_BINARY_DIR "/focus_%1.png").arg(id)));
         m_Dlg->setFocus();
         QApplication::processEvents();
         EXPECT_FALSE(m_Dlg->GetFocusMark().isVisible()) << id;
         EXPECT_EQ(m_Dlg->grab().toImage(), before) << id;
     }
+}
+
+// The selected band's marker on the graph, framed while the keys drive it.
+TEST_F(AccessTest, GraphHandleFocusedByKeysIsFramed) {
+    ShowActive();
+    m_Dlg->ChooseOutput(0);
+    m_Dlg->ToggleEqPage();
+    m_Dlg->SpinTo(FreqSpin(1), 110);
+    m_Dlg->SpinTo(FreqSpin(1) + 4, 260);
+    CFStatic& graph = m_Dlg->GetGraph();
+    m_Dlg->setFocus();
+    for (int i = 0; i < 20 && QApplication::focusWidget() != &graph; ++i) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), &graph);
+    QTest::keyClick(&graph, Qt::Key_2);
+    QApplication::processEvents();
+    const QImage shot = m_Dlg->grab().toImage();
+    const Rect& m = m_Dlg->GetData().GetOut(0).GetBand(1).m_rcMarker;
+    const QPoint corner = (QPointF(graph.mapTo(m_Dlg.get(), QPoint(m.left - 1, m.top - 1))) *
+                           shot.devicePixelRatio())
+                              .toPoint();
+    EXPECT_EQ(shot.pixelColor(corner), CArtKit::Accent());
+    EXPECT_TRUE(shot.save(QStringLiteral(DSP_BINARY_DIR "/focus_graph_handle.png")));
 }
 
 } // namespace

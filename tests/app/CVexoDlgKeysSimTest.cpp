@@ -210,7 +210,10 @@ TEST_F(KeysSimTest, ConnectEditByKeysAndStoreWithoutTheMouse) {
                      Drained(); },
         kBoundMs));
 
-    // Output 1, its equaliser page, the graph: all by the focus keys.
+    // Output 1, its equaliser page, the graph: all by the focus keys, once the window is
+    // active again after the dialog.
+    m_Dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_Dlg.get()));
     m_Dlg->setFocus();
     Key(Qt::Key_F6);
     QWidget* output1 = m_Dlg->GetDlgItem(ctl::kOutput1);

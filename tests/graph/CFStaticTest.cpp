@@ -586,20 +586,26 @@ TEST_F(CFStaticTest, CrossoverKeysKeepTheOrderAndSwitchOff) {
     EXPECT_EQ(owner.calls.size(), 1u);
 }
 
-// The selected marker is framed in the highlight colour while the graph has the focus, and
-// the picture is as before once it loses it.
+// The selected marker is framed in the highlight colour while the graph has the focus from
+// the keyboard, and the picture is as before once it loses it.
 TEST_F(CFStaticTest, SelectedMarkerIsFramedOnlyWithTheFocus) {
     graph.SetMode(CFStatic::ModeInputEQ);
     InBand(1).SetFreqIndex(120);
     InBand(1).SetGainIndex(260);
     graph.Redraw();
+    graph.clearFocus();
     ASSERT_TRUE(graph.SelectBand(1));
     const QImage unfocused = graph.GetBuffer().copy();
     const QColor highlight(10, 200, 250);
     graph.SetFocusColor(highlight);
-    graph.setFocus();
+    // Focus that a click or the window's activation gave shows nothing.
+    graph.setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
     ASSERT_TRUE(graph.hasFocus());
+    EXPECT_EQ(graph.GetBuffer(), unfocused);
+    graph.clearFocus();
+    graph.setFocus(Qt::ShortcutFocusReason);
+    QApplication::processEvents();
     const QImage focused = graph.GetBuffer().copy();
     const Rect& m = InBand(1).m_rcMarker;
     const qreal ratio = focused.devicePixelRatio();
