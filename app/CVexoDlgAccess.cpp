@@ -4,6 +4,7 @@
 
 #include "app/ControlIds.h"
 #include "controls/CAccessInfo.h"
+#include "controls/CNumEdit.h"
 #include "controls/CNumSpin.h"
 #include "controls/CXPButton.h"
 #include "controls/CXPStyleButton.h"
@@ -130,6 +131,8 @@ void CVexoDlg::NameControls() {
     field(ctl::kHpfFreqEdit, ctl::kHpfFreqSpin, QStringLiteral("High-pass frequency"));
     field(ctl::kLpfFreqEdit, ctl::kLpfFreqSpin, QStringLiteral("Low-pass frequency"));
     field(ctl::kThresholdEdit, ctl::kThresholdSpin, QStringLiteral("Limiter threshold"));
+    if (auto* threshold = qobject_cast<CNumEdit*>(item(ctl::kThresholdEdit)))
+        threshold->SetUnit(QStringLiteral("dBu"));
     field(ctl::kAttackEdit, ctl::kAttackSpin, QStringLiteral("Limiter attack"));
     field(ctl::kReleaseEdit, ctl::kReleaseSpin, QStringLiteral("Limiter release"));
     for (int k = 0; k < kBands; ++k) {

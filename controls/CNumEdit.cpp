@@ -106,6 +106,8 @@ void CNumEdit::OnKillFocus() {
 }
 
 QString CNumEdit::Unit() const {
+    if (!m_strUnit.isEmpty())
+        return m_strUnit;
     switch (m_nKind) {
     case kFormatDelayMs:
     case kFormatAttack:

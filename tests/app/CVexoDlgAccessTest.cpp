@@ -145,6 +145,8 @@ TEST_F(AccessTest, FieldsFaderLampsAndProgressSpeakTheirNumbersWithUnits) {
     EXPECT_EQ(fader->valueInterface()->currentValue().toInt(), 240 - 130);
     m_Dlg->SpinTo(ctl::kHpfFreqSpin, 0);
     EXPECT_EQ(Value(Item(ctl::kHpfFreqEdit)), QStringLiteral("OFF"));
+    m_Dlg->SpinTo(ctl::kThresholdSpin, 70);
+    EXPECT_EQ(Value(Item(ctl::kThresholdEdit)), QStringLiteral("15.0 dBu"));
     m_Dlg->SpinTo(ctl::kAttackSpin, 20);
     EXPECT_TRUE(Value(Item(ctl::kAttackEdit)).endsWith(QStringLiteral(" ms")));
 
