@@ -108,21 +108,8 @@ void CNumEdit::OnKillFocus() {
 QString CNumEdit::Unit() const {
     if (!m_strUnit.isEmpty())
         return m_strUnit;
-    switch (m_nKind) {
-    case kFormatDelayMs:
-    case kFormatAttack:
-        return QStringLiteral("ms");
-    case kFormatDelayFeet:
-        return QStringLiteral("ft");
-    case kFormatDelayMetres:
-        return QStringLiteral("m");
-    case kFormatSigned:
+    // Signed fields hold levels: gains in dB, unless the window names another unit.
+    if (m_nKind == kFormatSigned)
         return QStringLiteral("dB");
-    case kFormatEqFreq:
-    case kFormatHighPassFreq:
-    case kFormatLowPassFreq:
-        return QStringLiteral("Hz");
-    default:
-        return {};
-    }
+    return QString::fromStdString(FormatUnit(m_nKind));
 }
