@@ -181,9 +181,6 @@ void CVexoDlg::NameControls() {
         Name(item(id), QString());
     m_Graph.SetFocusColor(CArtKit::Accent());
     m_pFocusMark = std::make_unique<CFocusMark>(*this, CArtKit::Accent());
-    // The graph joins the focus chain last, so the window starts with the focus where it did.
-    if (QWidget* last = item(ctl::kProgramName))
-        setTabOrder(last, &m_Graph);
 }
 
 void CVexoDlg::NameFader(CXScrollBar& fader) {
@@ -195,10 +192,11 @@ void CVexoDlg::NameFader(CXScrollBar& fader) {
 }
 
 std::vector<std::vector<QWidget*>> CVexoDlg::FocusGroups() const {
-    const auto usable = [](QWidget* w) {
+    // The graph takes the focus from these keys only (no click or Tab gives it).
+    const auto usable = [this](QWidget* w) {
         return w != nullptr && w->isVisibleTo(w->window()) && w->isEnabled() &&
                qobject_cast<CNumSpin*>(w) == nullptr && qobject_cast<QLabel*>(w) == nullptr &&
-               w->focusPolicy() != Qt::NoFocus;
+               (w->focusPolicy() != Qt::NoFocus || w == &m_Graph);
     };
     const auto collect = [&](const std::vector<int>& ids) {
         std::vector<QWidget*> group;

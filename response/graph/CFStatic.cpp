@@ -85,8 +85,9 @@ CFStatic::CFStatic(QWidget* parent) : QWidget(parent), m_hCursor(Qt::SizeAllCurs
     CGraphAccessible::Install();
     setObjectName(QStringLiteral("ctrl%1").arg(kControlId));
     setAccessibleName(QStringLiteral("Response graph"));
-    // Reached by the window's group keys; a click leaves the field being typed in alone.
-    setFocusPolicy(Qt::TabFocus);
+    // No focus policy: a click leaves the field being typed in alone, and the window's start
+    // gives it no focus. Only the window's focus keys put the focus here.
+    setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     // Every pixel comes from the off-screen buffer.
     setAttribute(Qt::WA_OpaquePaintEvent);

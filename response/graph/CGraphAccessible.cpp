@@ -27,3 +27,10 @@ QString CGraphAccessible::text(QAccessible::Text t) const {
         return static_cast<const CFStatic*>(widget())->DescribeSelection();
     return QAccessibleWidget::text(t);
 }
+
+QAccessible::State CGraphAccessible::state() const {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.focusable = true;
+    s.focused = widget()->hasFocus();
+    return s;
+}

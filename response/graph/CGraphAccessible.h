@@ -11,4 +11,6 @@ public:
     static void Install();
 
     QString text(QAccessible::Text t) const override;
+    // Focusable by the window's keys, although no click or Tab gives it the focus.
+    QAccessible::State state() const override;
 };

@@ -226,6 +226,7 @@ TEST_F(AccessTest, FocusKeysReachEveryGroupAndEveryControlInIt) {
         });
     };
     EXPECT_TRUE(has(&m_Dlg->GetGraph()));
+    EXPECT_TRUE(Access(&m_Dlg->GetGraph())->state().focusable);
     EXPECT_TRUE(has(Item(ctl::kPageButton)));
     EXPECT_TRUE(has(Item(ctl::kConnection)));
 }
