@@ -2,10 +2,12 @@
 
 #include "app/CAboutDlg.h"
 #include "platform/CArtKit.h"
+#include "platform/CFocusMark.h"
 #include "platform/CSerialNotifyEvent.h"
 #include "platform/CUiPlatform.h"
 #include "app/ControlIds.h"
 #include "comm/Serial/SerialEvents.h"
+#include "controls/CControlAccessible.h"
 #include "controls/CGradientProgressCtrl.h"
 #include "controls/CNumSpin.h"
 #include "controls/CSLamp.h"
@@ -48,6 +50,7 @@ CVexoDlg::CVexoDlg(QWidget* parent) : CDlgWindow(parent), m_Graph(this) {
 
 CVexoDlg::~CVexoDlg() {
     qApp->removeEventFilter(this);
+    m_pFocusMark.reset();
     ShutDownUndo();
     SetAlertHandler({});
     m_Graph.StopTimer();
@@ -57,6 +60,7 @@ CVexoDlg::~CVexoDlg() {
 }
 
 void CVexoDlg::OnInitDialog() {
+    CControlAccessible::Install();
     CreateControls();
 
     // The model's few messages become the window's message boxes, opened once the handler that
@@ -131,6 +135,7 @@ void CVexoDlg::OnInitDialog() {
     connect(&m_StatusTimer, &QTimer::timeout, this, [this] { ClearStatus(); });
     CreateActions();
     InitUndo();
+    NameControls();
 }
 
 void CVexoDlg::SendInputBlock(int nBlock) {
@@ -216,6 +221,8 @@ bool CVexoDlg::eventFilter(QObject* watched, QEvent* event) {
     if (!IsOwnWidget(target))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (HandleFocusKey(*key))
+        return true;
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

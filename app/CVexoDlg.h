@@ -42,6 +42,8 @@ class CXScrollBar;
 struct PaceResult;
 class QAction;
 class QMenu;
+class QKeyEvent;
+class CFocusMark;
 
 // The console's one window: owns the live program, the command object with its port, the
 // response graph and every control, and routes each edit through the send gate to the queue.
@@ -177,6 +179,10 @@ public:
         FastPacing,
         Journal,
         Monitor,
+        NextGroup,
+        PreviousGroup,
+        NextControl,
+        PreviousControl,
         About,
         Count
     };
@@ -312,6 +318,16 @@ public:
     // Closes an edit still open (a held spinner, a fader or graph drag) as one step.
     void CommitUndoStep();
     QUndoGroup& GetUndoGroup() { return *m_pUndoGroup; }
+    const CFocusMark& GetFocusMark() const { return *m_pFocusMark; }
+
+    // Keyboard reach: the groups of controls the focus keys step through (channel strip, page
+    // or each equaliser column, page button, graph with its curve buttons, status column),
+    // each in its order; only what can take the focus now.
+    std::vector<std::vector<QWidget*>> FocusGroups() const;
+    // To the next or previous group (its first control), or within the focused one, wrapping.
+    void MoveFocus(int groupStep, int controlStep);
+    // Graph keys in a burst make one undo step; it closes this long after the last key.
+    static constexpr int kKeyBurstMs = 1000;
 
 protected:
     bool event(QEvent* event) override;
@@ -363,6 +379,13 @@ private:
     // True for this window and the controls inside it, framed or not.
     bool IsOwnWidget(const QWidget* widget) const;
     void CreateActions();
+    void NameControls();
+    void NameFader(CXScrollBar& fader);
+    // F6, Shift+F6, Ctrl+Right, Ctrl+Left; true when the key was one of them.
+    bool HandleFocusKey(const QKeyEvent& key);
+    void CloseKeyBurst();
+    QTimer m_KeyBurst;
+    std::unique_ptr<CFocusMark> m_pFocusMark; // a child of the window, over the controls
     QAction* AddAction(Act a, const QString& text, const QKeySequence& keys, const QString& tip);
     void UpdateActions();
     void ConnectConnectionButtons();

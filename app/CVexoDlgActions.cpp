@@ -83,11 +83,25 @@ void CVexoDlg::CreateActions() {
     on(AddAction(Act::Monitor, tr("&Traffic Monitor"), QKeySequence(Qt::CTRL | Qt::Key_T),
                  tr("Traffic monitor: every frame on the line")),
        [this] { OnMonitorButton(); });
+    on(AddAction(Act::NextGroup, tr("Next control &group"), QKeySequence(Qt::Key_F6),
+                 tr("Focus the next group: channels, page, equaliser columns, graph, status")),
+       [this] { MoveFocus(1, 0); });
+    on(AddAction(Act::PreviousGroup, tr("Previous control g&roup"),
+                 QKeySequence(Qt::SHIFT | Qt::Key_F6), tr("Focus the previous group")),
+       [this] { MoveFocus(-1, 0); });
+    on(AddAction(Act::NextControl, tr("Next control in group"),
+                 QKeySequence(Qt::CTRL | Qt::Key_Right), tr("Focus the next control of the group")),
+       [this] { MoveFocus(0, 1); });
+    on(AddAction(Act::PreviousControl, tr("Previous control in group"),
+                 QKeySequence(Qt::CTRL | Qt::Key_Left),
+                 tr("Focus the previous control of the group")),
+       [this] { MoveFocus(0, -1); });
     on(AddAction(Act::About, tr("&About..."), QKeySequence(Qt::Key_F1), tr("About the console")),
        [this] { OnSysCommand(kIdmAbout); });
-    // Undo, redo and F1 keep their keys in the window's own key handling (a field being typed
+    // Undo, redo, F1 and the focus keys keep their keys in the window's own key handling (a field being typed
     // in keeps its undo keys); the actions only show them.
-    for (const Act a : {Act::Undo, Act::Redo, Act::About})
+    for (const Act a : {Act::Undo, Act::Redo, Act::About, Act::NextGroup, Act::PreviousGroup,
+                        Act::NextControl, Act::PreviousControl})
         GetAction(a)->setShortcutContext(Qt::WidgetShortcut);
     GetAction(Act::Redo)->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});

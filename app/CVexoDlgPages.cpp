@@ -231,7 +231,7 @@ void CVexoDlg::ShowOutputPage() {
 void CVexoDlg::CreateFader() {
     auto fader = std::make_unique<CXScrollBar>(m_Skins);
     fader->setObjectName(QStringLiteral("ctrl%1").arg(ctl::kGainEdit));
-    fader->setAccessibleName(QStringLiteral("Gain fader"));
+    NameFader(*fader);
     if (!fader->CreateFromStatic(*this, GetDlgItem(ctl::kFaderPlace)))
         return;
     CXScrollBar* raw = fader.get();

@@ -11,6 +11,7 @@
 #include "model/ProgramBlocks.h"
 #include "model/ProgramSendPlan.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -98,6 +99,12 @@ void CVexoDlg::InitUndo() {
         m_pUndoGroup->addStack(stack.get());
     }
     m_pUndoGroup->setActiveStack(m_aUndoStack[0].get());
+    m_KeyBurst.setSingleShot(true);
+    m_KeyBurst.setInterval(kKeyBurstMs);
+    connect(&m_KeyBurst, &QTimer::timeout, this, [this] {
+        NoteUndoEdit(kDragWhat);
+        CommitUndoStep();
+    });
     // The action names the step it would take back ("Undo gain OUTPUT 2").
     const auto name = [](QAction* action, const QString& verb, const QString& text) {
         action->setText(text.isEmpty() ? verb : verb + QLatin1Char(' ') + text);
@@ -209,7 +216,16 @@ void CVexoDlg::PushUndoStep(const std::string& what, bool named,
     m_pUndoGroup->activeStack()->push(step.release());
 }
 
+void CVexoDlg::CloseKeyBurst() {
+    if (!m_KeyBurst.isActive())
+        return;
+    m_KeyBurst.stop();
+    NoteUndoEdit(kDragWhat);
+    CommitUndoStep();
+}
+
 void CVexoDlg::UndoEdit() {
+    CloseKeyBurst();
     CommitUndoStep();
     QUndoStack* stack = m_pUndoGroup->activeStack();
     if (stack == nullptr || !stack->canUndo())
@@ -366,7 +382,16 @@ bool CVexoDlg::FilterUndoEvent(QObject* watched, QEvent* event) {
         // A hold, a drag or a press ends here; the control finishes it in its own release
         // handler (a spinner with nothing new to report stays silent), so the step closes after.
         const auto* widget = qobject_cast<QWidget*>(watched);
+        // A key let go reaches the parents of the focused control too: only its own counts.
+        if (event->type() == QEvent::KeyRelease && widget != QApplication::focusWidget())
+            return false;
+        if (watched == &m_Graph && event->type() == QEvent::KeyRelease) {
+            // Keys on the graph in quick succession are one edit, as one drag is.
+            m_KeyBurst.start();
+            return false;
+        }
         if (IsOwnWidget(widget)) {
+            CloseKeyBurst();
             const bool drag = watched == &m_Graph;
             QTimer::singleShot(0, this, [this, drag] {
                 if (drag)
@@ -406,6 +431,7 @@ bool CVexoDlg::FilterUndoEvent(QObject* watched, QEvent* event) {
 
 
 void CVexoDlg::OnCommand(int id, int code) {
+    CloseKeyBurst();
     NoteUndoEdit(EditName(id));
     DispatchCommand(id, code);
     // A spinner held down keeps its step open until it is let go.

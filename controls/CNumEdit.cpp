@@ -104,3 +104,12 @@ void CNumEdit::OnKillFocus() {
                                 QString::fromStdString(detail),
                                 commit.apply ? std::function<void()>(apply) : nullptr);
 }
+
+QString CNumEdit::Unit() const {
+    if (!m_strUnit.isEmpty())
+        return m_strUnit;
+    // Signed fields hold levels: gains in dB, unless the window names another unit.
+    if (m_nKind == kFormatSigned)
+        return QStringLiteral("dB");
+    return QString::fromStdString(FormatUnit(m_nKind));
+}

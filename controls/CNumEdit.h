@@ -13,6 +13,10 @@ public:
 
     void SetKind(int kind);
     int GetKind() const { return m_nKind; }
+    // The unit of the kind's numbers ("dB", "Hz", "ms"), unless another one was set; empty for
+    // kinds without one.
+    QString Unit() const;
+    void SetUnit(const QString& unit) { m_strUnit = unit; }
     // Does not refresh the text.
     void SetRange(int min, int max);
     int GetMin() const { return m_nMin; }
@@ -45,4 +49,5 @@ private:
     int m_nMax = 0;
     int m_bModified = 0;
     double m_dStep = 0.0;
+    QString m_strUnit;
 };

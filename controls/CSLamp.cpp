@@ -21,6 +21,7 @@ void CSLamp::InitSegments() {
 }
 
 void CSLamp::SetLevel(int level) {
+    m_nLevel = level;
     m_bDark = LampSegments::DarkFromLevel(level);
     update();
 }

@@ -18,6 +18,8 @@ public:
     // Segment geometry from the client size; the owner calls it once after placing the lamp.
     void InitSegments();
     void SetLevel(int level);
+    // The level byte last shown (255: dark).
+    int GetLevel() const { return m_nLevel; }
     bool IsSegmentLit(int k) const;
 
 protected:
@@ -27,6 +29,7 @@ protected:
 
 private:
     int m_nSegments = LampSegments::kCount;
+    int m_nLevel = 255;
     std::array<bool, LampSegments::kCount> m_bDark{true, true, true, true, true, true};
     QRect m_rcClient;
 };

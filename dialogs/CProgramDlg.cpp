@@ -54,11 +54,20 @@ void CProgramDlg::CreateControls() {
     list.setSelectionMode(QAbstractItemView::SingleSelection);
     list.setEditTriggers(QAbstractItemView::NoEditTriggers);
     list.setShowGrid(true);
+    // Tab leaves the list for the next control instead of walking its cells.
+    list.setTabKeyNavigation(false);
     QPalette palette = list.palette();
     palette.setColor(QPalette::Base, kListBackground);
     palette.setColor(QPalette::Text, kListText);
     list.setPalette(palette);
     connect(&list, &QTableWidget::cellClicked, this, [this](int row, int) { OnRowClicked(row); });
+    // The arrow keys choose a row too; the focus stays in the list while they do.
+    connect(&list, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+        if (row < 0 || row >= kSlots || row == m_nSelectedRow)
+            return;
+        m_nSelectedRow = row;
+        ShowSelectedRow();
+    });
 
     auto& idCaption = m_Controls.Create<QLabel>(-1001, QStringLiteral("ID"), QStringLiteral("ID"), this);
     idCaption.setGeometry(340, 236, 40, 22);

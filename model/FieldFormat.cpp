@@ -73,37 +73,48 @@ std::string FormatPosition(int type, int p, int min, int max, double step) {
     }
 }
 
+std::string FormatUnit(int type) {
+    switch (type) {
+    case kFormatDelayMs:
+    case kFormatAttack:
+        return "ms";
+    case kFormatDelayFeet:
+        return "ft";
+    case kFormatDelayMetres:
+        return "m";
+    case kFormatEqFreq:
+    case kFormatHighPassFreq:
+    case kFormatLowPassFreq:
+        return "Hz";
+    default:
+        return {};
+    }
+}
+
 std::string TypedLimitsText(int type, int min, int max, double step) {
-    const auto span = [](const std::string& low, const std::string& high, const char* unit) {
+    const std::string unit = FormatUnit(type).empty() ? std::string() : " " + FormatUnit(type);
+    const auto span = [&unit](const std::string& low, const std::string& high) {
         return low + " to " + high + unit;
-    };
-    // Where the field's own texts at the ends are the limits.
-    const auto shown = [&](const char* unit) {
-        return span(FormatPosition(type, min, min, max, step),
-                    FormatPosition(type, max, min, max, step), unit);
     };
     const auto freq = [](int p) {
         return Fixed(FreqTable(std::clamp(p, kFreqIndexMin, kFreqIndexMax)), 1);
     };
     switch (type) {
     case kFormatDelayMs:
-        return shown(" ms");
     case kFormatDelayFeet:
-        return shown(" ft");
     case kFormatDelayMetres:
-        return shown(" m");
     case kFormatSigned:
-        return shown("");
+    case kFormatQ:
+        // The field's own texts at the ends are the limits.
+        return span(FormatPosition(type, min, min, max, step),
+                    FormatPosition(type, max, min, max, step));
     case kFormatEqFreq:
     case kFormatLowPassFreq:
-        return span(freq(min), freq(max), " Hz");
+        return span(freq(min), freq(max));
     case kFormatHighPassFreq:
-        return span(freq(min), kHighPassTopText, " Hz");
+        return span(freq(min), kHighPassTopText);
     case kFormatAttack:
-        return span(Fixed(kAttackFineOffset * kAttackFineStep, 1), Integer(max - kAttackFineEnd),
-                    " ms");
-    case kFormatQ:
-        return shown("");
+        return span(Fixed(kAttackFineOffset * kAttackFineStep, 1), Integer(max - kAttackFineEnd));
     default:
         return {};
     }

@@ -23,6 +23,10 @@ constexpr int kFormatLowPassFreq = 9;  // "OFF" at the maximum
 // text. Numbers always use '.', whatever the locale.
 std::string FormatPosition(int type, int p, int min, int max, double step);
 
+// The unit of a type's numbers ("ms", "ft", "m", "Hz"); empty where the type has none of its own
+// (signed values, Q, the owner's text).
+std::string FormatUnit(int type);
+
 // What a field of the type takes when typed, for the operator ("0.3 to 100 ms"); empty for
 // type 6.
 std::string TypedLimitsText(int type, int min, int max, double step);

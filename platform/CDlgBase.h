@@ -20,6 +20,7 @@ public:
 
     // The one lookup of a control by ID (null when the window has no such control).
     QWidget* GetDlgItem(int id) const { return m_Controls.Find(id); }
+    std::vector<int> GetDlgItemIds() const { return m_Controls.Ids(); }
     // Typed lookup. Asking for an ID that is missing or holds another class is a programming
     // error: it asserts in debug builds and yields null in release, so callers must not
     // dereference without a check (WithItem does the check).

@@ -7,7 +7,9 @@
 #include "model/CFilter.h"
 #include "model/ValueScales.h"
 #include "response/PlotScale.h"
+#include "response/graph/CGraphAccessible.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -79,8 +81,13 @@ Point ToPoint(const QMouseEvent* event) {
 } // namespace
 
 CFStatic::CFStatic(QWidget* parent) : QWidget(parent), m_hCursor(Qt::SizeAllCursor) {
+    // Before anything asks for the graph's accessible interface, which is then kept.
+    CGraphAccessible::Install();
     setObjectName(QStringLiteral("ctrl%1").arg(kControlId));
     setAccessibleName(QStringLiteral("Response graph"));
+    // No focus policy: a click leaves the field being typed in alone, and the window's start
+    // gives it no focus. Only the window's focus keys put the focus here.
+    setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     // Every pixel comes from the off-screen buffer.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -336,6 +343,7 @@ void CFStatic::BuildScene(Scene& scene) {
     default:
         break;
     }
+    AddFocusOutline(scene.overlays);
 }
 
 void CFStatic::CollectGhostCurves(Scene& scene) {
@@ -534,6 +542,12 @@ void CFStatic::PaintScene(const Scene& scene, const QRect& area) {
 
     dc.setFont(m_fontMarker);
     for (const Overlay& o : scene.overlays) {
+        if (o.outline) {
+            dc.setPen(o.fill);
+            dc.setBrush(Qt::NoBrush);
+            dc.drawRect(o.box.adjusted(0, 0, -1, -1));
+            continue;
+        }
         if (o.text.isEmpty()) {
             dc.fillRect(o.box, o.fill);
             continue;
@@ -572,6 +586,10 @@ void CFStatic::NoteChange() {
     Redraw();
     if (m_pOwner != nullptr)
         m_pOwner->OnFilterMoved(m_nCurBand);
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, DescribeSelection());
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void CFStatic::mouseMoveEvent(QMouseEvent* event) {

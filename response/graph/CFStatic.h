@@ -87,6 +87,19 @@ public:
     // How often the grid layer has been painted.
     int GetStaticPaintCount() const { return m_nStaticPaints; }
 
+    // The keyboard's way: picks band k (0..5) of the shown equaliser, or a crossover corner;
+    // false when the mode shows no such marker.
+    bool SelectBand(int k);
+    bool SelectCrossover(bool highPass);
+    // One step of the drag path from the keys: table steps of frequency, gain codes (0.1 dB)
+    // and Q positions. False when nothing is selected or nothing changed.
+    bool StepSelected(int freqSteps, int gainSteps, int qSteps);
+    // The selected marker's values in words ("Band 2: 1000 Hz, +1.0 dB, Q 1.40"); empty when
+    // none is selected.
+    QString DescribeSelection() const;
+    // The outline of the selected marker while the graph has the keyboard focus.
+    void SetFocusColor(const QColor& color) { m_crFocus = color; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -94,6 +107,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void Layout();
@@ -113,6 +129,7 @@ private:
     bool DragMarker(Point pt);
     bool DragQ(Point pt, bool bLeft);
     bool DragCrossover(Point pt, int other);
+    bool StepCrossover(int freqSteps);
     void NoteChange();
 
     // A marker label (text set) or a filled handle, drawn over the curves.
@@ -121,6 +138,7 @@ private:
         QString text;
         Qt::Alignment align;
         QColor fill;
+        bool outline = false; // a 1-pixel frame in the fill colour instead of a filled box
         bool operator==(const Overlay&) const = default;
     };
     using Polyline = std::array<Point, kFreqPoints>;
@@ -145,6 +163,7 @@ private:
     void CollectInputEQ(std::vector<Overlay>& out) const;
     void CollectOutputEQ(std::vector<Overlay>& out) const;
     void CollectCrossover(std::vector<Overlay>& out) const;
+    void AddFocusOutline(std::vector<Overlay>& out) const;
     QRect Damage(const Scene& next) const;
     QRect OverlayArea(const Overlay& o) const;
     void PaintScene(const Scene& scene, const QRect& area);
@@ -174,6 +193,8 @@ private:
 
     bool m_bInit = false;
     QCursor m_hCursor;
+    QColor m_crFocus{240, 168, 48};
+    bool m_bKeyFocus = false; // the focus came by the keyboard, or keys were used since
     QFont m_fontAxis;
     QFont m_fontMarker;
     QBasicTimer m_timer;

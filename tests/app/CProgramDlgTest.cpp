@@ -173,3 +173,29 @@ TEST_F(ProgramDlgTest, CopyWithoutTouchingSendsInputAEvenDuringARead) {
 }
 
 } // namespace
+
+namespace {
+
+// The slot can be chosen without the mouse: the arrow keys in the list move the choice, and
+// Tab goes on to the next control.
+TEST_F(ProgramDlgTest, ArrowKeysInTheListChooseTheSlot) {
+    CProgramDlg dlg(nullptr, m_Names, 5, true, {});
+    Run(dlg, [](CProgramDlg& d) {
+        auto* list = d.GetDlgItemAs<QTableWidget>(CProgramDlg::kList);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(d.GetSelectedRow(), 6);
+        EXPECT_EQ(d.GetItemText(CProgramDlg::kIdEdit), QStringLiteral("7"));
+        EXPECT_EQ(d.GetItemText(CProgramDlg::kNameEdit), QStringLiteral("Name7"));
+        QTest::keyClick(list, Qt::Key_Up);
+        EXPECT_EQ(d.GetSelectedRow(), 5);
+        // Tab leaves the list: it is no trap for the keyboard.
+        QTest::keyClick(list, Qt::Key_Tab);
+        EXPECT_NE(d.focusWidget(), list);
+        d.OnOK();
+    });
+    EXPECT_EQ(dlg.GetSelectedRow(), 5);
+}
+
+} // namespace

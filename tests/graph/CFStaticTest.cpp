@@ -7,6 +7,7 @@
 #include "model/ValueScales.h"
 #include "response/PlotScale.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QTest>
 
@@ -495,3 +496,137 @@ TEST_F(CFStaticTest, GridPaintedOnceUntilTheSizeChanges) {
     EXPECT_EQ(graph.GetStaticPaintCount(), 3);
     EXPECT_EQ(graph.GetBuffer().width(), 700);
 }
+
+namespace {
+
+// Each key is one step of the drag path, with the drag's limits: a band stops one table step
+// short of either end, the gain at +-20 dB, Q at 0.05 and 3.0; a shelf band's Q has no keys on
+// the output page.
+TEST_F(CFStaticTest, KeysStepTheSelectedBandWithinTheDragLimits) {
+    struct Case {
+        const char* name;
+        int mode;
+        int band;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int presses;
+        int index, gain, q; // expected afterwards
+    };
+    const int startIndex = 136, startGain = 300, startQ = 20;
+    const Case cases[] = {
+        {"right", CFStatic::ModeInputEQ, 0, Qt::Key_Right, {}, 3, 139, 300, 20},
+        {"shift left", CFStatic::ModeInputEQ, 1, Qt::Key_Left, Qt::ShiftModifier, 2, 116, 300, 20},
+        {"up", CFStatic::ModeInputEQ, 2, Qt::Key_Up, {}, 4, 136, 304, 20},
+        {"shift down", CFStatic::ModeInputEQ, 3, Qt::Key_Down, Qt::ShiftModifier, 1, 136, 290, 20},
+        {"plus", CFStatic::ModeInputEQ, 4, Qt::Key_Plus, {}, 2, 136, 300, 22},
+        {"minus", CFStatic::ModeOutputEQ, 5, Qt::Key_Minus, {}, 3, 136, 300, 17},
+        {"far right", CFStatic::ModeInputEQ, 0, Qt::Key_Right, Qt::ShiftModifier, 20, 239, 300, 20},
+        {"far left", CFStatic::ModeOutputEQ, 0, Qt::Key_Left, Qt::ShiftModifier, 20, 1, 300, 20},
+        {"top", CFStatic::ModeInputEQ, 1, Qt::Key_Up, Qt::ShiftModifier, 20, 136, 400, 20},
+        {"bottom", CFStatic::ModeInputEQ, 1, Qt::Key_Down, Qt::ShiftModifier, 40, 136, 0, 20},
+        {"widest", CFStatic::ModeInputEQ, 2, Qt::Key_Plus, {}, 70, 136, 300, 59},
+        {"narrowest", CFStatic::ModeInputEQ, 2, Qt::Key_Minus, {}, 30, 136, 300, 0},
+    };
+    graph.setFocus();
+    for (const Case& c : cases) {
+        graph.SetMode(c.mode);
+        CFilter& band = c.mode == CFStatic::ModeInputEQ ? InBand(c.band) : Out().GetBand(c.band);
+        band.SetType(0);
+        band.SetFreqIndex(startIndex);
+        band.SetGainIndex(startGain);
+        band.SetQIndex(startQ);
+        graph.Redraw();
+        QTest::keyClick(&graph, static_cast<Qt::Key>(Qt::Key_1 + c.band));
+        ASSERT_EQ(graph.GetCurFilter(), &band) << c.name;
+        for (int i = 0; i < c.presses; ++i)
+            QTest::keyClick(&graph, c.key, c.mods);
+        EXPECT_EQ(band.GetFreqIndex(), c.index) << c.name;
+        EXPECT_EQ(band.GetGainCode(), c.gain) << c.name;
+        EXPECT_EQ(band.GetQCode(), c.q) << c.name;
+        // Sent as a drag is: from the period's timer, once.
+        EXPECT_TRUE(owner.calls.empty()) << c.name;
+        graph.OnTimer(CFStatic::kTimerId);
+        EXPECT_EQ(owner.calls, std::vector<int>{c.band}) << c.name;
+        owner.calls.clear();
+    }
+    // Shelf bands of an output keep their Q; a band landing on 0 dB is bypassed, as dragged.
+    graph.SetMode(CFStatic::ModeOutputEQ);
+    CFilter& shelf = Out().GetBand(3);
+    shelf.SetType(1);
+    shelf.SetQIndex(10);
+    shelf.SetGainIndex(201);
+    QTest::keyClick(&graph, Qt::Key_4);
+    QTest::keyClick(&graph, Qt::Key_Plus);
+    EXPECT_EQ(shelf.GetQCode(), 10);
+    QTest::keyClick(&graph, Qt::Key_Down);
+    EXPECT_EQ(shelf.GetBypass(), 1);
+    // Bands 7 and 8 of an output are its crossover: no keys reach them there.
+    EXPECT_FALSE(graph.SelectBand(6));
+}
+
+TEST_F(CFStaticTest, CrossoverKeysKeepTheOrderAndSwitchOff) {
+    graph.SetMode(CFStatic::ModeCrossover);
+    graph.setFocus();
+    CFilter& hp = Out().GetHighPass();
+    CFilter& lp = Out().GetLowPass();
+    hp.SetFreqIndex(90);
+    lp.SetFreqIndex(100);
+    graph.Redraw();
+    QTest::keyClick(&graph, Qt::Key_H);
+    ASSERT_EQ(graph.GetCurFilter(), &hp);
+    QTest::keyClick(&graph, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&graph, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(hp.GetFreqIndex(), 100); // stops at the low-pass
+    QTest::keyClick(&graph, Qt::Key_Up); // no gain on a corner
+    EXPECT_EQ(hp.GetFreqIndex(), 100);
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(&graph, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(hp.GetFreqIndex(), 0);
+    const auto flat = [](const CFilter& f) {
+        const auto& r = f.GetResponse();
+        return std::all_of(r.begin(), r.end(), [](double v) { return v == 0.0; });
+    };
+    EXPECT_TRUE(flat(hp));
+    EXPECT_EQ(graph.DescribeSelection(), QStringLiteral("High-pass: off"));
+    QTest::keyClick(&graph, Qt::Key_L);
+    ASSERT_EQ(graph.GetCurFilter(), &lp);
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(&graph, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(lp.GetFreqIndex(), 240);
+    EXPECT_TRUE(flat(lp));
+    EXPECT_EQ(hp.GetStoredIndex(), 90); // the window stores what it sends
+    graph.OnTimer(CFStatic::kTimerId);
+    EXPECT_EQ(owner.calls.size(), 1u);
+}
+
+// The selected marker is framed in the highlight colour while the graph has the focus from
+// the keyboard, and the picture is as before once it loses it.
+TEST_F(CFStaticTest, SelectedMarkerIsFramedOnlyWithTheFocus) {
+    graph.SetMode(CFStatic::ModeInputEQ);
+    InBand(1).SetFreqIndex(120);
+    InBand(1).SetGainIndex(260);
+    graph.Redraw();
+    graph.clearFocus();
+    ASSERT_TRUE(graph.SelectBand(1));
+    const QImage unfocused = graph.GetBuffer().copy();
+    const QColor highlight(10, 200, 250);
+    graph.SetFocusColor(highlight);
+    // Focus that a click or the window's activation gave shows nothing.
+    graph.setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(graph.hasFocus());
+    EXPECT_EQ(graph.GetBuffer(), unfocused);
+    graph.clearFocus();
+    graph.setFocus(Qt::ShortcutFocusReason);
+    QApplication::processEvents();
+    const QImage focused = graph.GetBuffer().copy();
+    const Rect& m = InBand(1).m_rcMarker;
+    const qreal ratio = focused.devicePixelRatio();
+    EXPECT_EQ(focused.pixelColor((QPointF(m.left - 1, m.top - 1) * ratio).toPoint()), highlight);
+    EXPECT_NE(focused, unfocused);
+    graph.clearFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(graph.GetBuffer(), unfocused);
+}
+
+} // namespace

@@ -185,7 +185,9 @@ TEST_F(DspctlFleetTest, CtrlCStopsTheRun) {
     for (const bool keepGoing : {false, true}) {
         SCOPED_TRACE(keepGoing ? "keep going" : "roll back");
         const std::string state = File(keepGoing ? "kg.bin" : "rb.bin");
-        const std::string before = StartThree(state, {"--reply-delay", "30"});
+        // Late replies stretch unit 5's send to several seconds, so that the signal lands in
+        // it even on a loaded machine.
+        const std::string before = StartThree(state, {"--reply-delay", "120"});
         std::vector<std::string> args = {"write", "--port", m_strPort, "--pacing", "fast", "--id",
                                          "3,5,7", SaveEdited("edited.dia")};
         if (keepGoing)
