@@ -1,6 +1,7 @@
 // The window without a mouse: names and values for screen readers, and the keys that move the
 // focus between the groups of controls and inside a group.
 #include "app/CVexoDlg.h"
+#include "app/DlgConstants.h"
 
 #include "app/ControlIds.h"
 #include "controls/CAccessInfo.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr int kBands = 6;
 constexpr int kOutputs = 8;
 constexpr int kInputs = 4;
-constexpr int kGainPositions = 240;
 constexpr int kZeroDbPosition = 120;
 constexpr double kGainStep = 0.1;
 

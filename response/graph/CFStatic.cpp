@@ -30,7 +30,6 @@ constexpr int kMarkerHalf = 8;
 // Sixteen grid rows of 5 dB each over the 80 dB of the plot.
 constexpr int kGridRows = 16;
 // An output's equaliser ends with its crossover pair, which has no band marker.
-constexpr int kCrossoverFilters = 2;
 constexpr double kQMin = 0.05;
 constexpr double kQMax = 3.0;
 constexpr int kGhostAlpha = 130; // the inactive program's curves: seen, but behind

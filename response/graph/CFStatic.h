@@ -32,6 +32,7 @@ public:
     static constexpr int kTimerPeriodMs = 500;
     static constexpr int kGridCount = 27;
     static constexpr int kInputCount = 4;
+    static constexpr int kCrossoverFilters = 2; // the last two of an output's filters
     static constexpr int kOutputCount = 8;
 
     // Graph modes, chosen by the main window from the page shown.

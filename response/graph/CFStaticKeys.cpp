@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kBandKeys = 6;
-constexpr int kCrossoverFilters = 2;
 constexpr int kCoarse = 10; // Shift: ten table steps, or 1 dB
 
 QString FreqText(double hz) {
