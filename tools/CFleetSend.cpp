@@ -57,6 +57,12 @@ bool CFleetSend::Keep(int id, std::string& why) {
 }
 
 IFleetUnit::Sent CFleetSend::Change(int id, std::string& why) {
+    // Ctrl+C may come after the run last asked and before this transfer's loop takes the
+    // signal over: the change is then not begun. Put-backs still go.
+    if (m_Io.Interrupted()) {
+        why = "interrupted; nothing sent";
+        return Sent::Failed;
+    }
     switch (m_Kind) {
     case Kind::Write:
         return m_Io.SendLive(id, m_Program, why);

@@ -51,12 +51,10 @@ protected:
     void SetUp() override {
         QtTestApp();
         g_CurrentDeviceId = 1;
-        m_sim = std::make_unique<simtest::SimProcess>(std::vector<std::string>{},
-                                                      m_dir.Path() / "registry",
-                                                      m_dir.Path() / "err.txt");
-        const auto path = m_sim->DevicePath();
-        ASSERT_TRUE(path) << simtest::ReadText(m_dir.Path() / "err.txt");
-        m_strPath = *path;
+        simtest::StartedSim sim = simtest::StartSim(m_dir);
+        ASSERT_FALSE(sim.port.empty()) << sim.error;
+        m_sim = std::move(sim.process);
+        m_strPath = sim.port;
         m_Dlg = std::make_unique<EditDlg>();
         m_Dlg->show();
         m_Dlg->activateWindow();

@@ -24,12 +24,10 @@ protected:
         if (const char* old = std::getenv("XDG_STATE_HOME"))
             m_oldState = old;
         ::setenv("XDG_STATE_HOME", (m_dir.Path() / "state").c_str(), 1);
-        m_sim = std::make_unique<simtest::SimProcess>(std::vector<std::string>{"--ids", "3"},
-                                                      m_dir.Path() / "registry",
-                                                      m_dir.Path() / "err.txt");
-        const auto path = m_sim->DevicePath();
-        ASSERT_TRUE(path) << simtest::ReadText(m_dir.Path() / "err.txt");
-        m_strPort = *path;
+        simtest::StartedSim sim = simtest::StartSim(m_dir, std::vector<std::string>{"--ids", "3"});
+        ASSERT_FALSE(sim.port.empty()) << sim.error;
+        m_sim = std::move(sim.process);
+        m_strPort = sim.port;
     }
     void TearDown() override {
         if (m_oldState)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <optional>
 #include <poll.h>
@@ -368,6 +369,24 @@ inline std::string ReadText(const std::filesystem::path& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// A simulator serving args, its registry and error output in dir: the process, and the port it
+// serves (empty when it did not start; `error` then holds what it said).
+struct StartedSim {
+    std::unique_ptr<SimProcess> process;
+    std::string port;
+    std::string error;
+};
+
+inline StartedSim StartSim(const TempDir& dir, const std::vector<std::string>& args = {}) {
+    StartedSim sim;
+    sim.process = std::make_unique<SimProcess>(args, dir.Path() / "registry", dir.Path() / "err.txt");
+    if (const auto path = sim.process->DevicePath())
+        sim.port = *path;
+    else
+        sim.error = ReadText(dir.Path() / "err.txt");
+    return sim;
 }
 
 } // namespace simtest
