@@ -534,6 +534,8 @@ public:
 
 private:
     std::unique_ptr<CJournalDlg> m_pJournalDlg;
+    // The line and the device ID belong to the run until it ends: told in a box when it goes.
+    bool FleetSendBusy();
     void StartFleetSend(const std::vector<int>& ids, bool keepGoing);
     void OnFleetUnitDone(int id, int state, const QString& why);
     void OnFleetSendFinished(bool allChanged);

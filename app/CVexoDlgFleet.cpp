@@ -3,6 +3,7 @@
 
 #include "journal/CJournal.h"
 #include "model/DeviceIds.h"
+#include "platform/CUiPlatform.h"
 
 #include <filesystem>
 #include <system_error>
@@ -26,6 +27,14 @@ void CVexoDlg::OnFleetSendButton() {
         found.clear();
     m_pFleetSendDlg->SetFoundIds(found);
     m_pFleetSendDlg->Open();
+}
+
+bool CVexoDlg::FleetSendBusy() {
+    if (!m_pFleetRun || !m_pFleetRun->Running())
+        return false;
+    CUiPlatform::MessageBox(this, tr("The program is being sent to several processors; wait "
+                                     "until that has ended or stop it."));
+    return true;
 }
 
 void CVexoDlg::StartFleetSend(const std::vector<int>& ids, bool keepGoing) {
@@ -81,9 +90,11 @@ void CVexoDlg::OnFleetSendFinished(bool allChanged) {
     g_CurrentDeviceId = m_nIdBeforeFleet;
     ShowDeviceId();
     m_pFleetSendDlg->SetRunning(false);
+    const QString reconnect = tr(" Connect again to go on editing.");
     m_pFleetSendDlg->ShowSummary(
-        allChanged ? tr("Every unit holds the program, checked by read-back.")
-                   : tr("Not every unit took the program: see each unit's state. What each held "
-                        "before is kept in %1.")
-                         .arg(QString::fromStdString(CJournal::DefaultFolder().string())));
+        (allChanged ? tr("Every unit holds the program, checked by read-back.")
+                    : tr("Not every unit took the program: see each unit's state. What each held "
+                         "before is kept in %1.")
+                          .arg(QString::fromStdString(CJournal::DefaultFolder().string()))) +
+        reconnect);
 }
