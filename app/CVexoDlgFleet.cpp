@@ -71,6 +71,7 @@ void CVexoDlg::StartFleetSend(const std::vector<int>& ids, bool keepGoing) {
                 [this](bool allChanged) { OnFleetSendFinished(allChanged); });
     }
     m_nIdBeforeFleet = g_CurrentDeviceId;
+    m_strFleetProgram = m_strProgramName;
     dlg.SetRunning(true);
     dlg.ShowSummary(tr("Reading every unit first..."));
     m_pFleetRun->Start(request, m_Data);
@@ -82,7 +83,7 @@ void CVexoDlg::OnFleetUnitDone(int id, int state, const QString& why) {
     if (s != FleetUnitState::Changed)
         return;
     m_SendJournal.SetPort(m_strPortName);
-    m_SendJournal.ProgramSentTo(id, "write", m_strProgramName);
+    m_SendJournal.ProgramSentTo(id, "write", m_strFleetProgram);
     ShowJournalError();
 }
 

@@ -10,11 +10,12 @@
 #include "model/DeviceIds.h"
 #include "platform/CUiPlatform.h"
 #include "sim/SimClient.h"
-#include "sim/StateFile.h"
+#include "sim/FreshUnits.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -56,6 +57,7 @@ protected:
         CUiPlatform::SetMessageBoxHandler({});
         CUiPlatform::SetModalHandler({});
         g_CurrentDeviceId = 1;
+        g_DeviceIdTable = m_IdTable;
         if (m_oldState)
             ::setenv("XDG_STATE_HOME", m_oldState->c_str(), 1);
         else
@@ -63,15 +65,10 @@ protected:
     }
 
     // Units 3, 5, 7 fresh in a state file (its bytes returned), the window connected to 3 with
-    // its program read, then one output gain changed in the console.
-    std::string Start(std::vector<std::string> more = {}) {
+    // its program read (at the fast pacing unless told), then one output gain changed.
+    std::string Start(std::vector<std::string> more = {}, bool fast = true) {
         const auto state = m_dir.Path() / "units.bin";
-        std::vector<dspsim::StateFile::StoredUnit> units;
-        for (const std::uint8_t id : {3, 5, 7})
-            units.push_back({id, dspsim::UnitMemory(id)});
-        std::string error;
-        EXPECT_TRUE(dspsim::StateFile(state).Save(units, error)) << error;
-        std::filesystem::last_write_time(state, std::filesystem::file_time_type{});
+        simtest::SaveFreshUnits(state, {3, 5, 7});
         std::vector<std::string> args = {"--ids", "3,5,7", "--state", state.string()};
         args.insert(args.end(), more.begin(), more.end());
         m_sim = std::make_unique<simtest::SimProcess>(args, m_dir.Path() / "registry",
@@ -79,7 +76,7 @@ protected:
         const auto path = m_sim->DevicePath();
         EXPECT_TRUE(path) << simtest::ReadText(m_dir.Path() / "err.txt");
         m_Dlg = std::make_unique<CVexoDlg>();
-        m_Dlg->GetAction(CVexoDlg::Act::FastPacing)->setChecked(true);
+        m_Dlg->GetAction(CVexoDlg::Act::FastPacing)->setChecked(fast);
         g_CurrentDeviceId = 3;
         EXPECT_TRUE(m_Dlg->ConnectTo(path.value_or(""), CConnectionDlg::DirectionDeviceToPc));
         EXPECT_TRUE(QTest::qWaitFor(
@@ -98,7 +95,11 @@ protected:
         if (w == nullptr)
             return {};
         EXPECT_TRUE(w->isVisible());
-        w->GetTyped().setText(QStringLiteral("7, 3,5"));
+        // The units the last search found are ticked; without one they are typed.
+        if (w->GetIdList().count() == 0)
+            w->GetTyped().setText(QStringLiteral("7, 3,5"));
+        for (int row = 0; row < w->GetIdList().count(); ++row)
+            w->GetIdList().item(row)->setCheckState(Qt::Checked);
         w->GetKeepGoing().setChecked(keepGoing);
         QTest::mouseClick(&w->GetSend(), Qt::LeftButton);
         EXPECT_FALSE(w->GetSend().isEnabled()) << "Send waits while the run goes";
@@ -136,6 +137,7 @@ protected:
     std::unique_ptr<CVexoDlg> m_Dlg;
     QStringList m_Messages;
     int m_nModals = 0;
+    const std::array<std::uint16_t, kDeviceIdCount> m_IdTable = g_DeviceIdTable;
 };
 
 // Unit 5 stores output 1's gain one off on the first two writes: the send and its second try.
@@ -171,8 +173,12 @@ TEST_F(FleetSendTest, AFailedUnitPutsEveryUnitBackUnlessKeepGoing) {
     }
 }
 
+// At the standard pacing: one frame every 200 ms, as the pacing timer sends them.
 TEST_F(FleetSendTest, EveryUnitTakesTheProgram) {
-    const std::string before = Start();
+    const std::string before = Start({}, false);
+    g_DeviceIdTable.fill(0);
+    for (const std::uint16_t id : {3, 5, 7})
+        g_DeviceIdTable.at(id - 1U) = id;
     const std::vector<std::string> rows = SendToAll(false);
     EXPECT_EQ(rows, (std::vector<std::string>{"3|changed|", "5|changed|", "7|changed|"}));
     EXPECT_NE(m_Dlg->GetFleetSendWindow()->GetSummary().text().toStdString().find("Every unit"),
