@@ -6,6 +6,7 @@
 #include "platform/CSerialNotifyEvent.h"
 #include "platform/CUiPlatform.h"
 #include "app/ControlIds.h"
+#include "app/ProgramIdText.h"
 #include "comm/Serial/SerialEvents.h"
 #include "controls/CControlAccessible.h"
 #include "controls/CGradientProgressCtrl.h"
@@ -130,7 +131,7 @@ void CVexoDlg::OnInitDialog() {
     m_strProgramName = m_Data.GetName();
     m_strProgramNameEdit = m_strProgramName;
     SetItemText(ctl::kProgramName, QString::fromStdString(m_strProgramNameEdit));
-    SetItemText(ctl::kProgramId, QStringLiteral("Program ID:%1").arg(m_nProgramId));
+    SetItemText(ctl::kProgramId, ProgramIdText(m_nProgramId));
     m_StatusTimer.setSingleShot(true);
     connect(&m_StatusTimer, &QTimer::timeout, this, [this] { ClearStatus(); });
     CreateActions();

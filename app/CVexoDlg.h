@@ -383,6 +383,7 @@ private:
     bool IsOwnWidget(const QWidget* widget) const;
     void CreateActions();
     void NameControls();
+    void NameFields();
     void NameFader(CXScrollBar& fader);
     // F6, Shift+F6, Ctrl+Right, Ctrl+Left; true when the key was one of them.
     bool HandleFocusKey(const QKeyEvent& key);

@@ -122,41 +122,7 @@ void CVexoDlg::NameControls() {
     Toggle(item(ctl::kInputOn), QStringLiteral("Input on"));
     Toggle(item(ctl::kOutputOn), QStringLiteral("Output on"));
 
-    const auto field = [&](int edit, int spin, const QString& name) {
-        Name(item(edit), name);
-        Name(item(spin), name + QStringLiteral(" step"));
-    };
-    field(ctl::kGainEdit, ctl::kGainSpin, QStringLiteral("Output gain"));
-    field(ctl::kDelayEdit, ctl::kDelaySpin, QStringLiteral("Delay"));
-    field(ctl::kHpfFreqEdit, ctl::kHpfFreqSpin, QStringLiteral("High-pass frequency"));
-    field(ctl::kLpfFreqEdit, ctl::kLpfFreqSpin, QStringLiteral("Low-pass frequency"));
-    field(ctl::kThresholdEdit, ctl::kThresholdSpin, QStringLiteral("Limiter threshold"));
-    if (auto* threshold = qobject_cast<CNumEdit*>(item(ctl::kThresholdEdit)))
-        threshold->SetUnit(QStringLiteral("dBu"));
-    field(ctl::kAttackEdit, ctl::kAttackSpin, QStringLiteral("Limiter attack"));
-    field(ctl::kReleaseEdit, ctl::kReleaseSpin, QStringLiteral("Limiter release"));
-    for (int k = 0; k < kBands; ++k) {
-        const QString band = QStringLiteral("Band %1 ").arg(k + 1);
-        const int base = ctl::kBandFieldBase + ctl::kBandFieldStride * k;
-        field(base, base + 1, band + QStringLiteral("frequency"));
-        field(base + 2, base + 3, band + QStringLiteral("width"));
-        field(base + 4, base + 5, band + QStringLiteral("gain"));
-        Name(item(ctl::kBandSlopeBox[static_cast<std::size_t>(k)]), band + QStringLiteral("slope"));
-        Checkable(item(ctl::kBandBypass[static_cast<std::size_t>(k)]), band + QStringLiteral("bypass"),
-                  [this, k] {
-                      const CFilter& f = m_bInputPage != 0 ? m_Data.GetIn(m_nCurIn).GetBand(k)
-                                                           : m_Data.GetOut(m_nCurOut).GetBand(k);
-                      return f.GetBypass() != 0;
-                  });
-        Chooser(item(ctl::kBandTypeFirst + k), band + QStringLiteral("type"));
-        // The indicator is lit for a peaking band.
-        if (auto* b = qobject_cast<CXPButton*>(item(ctl::kBandIndicatorFirst + k))) {
-            b->setAccessibleName(band + QStringLiteral("shape"));
-            CAccessInfo::Set(*b, QAccessible::Indicator, [b] {
-                return b->IsSelected() != 0 ? QStringLiteral("peaking") : QStringLiteral("shelf");
-            });
-        }
-    }
+    NameFields();
 
     const auto stage = [&](int id, const QString& name) {
         if (auto* b = qobject_cast<CXPStyleButton*>(item(id)))
@@ -288,4 +254,46 @@ bool CVexoDlg::HandleFocusKey(const QKeyEvent& key) {
         return true;
     }
     return false;
+}
+
+// Fields of the pages not shown at start are named when they are made.
+void CVexoDlg::NameFields() {
+    const auto item = [this](int id) {
+        return m_Controls.IsDeferred(id) ? nullptr : GetDlgItem(id);
+    };
+    const auto field = [&](int edit, int spin, const QString& name) {
+        Name(item(edit), name);
+        Name(item(spin), name + QStringLiteral(" step"));
+    };
+    field(ctl::kGainEdit, ctl::kGainSpin, QStringLiteral("Output gain"));
+    field(ctl::kDelayEdit, ctl::kDelaySpin, QStringLiteral("Delay"));
+    field(ctl::kHpfFreqEdit, ctl::kHpfFreqSpin, QStringLiteral("High-pass frequency"));
+    field(ctl::kLpfFreqEdit, ctl::kLpfFreqSpin, QStringLiteral("Low-pass frequency"));
+    field(ctl::kThresholdEdit, ctl::kThresholdSpin, QStringLiteral("Limiter threshold"));
+    if (auto* threshold = qobject_cast<CNumEdit*>(item(ctl::kThresholdEdit)))
+        threshold->SetUnit(QStringLiteral("dBu"));
+    field(ctl::kAttackEdit, ctl::kAttackSpin, QStringLiteral("Limiter attack"));
+    field(ctl::kReleaseEdit, ctl::kReleaseSpin, QStringLiteral("Limiter release"));
+    for (int k = 0; k < kBands; ++k) {
+        const QString band = QStringLiteral("Band %1 ").arg(k + 1);
+        const int base = ctl::kBandFieldBase + ctl::kBandFieldStride * k;
+        field(base, base + 1, band + QStringLiteral("frequency"));
+        field(base + 2, base + 3, band + QStringLiteral("width"));
+        field(base + 4, base + 5, band + QStringLiteral("gain"));
+        Name(item(ctl::kBandSlopeBox[static_cast<std::size_t>(k)]), band + QStringLiteral("slope"));
+        Checkable(item(ctl::kBandBypass[static_cast<std::size_t>(k)]), band + QStringLiteral("bypass"),
+                  [this, k] {
+                      const CFilter& f = m_bInputPage != 0 ? m_Data.GetIn(m_nCurIn).GetBand(k)
+                                                           : m_Data.GetOut(m_nCurOut).GetBand(k);
+                      return f.GetBypass() != 0;
+                  });
+        Chooser(item(ctl::kBandTypeFirst + k), band + QStringLiteral("type"));
+        // The indicator is lit for a peaking band.
+        if (auto* b = qobject_cast<CXPButton*>(item(ctl::kBandIndicatorFirst + k))) {
+            b->setAccessibleName(band + QStringLiteral("shape"));
+            CAccessInfo::Set(*b, QAccessible::Indicator, [b] {
+                return b->IsSelected() != 0 ? QStringLiteral("peaking") : QStringLiteral("shelf");
+            });
+        }
+    }
 }

@@ -442,7 +442,10 @@ void CVexoDlg::CreateNumericFields() {
         }
     }
     later.insert(later.end(), ctl::kBandSlopeBox.begin(), ctl::kBandSlopeBox.end());
-    m_Controls.Defer(std::move(later), [this] { CreateOtherPageFields(); });
+    m_Controls.Defer(std::move(later), [this] {
+        CreateOtherPageFields();
+        NameFields();
+    });
 }
 
 void CVexoDlg::CreateOtherPageFields() {

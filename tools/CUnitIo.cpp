@@ -6,6 +6,7 @@
 #include "model/CAudio_Data.h"
 #include "tools/CDeviceLink.h"
 #include "tools/CInterruptGuard.h"
+#include "tools/CJournalCommands.h"
 #include "tools/CLinkSteps.h"
 #include "tools/CSendCheck.h"
 
@@ -153,18 +154,35 @@ Sent CUnitIo::SendProgram(int id, int slot, const CAudio_Data& program,
     return RunChecked(id, *link, check, step - 1, why);
 }
 
+Sent CUnitIo::Journaled(int id, const std::string& action, int slot, const std::string& program,
+                        Sent sent) const {
+    JournalEntry e;
+    e.action = action;
+    e.slot = slot;
+    e.program = program;
+    // A unit that differs after the send still took part of it.
+    const int rc = sent == Sent::Holds ? kExitOk : (m_bInterrupted ? kExitInterrupted : kExitRefused);
+    CJournalCommands::Record(m_strCommand, CLineCommands::ResolvePort(m_Line.port), id,
+                             std::move(e), rc);
+    return sent;
+}
+
 Sent CUnitIo::SendLive(int id, const CAudio_Data& program, std::string& why) {
-    return SendProgram(id, 0, program, [&](CDeviceLink& link, int& step) {
-        CTransferSequence::QueueSendLive(link.Command(), link.Live(), program.GetName(), step);
-    }, why);
+    return Journaled(id, "write", 0, program.GetName(),
+                     SendProgram(id, 0, program, [&](CDeviceLink& link, int& step) {
+                         CTransferSequence::QueueSendLive(link.Command(), link.Live(),
+                                                          program.GetName(), step);
+                     }, why));
 }
 
 Sent CUnitIo::StoreSlot(int id, int slot, const CAudio_Data& program, const std::string& name,
                         std::string& why) {
-    return SendProgram(id, slot, program, [&](CDeviceLink& link, int& step) {
-        link.Command().QueueFrame(link.Live().BuildStoreProgramName(name, slot));
-        CTransferSequence::QueueStoreProgram(link.Command(), link.Live(), slot, step);
-    }, why);
+    return Journaled(id, "store", slot, name,
+                     SendProgram(id, slot, program, [&](CDeviceLink& link, int& step) {
+                         link.Command().QueueFrame(link.Live().BuildStoreProgramName(name, slot));
+                         CTransferSequence::QueueStoreProgram(link.Command(), link.Live(), slot,
+                                                              step);
+                     }, why));
 }
 
 Sent CUnitIo::StoreAll(int id, const ProgramBankArray& bank, std::string& why) {
@@ -179,7 +197,7 @@ Sent CUnitIo::StoreAll(int id, const ProgramBankArray& bank, std::string& why) {
     CTransferSequence::QueueStoreAll(link->Command(), *copy, link->SlotNames(), step);
     for (int slot = 1; slot <= kProgramSlots; ++slot)
         check.Add(slot, bank[static_cast<std::size_t>(slot - 1)]);
-    return RunChecked(id, *link, check, step - 1, why);
+    return Journaled(id, "restore", 0, "30 programs", RunChecked(id, *link, check, step - 1, why));
 }
 
 Sent CUnitIo::Recall(int id, int slot, std::string& why) {
@@ -190,11 +208,12 @@ Sent CUnitIo::Recall(int id, int slot, std::string& why) {
     link->Command().QueueFrame(link->Live().BuildReadProgramName(slot));
     CTransferSequence::QueueLiveRead(link->Command(), link->Live(), slot, step);
     if (!Run(id, Label(id), *link, step - 1, why))
-        return Sent::Failed;
+        return Journaled(id, "recall", slot, {}, Sent::Failed);
     // The running settings now hold what the slot sent: read them back to be sure.
     auto recalled = std::make_unique<CAudio_Data>();
     recalled->CopyFrom(link->Live());
     CSendCheck check(link->Command(), true);
     check.Add(0, *recalled);
-    return RunChecked(id, *link, check, 0, why);
+    const std::string name = link->SlotNames().at(static_cast<std::size_t>(slot - 1));
+    return Journaled(id, "recall", slot, name, RunChecked(id, *link, check, 0, why));
 }

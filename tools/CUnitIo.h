@@ -52,6 +52,9 @@ private:
                                  std::string& why);
     bool ReadEverything(int id, CAudio_Data& live, ProgramBankArray& bank, std::string& why,
                         bool withBank);
+    // One journal line for a send to unit id, whatever came of it; returns sent.
+    IFleetUnit::Sent Journaled(int id, const std::string& action, int slot,
+                               const std::string& program, IFleetUnit::Sent sent) const;
 
     CLineCommands::Target m_Line;
     std::string m_strCommand;

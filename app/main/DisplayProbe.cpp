@@ -19,11 +19,16 @@ const char* Env(const char* name) {
 
 } // namespace
 
+void DisplayProbe::Disconnect::operator()(xcb_connection_t* connection) const {
+    xcb_disconnect(connection);
+}
+
 bool DisplayProbe::XAnswers(const char* display) {
     // A full handshake, so a server that refuses our credentials counts as not answering too.
-    xcb_connection_t* connection = xcb_connect(display, nullptr);
-    const bool ok = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
+    m_x.reset(xcb_connect(display, nullptr));
+    const bool ok = xcb_connection_has_error(m_x.get()) == 0;
+    if (!ok)
+        m_x.reset();
     return ok;
 }
 

@@ -32,7 +32,8 @@ int main(int argc, char* argv[]) {
                   "Opens the control console for the loudspeaker processor; see dspconsole(1).");
         return EXIT_SUCCESS;
     }
-    const std::string problem = PlatformGiven(argc, argv) ? std::string() : DisplayProbe::Problem();
+    DisplayProbe probe;
+    const std::string problem = PlatformGiven(argc, argv) ? std::string() : probe.Problem();
     if (!problem.empty()) {
         std::fprintf(stderr,
                      "dspconsole: %s\n"
@@ -42,6 +43,7 @@ int main(int argc, char* argv[]) {
         return kNoDisplay;
     }
     QApplication qtApp(argc, argv);
+    probe.Release();
     QApplication::setApplicationName(QStringLiteral("dspconsole"));
     QApplication::setApplicationVersion(QStringLiteral(DSP_VERSION));
     // Lets a Wayland compositor match the window to the menu entry and its icon.

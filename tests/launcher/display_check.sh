@@ -25,6 +25,22 @@ for row in "${cases[@]}"; do
   grep -q "Reinstalling" <<<"$err" && fail "[$vars] Qt aborted instead"
 done
 
+# A fresh Xvfb resets when its last client leaves: the check's own connection must not be the
+# last one before Qt connects, or Qt aborts on a server that is resetting.
+if command -v Xvfb >/dev/null; then
+  for round in 1 2 3; do
+    fresh=$(free_display)
+    Xvfb "$fresh" -screen 0 1280x1024x24 >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${fresh#:}" ] && break; sleep 0.05; done
+    painted="$scratch/painted-$round"
+    err=$(DISPLAY=$fresh DSP_FIRST_PAINT_FILE=$painted timeout 60 "$console" 2>&1 >/dev/null)
+    status=$?
+    kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
+    [ "$status" -eq 0 ] && [ -s "$painted" ] || fail "round $round on a fresh Xvfb: status $status: $err"
+  done
+fi
+
 version=$(DISPLAY=$bad "$console" --version)
 [ "$version" = "dspconsole $(sed -n 's/^project(dspconsole VERSION \([0-9.]*\).*/\1/p' \
   "$DSP_SOURCE_DIR/CMakeLists.txt")" ] || fail "--version printed '$version'"

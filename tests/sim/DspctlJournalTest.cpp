@@ -111,4 +111,20 @@ TEST_F(DspctlJournalTest, EachSendLeavesOneLineAndTheFilterPicksThem) {
     EXPECT_EQ(Run({"journal", "--since", "yesterday"}).code, 2);
 }
 
+// A command on several units leaves one line for each unit it sent to.
+TEST_F(DspctlJournalTest, EveryUnitOfASeveralUnitCommandLeavesItsLine) {
+    CAudio_Data program;
+    program.SetName("Array");
+    const std::string file = (m_dir.Path() / "array.dia").string();
+    ASSERT_TRUE(SaveProgramFile(file, program));
+    const RunResult r = Run({"write", "--port", m_strPort, "--id", "all", file});
+    ASSERT_EQ(r.code, 0) << r.err << r.out;
+    const std::vector<nlohmann::json> all = JsonLines({});
+    ASSERT_EQ(all.size(), 1U) << "the read of what the unit held sends nothing";
+    EXPECT_EQ(all[0]["action"], "write");
+    EXPECT_EQ(all[0]["id"], 3);
+    EXPECT_EQ(all[0].value("program", ""), "Array");
+    EXPECT_EQ(all[0].value("result", ""), "");
+}
+
 } // namespace
