@@ -26,7 +26,7 @@ void CSendJournal::ChannelSent(const CAudio_Data& live, int channel) {
         e.setting = d.setting;
         e.oldValue = d.processor;
         e.newValue = d.console;
-        Append(std::move(e), g_CurrentDeviceId);
+        Append(std::move(e));
     }
     CChannelSnapshot::Of(live, channel).ApplyTo(*m_pSent);
 }
@@ -41,19 +41,12 @@ void CSendJournal::ProgramSent(const std::string& action, int slot, const std::s
     e.file = file;
     e.oldValue = oldValue;
     e.newValue = newValue;
-    Append(std::move(e), g_CurrentDeviceId);
+    Append(std::move(e));
 }
 
-void CSendJournal::ProgramSentTo(int id, const std::string& action, const std::string& program) {
-    JournalEntry e;
-    e.action = action;
-    e.program = program;
-    Append(std::move(e), id);
-}
-
-void CSendJournal::Append(JournalEntry entry, int id) {
+void CSendJournal::Append(JournalEntry entry) {
     entry.port = m_strPort;
-    entry.id = id;
+    entry.id = g_CurrentDeviceId;
     std::string error;
     m_strError = m_Journal.Append(std::move(entry), error) ? std::string() : error;
 }

@@ -24,13 +24,11 @@ public:
     void ProgramSent(const std::string& action, int slot, const std::string& program,
                      const std::string& file = {}, const std::string& oldValue = {},
                      const std::string& newValue = {});
-    // A whole-program send to device `id`, which the window is not connected to.
-    void ProgramSentTo(int id, const std::string& action, const std::string& program);
     // Why the last line could not be written; empty once one was written again.
     const std::string& Error() const { return m_strError; }
 
 private:
-    void Append(JournalEntry entry, int id);
+    void Append(JournalEntry entry);
 
     CJournal m_Journal;
     std::string m_strPort;

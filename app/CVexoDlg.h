@@ -544,7 +544,6 @@ private:
     // Declared after the window showing it: a closing console waits for the run first.
     std::unique_ptr<CFleetSendRun> m_pFleetRun;
     std::uint8_t m_nIdBeforeFleet = 0; // the device the window spoke to before the run
-    std::string m_strFleetProgram;     // the name of the program the run sends
     // The journal of changes sent: every queued edit's frame, every whole-program send.
     void JournalChannel(int channel);
     void JournalProgram(const std::string& action, int slot, const std::string& program,

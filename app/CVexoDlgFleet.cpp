@@ -71,7 +71,6 @@ void CVexoDlg::StartFleetSend(const std::vector<int>& ids, bool keepGoing) {
                 [this](bool allChanged) { OnFleetSendFinished(allChanged); });
     }
     m_nIdBeforeFleet = g_CurrentDeviceId;
-    m_strFleetProgram = m_strProgramName;
     dlg.SetRunning(true);
     dlg.ShowSummary(tr("Reading every unit first..."));
     m_pFleetRun->Start(request, m_Data);
@@ -80,11 +79,6 @@ void CVexoDlg::StartFleetSend(const std::vector<int>& ids, bool keepGoing) {
 void CVexoDlg::OnFleetUnitDone(int id, int state, const QString& why) {
     const auto s = static_cast<FleetUnitState>(state);
     m_pFleetSendDlg->ShowUnit(id, QString::fromUtf8(CFleetRun::StateText(s)), why);
-    if (s != FleetUnitState::Changed)
-        return;
-    m_SendJournal.SetPort(m_strPortName);
-    m_SendJournal.ProgramSentTo(id, "write", m_strFleetProgram);
-    ShowJournalError();
 }
 
 void CVexoDlg::OnFleetSendFinished(bool allChanged) {

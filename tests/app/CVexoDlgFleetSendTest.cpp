@@ -127,7 +127,7 @@ protected:
         std::vector<std::string> lines;
         for (const JournalEntry& e : CJournal().ReadAll())
             if (e.action == "write")
-                lines.push_back(std::to_string(e.id));
+                lines.push_back(std::to_string(e.id) + ':' + e.result);
         return lines;
     }
 
@@ -145,12 +145,16 @@ TEST_F(FleetSendTest, AFailedUnitPutsEveryUnitBackUnlessKeepGoing) {
     struct Case {
         bool keepGoing;
         std::vector<std::string> rows;
-        std::vector<std::string> journal; // the IDs of the write lines
+        std::vector<std::string> journal; // each send as "id:result", put-backs included
     };
     const std::string why = "differs after a second send: Output 1 Gain";
     for (const Case& c :
-         {Case{false, {"3|put back|", "5|put back|" + why, "7|unchanged|"}, {}},
-          Case{true, {"3|changed|", "5|failed|" + why, "7|changed|"}, {"3", "7"}}}) {
+         {Case{false,
+               {"3|put back|", "5|put back|" + why, "7|unchanged|"},
+               {"3:", "5:failed", "5:failed", "5:", "3:"}},
+          Case{true,
+               {"3|changed|", "5|failed|" + why, "7|changed|"},
+               {"3:", "5:failed", "5:failed", "7:"}}}) {
         SCOPED_TRACE(c.keepGoing ? "keep going" : "roll back");
         const std::string before = Start({"--alter-write", "4:9:2@5"});
         const std::size_t journalBefore = JournalLines().size();
@@ -186,7 +190,7 @@ TEST_F(FleetSendTest, EveryUnitTakesTheProgram) {
     const std::vector<std::string> journal = JournalLines();
     ASSERT_GE(journal.size(), 3U);
     EXPECT_EQ(std::vector<std::string>(journal.end() - 3, journal.end()),
-              (std::vector<std::string>{"3", "5", "7"}));
+              (std::vector<std::string>{"3:", "5:", "7:"}));
     EXPECT_NE(StoppedState(), before);
 }
 
