@@ -2,10 +2,8 @@
 
 #include "model/CAudio_Data.h"
 #include "tools/CFleetSend.h"
+#include "tools/CTextUtil.h"
 #include "tools/CUnitIo.h"
-
-#include <chrono>
-#include <ctime>
 
 namespace {
 
@@ -30,15 +28,6 @@ public:
 private:
     CFleetSendRun& m_Run;
 };
-
-std::string Stamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
 
 } // namespace
 
@@ -69,7 +58,7 @@ void CFleetSendRun::Run(Request request, std::shared_ptr<const CAudio_Data> prog
     line.port = request.port;
     line.pacing = request.pacing;
     CUnitIo io(line, "send");
-    StoppableSend units(io, request.beforeDir, Stamp(), m_bStop);
+    StoppableSend units(io, request.beforeDir, CTextUtil::UtcNow("%Y%m%dT%H%M%SZ"), m_bStop);
     units.SetProgram(*program);
     SignalProgress progress(*this);
     const std::vector<FleetUnitResult> results =
