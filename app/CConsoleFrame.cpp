@@ -55,7 +55,7 @@ void CConsoleFrame::CreateMenus() {
                        Act::SaveBank, Act::Count, Act::Quit});
     fill(tr("&Edit"), {Act::Undo, Act::Redo, Act::Count, Act::CopyChannel, Act::SwitchAB});
     fill(tr("&Device"), {Act::Connection, Act::Programs, Act::DeviceId, Act::Count,
-                         Act::VerifyAgain, Act::Journal, Act::Count, Act::FastPacing});
+                         Act::VerifyAgain, Act::FleetSend, Act::Journal, Act::Count, Act::FastPacing});
     fill(tr("&View"), {Act::Monitor, Act::Count, Act::NextGroup, Act::PreviousGroup,
                        Act::NextControl, Act::PreviousControl});
     fill(tr("&Help"), {Act::About});

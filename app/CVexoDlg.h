@@ -2,6 +2,7 @@
 
 #include "app/CChannelSnapshot.h"
 #include "app/CEditStepCommand.h"
+#include "app/CFleetSendRun.h"
 #include "app/CSendJournal.h"
 #include "platform/CDlgWindow.h"
 #include "platform/CLaterDeleter.h"
@@ -13,6 +14,7 @@
 #include "comm/CLineHealth.h"
 #include "comm/ICommandOwner.h"
 #include "comm/PortEntry.h"
+#include "dialogs/CFleetSendDlg.h"
 #include "dialogs/CJournalDlg.h"
 #include "dialogs/CTrafficMonitor.h"
 #include "model/CAudio_Data.h"
@@ -178,6 +180,7 @@ public:
         VerifyAgain,
         FastPacing,
         Journal,
+        FleetSend,
         Monitor,
         NextGroup,
         PreviousGroup,
@@ -526,9 +529,21 @@ public:
     // The Device menu's Journal window (created at first use, closed with the window).
     void OnJournalButton();
     CJournalDlg* GetJournalWindow() const { return m_pJournalDlg.get(); }
+    // The Device menu's "Send this program to several processors..." window.
+    void OnFleetSendButton();
+    CFleetSendDlg* GetFleetSendWindow() const { return m_pFleetSendDlg.get(); }
 
 private:
     std::unique_ptr<CJournalDlg> m_pJournalDlg;
+    // The line and the device ID belong to the run until it ends: told in a box when it goes.
+    bool FleetSendBusy();
+    void StartFleetSend(const std::vector<int>& ids, bool keepGoing);
+    void OnFleetUnitDone(int id, int state, const QString& why);
+    void OnFleetSendFinished(bool allChanged);
+    std::unique_ptr<CFleetSendDlg> m_pFleetSendDlg;
+    // Declared after the window showing it: a closing console waits for the run first.
+    std::unique_ptr<CFleetSendRun> m_pFleetRun;
+    std::uint8_t m_nIdBeforeFleet = 0; // the device the window spoke to before the run
     // The journal of changes sent: every queued edit's frame, every whole-program send.
     void JournalChannel(int channel);
     void JournalProgram(const std::string& action, int slot, const std::string& program,

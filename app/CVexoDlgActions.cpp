@@ -80,6 +80,11 @@ void CVexoDlg::CreateActions() {
     on(AddAction(Act::Journal, tr("&Journal..."), QKeySequence(Qt::CTRL | Qt::Key_J),
                  tr("Every change sent to a processor, by the console and by dspctl")),
        [this] { OnJournalButton(); });
+    on(AddAction(Act::FleetSend, tr("Send this program to several processors..."),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
+                 tr("Send the live program to several processors of the line, each read back; "
+                    "a failure puts every unit back")),
+       [this] { OnFleetSendButton(); });
     on(AddAction(Act::Monitor, tr("&Traffic Monitor"), QKeySequence(Qt::CTRL | Qt::Key_T),
                  tr("Traffic monitor: every frame on the line")),
        [this] { OnMonitorButton(); });

@@ -29,6 +29,8 @@ void CVexoDlg::ConnectConnectionButtons() {
 }
 
 void CVexoDlg::OnConnectionButton() {
+    if (FleetSendBusy())
+        return;
     if (m_bConnected != 0) {
         Disconnect();
         return;
@@ -119,6 +121,8 @@ void CVexoDlg::Disconnect() {
 }
 
 void CVexoDlg::OnDeviceButton() {
+    if (FleetSendBusy())
+        return;
     CDeviceDlg dlg(this);
     if (dlg.DoModal() != CDlgDialog::IDOK)
         return;

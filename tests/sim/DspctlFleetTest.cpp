@@ -2,11 +2,11 @@
 // that fails on one unit puts the others back, compare lists where units differ, and a seal
 // finds exactly what changed since.
 #include "DspctlRunner.h"
+#include "FreshUnits.h"
 #include "SimClient.h"
 
 #include "model/CAudio_Data.h"
 #include "model/ProgramFile.h"
-#include "sim/StateFile.h"
 
 #include <gtest/gtest.h>
 
@@ -47,13 +47,7 @@ protected:
     }
     // Three fresh units kept in a state file; returns the file's bytes before any command.
     std::string StartThree(const std::string& state, std::vector<std::string> more = {}) {
-        std::vector<dspsim::StateFile::StoredUnit> units;
-        for (const std::uint8_t id : {3, 5, 7})
-            units.push_back({id, dspsim::UnitMemory(id)});
-        std::string error;
-        EXPECT_TRUE(dspsim::StateFile(state).Save(units, error)) << error;
-        // So that a file the simulator never wrote again cannot pass for one it wrote the same.
-        std::filesystem::last_write_time(state, std::filesystem::file_time_type{});
+        simtest::SaveFreshUnits(state, {3, 5, 7});
         std::vector<std::string> args = {"--ids", "3,5,7", "--state", state};
         args.insert(args.end(), more.begin(), more.end());
         Start(args);

@@ -1,0 +1,153 @@
+#include "dialogs/CFleetSendDlg.h"
+
+#include "model/DeviceIds.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <set>
+
+namespace {
+
+constexpr int kFleetWidth = 640;
+constexpr int kFleetHeight = 460;
+enum FleetColumn { kColId, kColState, kColReason, kFleetColumns };
+
+} // namespace
+
+CFleetSendDlg::CFleetSendDlg(SendFn send, std::function<void()> stop, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_Send(std::move(send)), m_Stop(std::move(stop)) {
+    setObjectName(QStringLiteral("fleetSendWindow"));
+    setWindowTitle(tr("Send this program to several processors"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(tr("Processors found by the last search:"), this));
+    m_pIds = new QListWidget(this);
+    m_pIds->setMaximumHeight(120);
+    layout->addWidget(m_pIds);
+    auto* typed = new QHBoxLayout;
+    typed->addWidget(new QLabel(tr("More &IDs:"), this));
+    m_pTyped = new QLineEdit(this);
+    m_pTyped->setPlaceholderText(QStringLiteral("3,5,7"));
+    m_pTyped->setToolTip(tr("Device IDs 1 to 250, separated by commas"));
+    typed->addWidget(m_pTyped);
+    layout->addLayout(typed);
+    m_pKeepGoing = new QCheckBox(tr("&Keep going: leave the units that took the program when "
+                                    "another fails"),
+                                 this);
+    layout->addWidget(m_pKeepGoing);
+    auto* buttons = new QHBoxLayout;
+    m_pSend = new QPushButton(tr("&Send"), this);
+    m_pStop = new QPushButton(tr("S&top"), this);
+    m_pStop->setEnabled(false);
+    buttons->addWidget(m_pSend);
+    buttons->addWidget(m_pStop);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    m_pTable = new QTableWidget(0, kFleetColumns, this);
+    m_pTable->setHorizontalHeaderLabels({tr("ID"), tr("State"), tr("Reason")});
+    m_pTable->horizontalHeader()->setStretchLastSection(true);
+    m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pTable->verticalHeader()->hide();
+    layout->addWidget(m_pTable);
+    m_pSummary = new QLabel(this);
+    m_pSummary->setWordWrap(true);
+    layout->addWidget(m_pSummary);
+    resize(kFleetWidth, kFleetHeight);
+    connect(m_pSend, &QPushButton::clicked, this, [this] { OnSend(); });
+    connect(m_pStop, &QPushButton::clicked, this, [this] {
+        m_pStop->setEnabled(false);
+        if (m_Stop)
+            m_Stop();
+    });
+}
+
+void CFleetSendDlg::SetFoundIds(const std::vector<int>& ids) {
+    std::set<int> ticked;
+    for (int row = 0; row < m_pIds->count(); ++row)
+        if (m_pIds->item(row)->checkState() == Qt::Checked)
+            ticked.insert(m_pIds->item(row)->data(Qt::UserRole).toInt());
+    m_pIds->clear();
+    for (const int id : ids) {
+        auto* item = new QListWidgetItem(tr("Device %1").arg(id), m_pIds);
+        item->setData(Qt::UserRole, id);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(ticked.count(id) != 0 ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+bool CFleetSendDlg::ChosenIds(std::vector<int>& ids, std::string& error) const {
+    std::set<int> chosen;
+    for (int row = 0; row < m_pIds->count(); ++row)
+        if (m_pIds->item(row)->checkState() == Qt::Checked)
+            chosen.insert(m_pIds->item(row)->data(Qt::UserRole).toInt());
+    for (const QString& part : m_pTyped->text().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int id = part.trimmed().toInt(&ok);
+        if (!ok || id < kMinDeviceId || id > kMaxDeviceId) {
+            error = "\"" + part.trimmed().toStdString() + "\" is not a device ID (1 to " +
+                    std::to_string(kMaxDeviceId) + ")";
+            return false;
+        }
+        chosen.insert(id);
+    }
+    ids.assign(chosen.begin(), chosen.end());
+    return true;
+}
+
+void CFleetSendDlg::ShowUnit(int id, const QString& state, const QString& reason) {
+    int row = 0;
+    while (row < m_pTable->rowCount() && m_pTable->item(row, kColId)->text().toInt() != id)
+        ++row;
+    if (row == m_pTable->rowCount()) {
+        m_pTable->insertRow(row);
+        m_pTable->setItem(row, kColId, new QTableWidgetItem(QString::number(id)));
+        m_pTable->setItem(row, kColState, new QTableWidgetItem);
+        m_pTable->setItem(row, kColReason, new QTableWidgetItem);
+    }
+    m_pTable->item(row, kColState)->setText(state);
+    m_pTable->item(row, kColReason)->setText(reason);
+}
+
+void CFleetSendDlg::SetRunning(bool running) {
+    m_pSend->setEnabled(!running);
+    m_pStop->setEnabled(running);
+    m_pIds->setEnabled(!running);
+    m_pTyped->setEnabled(!running);
+    m_pKeepGoing->setEnabled(!running);
+}
+
+void CFleetSendDlg::ShowSummary(const QString& text) {
+    m_pSummary->setText(text);
+}
+
+void CFleetSendDlg::Open() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void CFleetSendDlg::OnSend() {
+    std::vector<int> ids;
+    std::string error;
+    if (!ChosenIds(ids, error)) {
+        ShowSummary(QString::fromStdString(error));
+        return;
+    }
+    if (ids.empty()) {
+        ShowSummary(tr("Tick or type the IDs of the processors to send to."));
+        return;
+    }
+    m_pTable->setRowCount(0);
+    for (const int id : ids)
+        ShowUnit(id, tr("waiting"));
+    ShowSummary(QString());
+    if (m_Send)
+        m_Send(ids, m_pKeepGoing->isChecked());
+}
