@@ -91,6 +91,13 @@ void CConnectionDlg::CreateControls() {
     port.lineEdit()->setPlaceholderText(QStringLiteral("or type rfc2217://HOST:PORT"));
     port.setToolTip(QString::fromLatin1(kTypeNetworkPort));
     connect(&port, &QComboBox::activated, this, [this](int index) { OnPortChosen(index); });
+    // What is typed is described as it is typed, not the port listed before.
+    connect(port.lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        const std::string name = text.trimmed().toStdString();
+        m_pDetails->setText(IsNetworkPortName(name) && ParseNetworkPortName(name, nullptr)
+                                ? QString::fromStdString(NetworkEntry(name).m_strDescription)
+                                : QString::fromLatin1(kTypeNetworkPort));
+    });
 
     m_pDetails = std::make_unique<QLabel>(this);
     m_pDetails->setObjectName(QStringLiteral("portDetails"));

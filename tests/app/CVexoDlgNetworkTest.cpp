@@ -12,6 +12,7 @@
 #include "platform/CUiPlatform.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -183,6 +184,14 @@ TEST_F(VexoDlgNetworkTest, TypedPortIsCheckedAndUsedPortsAreListed) {
         auto* ports = shown.GetDlgItemAs<QComboBox>(CConnectionDlg::kPortCombo);
         EXPECT_EQ(ports->count(), 2);
         EXPECT_EQ(ports->itemText(1), QStringLiteral("tls://rack1:3002?verify=off (unverified)"));
+        // Typing describes what is typed; choosing from the list again describes that entry.
+        auto* details = shown.findChild<QLabel*>(QStringLiteral("portDetails"));
+        ports->lineEdit()->clear();
+        QTest::keyClicks(ports->lineEdit(), QStringLiteral("rfc2217://rack9:2217"));
+        EXPECT_EQ(details->text(), QStringLiteral("Network line to rack9:2217"));
+        QTest::keyClicks(ports->lineEdit(), QStringLiteral("x"));
+        EXPECT_TRUE(details->text().startsWith(QStringLiteral("Type a network port")));
+        ports->setCurrentIndex(0);
         // Chosen from the list, not typed: taken as listed.
         shown.OnOK();
         return shown.result();

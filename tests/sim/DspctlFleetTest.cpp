@@ -188,6 +188,9 @@ TEST_F(DspctlFleetTest, CtrlCStopsTheRun) {
             args.push_back("--keep-going");
         dspctltest::DspctlProcess p(args, 1, Registry().string());
         ASSERT_TRUE(p.WaitForError("device 5: sending", std::chrono::seconds(60)));
+        // Its transfer's own progress: the port is open and the send under way.
+        ASSERT_TRUE(p.WaitForError("write device 5: ", std::chrono::seconds(60),
+                                   p.ErrorFind("device 5: sending")));
         p.Signal(SIGINT);
         const RunResult r = p.Wait(std::chrono::seconds(60));
         EXPECT_EQ(r.code, 130) << r.err;

@@ -74,14 +74,17 @@ public:
     void Signal(int signal) { ::kill(m_pid, signal); }
 
     // Collects output until standard error contains `text` (or the process ends, or the bound).
-    bool WaitForError(const std::string& text, std::chrono::milliseconds bound) {
+    // Waits for text on standard error, at or after position `from` of what came so far.
+    bool WaitForError(const std::string& text, std::chrono::milliseconds bound,
+                      std::size_t from = 0) {
         const auto end = std::chrono::steady_clock::now() + bound;
-        while (m_result.err.find(text) == std::string::npos) {
+        while (m_result.err.find(text, from) == std::string::npos) {
             if (std::chrono::steady_clock::now() >= end || !Pump(100))
-                return m_result.err.find(text) != std::string::npos;
+                return m_result.err.find(text, from) != std::string::npos;
         }
         return true;
     }
+    std::size_t ErrorFind(const std::string& text) const { return m_result.err.find(text); }
 
     // Waits for the end within the bound.
     RunResult Wait(std::chrono::milliseconds bound) {
