@@ -24,11 +24,11 @@ pkg_log=build/package-check.log
 bash scripts/package-check.sh build >"$pkg_log" 2>&1 &
 pkg_pid=$!
 
-# The sanitizer build compiles beside the normal tests, which spend much of their time waiting on
-# the line's periods; the tests are built to hold under such load.
+# The sanitizer build compiles beside the normal tests, at the lowest priority: the tests spend
+# much of their time waiting on the line's periods, and take the cores back when they need them.
 asan_log=build/asan-build.log
 ( cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDSP_SANITIZE=ON -DDSP_BUILD_BENCH=OFF &&
-  nice -n 10 cmake --build build-asan -j "$jobs" ) >"$asan_log" 2>&1 &
+  nice -n 19 cmake --build build-asan -j "$jobs" ) >"$asan_log" 2>&1 &
 asan_pid=$!
 trap 'kill "$pkg_pid" "$asan_pid" 2>/dev/null || true' EXIT
 
@@ -48,14 +48,14 @@ if [ -d fuzz ] && ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
   ( set -e
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DDSP_FUZZ=ON -DDSP_BUILD_UI=OFF -DDSP_BUILD_TESTS=OFF -DDSP_BUILD_BENCH=OFF
-    nice -n 10 cmake --build build-fuzz -j "$jobs"
+    nice -n 19 cmake --build build-fuzz -j "$jobs"
     for f in build-fuzz/fuzz/fuzz_*; do
       [ -x "$f" ] || continue
       name=$(basename "$f")
       mkdir -p "build-fuzz/corpus/$name"
       seeds=""
       [ -d "fuzz/corpus/$name" ] && seeds="fuzz/corpus/$name"
-      nice -n 10 "$f" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=1 "build-fuzz/corpus/$name" $seeds
+      nice -n 19 "$f" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=1 "build-fuzz/corpus/$name" $seeds
     done ) >"$fuzz_log" 2>&1 &
   fuzz_pid=$!
   trap 'kill "$pkg_pid" "$asan_pid" $fuzz_pid 2>/dev/null || true' EXIT
