@@ -98,6 +98,7 @@ TEST_F(NetworkLineTest, EditStoreAndReadThroughTcpAndRfc2217MatchTheLocalPort) {
         EXPECT_NE(r.err.find("on " + port + " saved"), std::string::npos) << r.err;
 
         const std::string overLocal = File("local" + std::to_string(n) + ".dia");
+        ASSERT_TRUE(m_server->WaitUntilLineClosed(m_strLocal, std::chrono::seconds(30)));
         r = OnLine(m_strLocal, "read", {"-o", overLocal});
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(Show(overNet), Show(overLocal));

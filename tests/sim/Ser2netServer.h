@@ -126,6 +126,23 @@ public:
     Ser2net& operator=(const Ser2net&) = delete;
 
     bool Ready() const { return m_bReady; }
+    // Waits until ser2net holds no descriptor on path: it closes the line a moment after its
+    // client went, and a reader beside it would lose replies to it.
+    bool WaitUntilLineClosed(const std::string& path, std::chrono::milliseconds bound) const {
+        const auto end = std::chrono::steady_clock::now() + bound;
+        const std::filesystem::path fds = "/proc/" + std::to_string(m_pid) + "/fd";
+        for (;;) {
+            bool holds = false;
+            std::error_code ec;
+            for (const auto& e : std::filesystem::directory_iterator(fds, ec))
+                holds = holds || std::filesystem::read_symlink(e.path(), ec) == path;
+            if (!holds)
+                return true;
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
     void Kill() {
         if (m_pid <= 0)
             return;
