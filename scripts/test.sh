@@ -23,57 +23,34 @@ stage_done "build"
 pkg_log=build/package-check.log
 bash scripts/package-check.sh build >"$pkg_log" 2>&1 &
 pkg_pid=$!
-
-# The sanitizer build compiles beside the normal tests, at the lowest priority: the tests spend
-# much of their time waiting on the line's periods, and take the cores back when they need them.
-asan_log=build/asan-build.log
-( cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDSP_SANITIZE=ON -DDSP_BUILD_BENCH=OFF &&
-  nice -n 19 cmake --build build-asan -j "$jobs" ) >"$asan_log" 2>&1 &
-asan_pid=$!
-trap 'kill "$pkg_pid" "$asan_pid" 2>/dev/null || true' EXIT
+trap 'kill "$pkg_pid" 2>/dev/null || true' EXIT
 
 ctest --test-dir build --output-on-failure -j "$jobs"
-stage_done "tests (ASan build beside)"
-if ! wait "$asan_pid"; then
-  tail -n 80 "$asan_log"
-  echo "sanitizer build failed" >&2
-  exit 1
-fi
-stage_done "rest of the ASan+UBSan build"
+stage_done "tests"
 
-# The fuzz targets build and run beside the sanitizer tests, for the same reason.
-fuzz_log=build/fuzz.log
-fuzz_pid=""
-if [ -d fuzz ] && ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
-  ( set -e
-    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DDSP_FUZZ=ON -DDSP_BUILD_UI=OFF -DDSP_BUILD_TESTS=OFF -DDSP_BUILD_BENCH=OFF
-    nice -n 19 cmake --build build-fuzz -j "$jobs"
-    for f in build-fuzz/fuzz/fuzz_*; do
-      [ -x "$f" ] || continue
-      name=$(basename "$f")
-      mkdir -p "build-fuzz/corpus/$name"
-      seeds=""
-      [ -d "fuzz/corpus/$name" ] && seeds="fuzz/corpus/$name"
-      nice -n 19 "$f" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=1 "build-fuzz/corpus/$name" $seeds
-    done ) >"$fuzz_log" 2>&1 &
-  fuzz_pid=$!
-  trap 'kill "$pkg_pid" "$asan_pid" $fuzz_pid 2>/dev/null || true' EXIT
-fi
-
-# The Qt test programs turn the leak check off themselves (Qt keeps caches until exit).
+# Qt and fontconfig keep caches alive until exit; leaks are checked on the Qt-free tests only.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDSP_SANITIZE=ON -DDSP_BUILD_BENCH=OFF
+cmake --build build-asan -j "$jobs"
+stage_done "ASan+UBSan build"
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
-stage_done "ASan+UBSan tests (fuzz beside)"
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE qt
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -L qt
+stage_done "ASan+UBSan tests"
 
-if [ -n "$fuzz_pid" ]; then
-  if ! wait "$fuzz_pid"; then
-    tail -n 120 "$fuzz_log"
-    echo "fuzzing failed" >&2
-    exit 1
-  fi
-  grep -E '^(stat::number_of_executed_units|Done|INFO: Running with)' "$fuzz_log" || true
-  stage_done "rest of the fuzz build and runs"
+if [ -d fuzz ] && ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DDSP_FUZZ=ON -DDSP_BUILD_UI=OFF -DDSP_BUILD_TESTS=OFF -DDSP_BUILD_BENCH=OFF
+  cmake --build build-fuzz -j "$jobs"
+  for f in build-fuzz/fuzz/fuzz_*; do
+    [ -x "$f" ] || continue
+    name=$(basename "$f")
+    mkdir -p "build-fuzz/corpus/$name"
+    seeds=""
+    [ -d "fuzz/corpus/$name" ] && seeds="fuzz/corpus/$name"
+    "$f" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=1 "build-fuzz/corpus/$name" $seeds
+  done
+  stage_done "fuzz build and runs"
 fi
 
 if ! wait "$pkg_pid"; then
