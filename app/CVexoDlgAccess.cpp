@@ -6,6 +6,7 @@
 #include "app/ControlIds.h"
 #include "controls/CAccessInfo.h"
 #include "controls/CNumEdit.h"
+#include "model/ValueScales.h"
 #include "controls/CNumSpin.h"
 #include "controls/CXPButton.h"
 #include "controls/CXPStyleButton.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr int kBands = 6;
 constexpr int kOutputs = 8;
 constexpr int kInputs = 4;
-constexpr int kZeroDbPosition = 120;
 constexpr double kGainStep = 0.1;
 
 QString InputName(int i) {
@@ -152,7 +152,7 @@ void CVexoDlg::NameControls() {
 void CVexoDlg::NameFader(CXScrollBar& fader) {
     fader.setAccessibleName(QStringLiteral("Output gain fader"));
     CAccessInfo::Set(fader, QAccessible::Slider, [&fader] {
-        const double db = (kGainPositions - fader.GetPos() - kZeroDbPosition) * kGainStep;
+        const double db = (kGainPositions - fader.GetPos() - kOutputGainZeroDb) * kGainStep;
         return QStringLiteral("%1 dB").arg(db, 0, 'f', 1);
     });
 }
