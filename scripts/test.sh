@@ -17,21 +17,14 @@ jobs=$(nproc)
 test_jobs=$((jobs * 2))
 export QT_QPA_PLATFORM=offscreen
 
-# Builds and fuzzing that run beside tests take only what the tests leave: SCHED_IDLE yields the
-# CPU at once to anything that wakes, the kernel workers that move the test lines' bytes included.
-if chrt --idle 0 true 2>/dev/null; then
-  beside=(chrt --idle 0)
-else
-  beside=(nice -n 19)
-fi
 kill_tree() {
   local child
   for child in $(pgrep -P "$1"); do kill_tree "$child"; done
   kill "$1" 2>/dev/null || true
 }
 trap 'for p in $(jobs -p); do kill_tree "$p"; done' EXIT
-# Waits for a job started beside a stage; on failure shows the end of its log.
-wait_beside() {
+# Waits for a job started in the background; on failure shows the end of its log.
+wait_job() {
   if ! wait "$1"; then
     tail -40 "$2"
     echo "$3 failed (log: $2)" >&2
@@ -43,44 +36,42 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDSP_BUILD_TESTS
 cmake --build build -j "$jobs"
 stage_done "build"
 
-# The package check waits mostly on the Debian mirror and dpkg.
-pkg_log=build/package-check.log
-"${beside[@]}" bash scripts/package-check.sh build >"$pkg_log" 2>&1 &
-pkg_pid=$!
-
-# The sanitizer build compiles beside the normal tests.
-asan_log=build/asan-build.log
-"${beside[@]}" bash -c 'cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDSP_SANITIZE=ON \
-  -DDSP_BUILD_BENCH=OFF && cmake --build build-asan -j "$1"' _ "$jobs" >"$asan_log" 2>&1 &
-asan_pid=$!
-
+# Tests that run the line at its real periods share the machine with nothing else: a
+# pseudo-terminal's bytes wait for the kernel's workers, and with both cores busy they can wait
+# longer than the processor's retry limit.
 ctest --test-dir build --output-on-failure -j "$test_jobs"
-stage_done "tests (ASan build beside)"
-wait_beside "$asan_pid" "$asan_log" "ASan+UBSan build"
-stage_done "rest of the ASan+UBSan build"
+stage_done "tests"
 
-# The fuzz targets build and run beside the sanitizer tests, each for 30 s.
-fuzz_log=build/fuzz.log
+# The package check waits mostly on the Debian mirror and dpkg; the sanitizer and fuzz builds
+# share the cores.
+pkg_log=build/package-check.log
+bash scripts/package-check.sh build >"$pkg_log" 2>&1 &
+pkg_pid=$!
 fuzz_pid=""
 if [ -d fuzz ] && ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
-  "${beside[@]}" bash scripts/fuzz-run.sh "${FUZZ_SECONDS:-30}" "$jobs" >"$fuzz_log" 2>&1 &
+  fuzz_log=build/fuzz-build.log
+  bash scripts/fuzz-run.sh build "$jobs" >"$fuzz_log" 2>&1 &
   fuzz_pid=$!
 fi
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDSP_SANITIZE=ON -DDSP_BUILD_BENCH=OFF
+cmake --build build-asan -j "$jobs"
+[ -z "$fuzz_pid" ] || wait_job "$fuzz_pid" "$fuzz_log" "fuzz build"
+stage_done "ASan+UBSan and fuzz builds"
 
-# Qt and fontconfig keep caches alive until exit; leaks are checked on the Qt-free tests only.
+# The longest tests first, as the normal run measured them.
+mkdir -p build-asan/Testing/Temporary
+cp build/Testing/Temporary/CTestCostData.txt build-asan/Testing/Temporary/ 2>/dev/null || true
+# Qt test programs switch the leak check off themselves (Qt and fontconfig keep caches until exit).
 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$test_jobs" -LE qt
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$test_jobs" -L qt
-stage_done "ASan+UBSan tests (fuzzing beside)"
+  ctest --test-dir build-asan --output-on-failure -j "$test_jobs"
+stage_done "ASan+UBSan tests"
 
 if [ -n "$fuzz_pid" ]; then
-  wait_beside "$fuzz_pid" "$fuzz_log" "fuzzing"
-  grep -E '^== |stat::number_of_executed_units|^Done ' "$fuzz_log" || true
-  stage_done "rest of fuzzing"
+  bash scripts/fuzz-run.sh run "${FUZZ_SECONDS:-45}"
+  stage_done "fuzz runs"
 fi
 
-wait_beside "$pkg_pid" "$pkg_log" "package check"
+wait_job "$pkg_pid" "$pkg_log" "package check"
 cat "$pkg_log"
 times+=("$(printf '%-32s %4d s (beside the stages above)' "package check" "$(sed -n 's/^package check passed in \([0-9]*\) s$/\1/p' "$pkg_log")")")
 stage_done "waiting for the package check"

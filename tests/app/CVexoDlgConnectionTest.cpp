@@ -227,8 +227,13 @@ TEST_F(VexoDlgConnectionTest, FastSearchOfARangeListsIdsAsTheyAnswer) {
     EXPECT_EQ(listed, (std::vector<QString>{QStringLiteral("3"), QStringLiteral("7")}));
     EXPECT_EQ(g_CurrentDeviceId, 3);
     // Each ID of the range was probed once: the silent ones were given up, none asked twice.
-    const auto frames = simtest::LoggedRequests(log);
-    EXPECT_EQ(std::count(frames.begin(), frames.end(), "s:0:0"), 8);
+    // The simulator may log the last probe after the dialog has given it up.
+    const auto probes = [&] {
+        const auto frames = simtest::LoggedRequests(log);
+        return std::count(frames.begin(), frames.end(), "s:0:0");
+    };
+    PumpUntil([&] { return probes() >= 8; }, 10000);
+    EXPECT_EQ(probes(), 8);
 }
 
 TEST_F(VexoDlgConnectionTest, DialogOnEmptyPortListOffersNullAndRefusesOk) {
