@@ -13,8 +13,10 @@ bash scripts/install-deps.sh test
 stage_done "packages"
 
 jobs=$(nproc)
-# The tests spend most of their time waiting on the line's real periods, not on the CPU.
-test_jobs=$((jobs * 2))
+# The tests spend most of their time waiting on the line's real periods, not on the CPU: eight
+# at a time keep two cores about a third busy; the sanitizer build's, six at a time, about half.
+test_jobs=$((jobs * 4))
+asan_test_jobs=$((jobs * 3))
 export QT_QPA_PLATFORM=offscreen
 
 kill_tree() {
@@ -63,7 +65,7 @@ mkdir -p build-asan/Testing/Temporary
 cp build/Testing/Temporary/CTestCostData.txt build-asan/Testing/Temporary/ 2>/dev/null || true
 # Qt test programs switch the leak check off themselves (Qt and fontconfig keep caches until exit).
 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$test_jobs"
+  ctest --test-dir build-asan --output-on-failure -j "$asan_test_jobs"
 stage_done "ASan+UBSan tests"
 
 if [ -n "$fuzz_pid" ]; then

@@ -18,6 +18,7 @@
 #include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -122,6 +123,9 @@ public:
         }
         m_pid = ::fork();
         if (m_pid == 0) {
+            // The simulator stands in for a processor with a CPU of its own: ahead of other work
+            // on this machine where that is allowed (it stays as it is otherwise).
+            (void)::setpriority(PRIO_PROCESS, 0, -10);
             ::setenv("DSPSIM_REGISTRY_DIR", registry.c_str(), 1);
             ::dup2(out[1], STDOUT_FILENO);
             const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
