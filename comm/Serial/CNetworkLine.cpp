@@ -1,11 +1,6 @@
 #include "comm/Serial/CNetworkLine.h"
 
-#include <gensio/gensio.h>
-#include <gensio/gensio_os_funcs.h>
-#include <gensio/gensio_unix.h>
-#include <gensio/sergensio.h>
-#include <openssl/pem.h>
-#include <openssl/x509v3.h>
+#include "comm/Serial/CNetworkLibraries.h"
 
 #include <array>
 #include <atomic>
@@ -49,7 +44,13 @@ void IgnoreWakeSignal() {
     });
 }
 
-std::string ErrorText(int err) { return gensio_err_to_str(err); }
+// Every path here starts at an Open that has loaded the libraries.
+const CNetworkLibraries& Net() {
+    std::string unused;
+    return *CNetworkLibraries::Get(unused);
+}
+
+std::string ErrorText(int err) { return Net().gensio_err_to_str(err); }
 
 std::string Where(const NetworkPortName& name) {
     const bool v6 = name.host.find(':') != std::string::npos;
@@ -108,7 +109,7 @@ bool IsIpAddress(const std::string& host) {
 
 std::string CertificateSubject(X509* cert) {
     std::array<char, 256> buffer{};
-    X509_NAME_oneline(X509_get_subject_name(cert), buffer.data(), buffer.size());
+    Net().X509_NAME_oneline(Net().X509_get_subject_name(cert), buffer.data(), buffer.size());
     return buffer.data();
 }
 
@@ -138,7 +139,7 @@ struct CNetworkLine::Impl {
         service = std::thread([this] {
             while (!stopping) {
                 gensio_time period = kServicePeriod;
-                gensio_os_funcs_service(os, &period);
+                Net().gensio_os_funcs_service(os, &period);
             }
         });
     }
@@ -147,7 +148,7 @@ struct CNetworkLine::Impl {
         if (!service.joinable())
             return;
         stopping = true;
-        gensio_os_funcs_run(os, waker);
+        Net().gensio_os_funcs_run(os, waker);
         service.join();
     }
 
@@ -159,8 +160,8 @@ struct CNetworkLine::Impl {
         lost = why;
         os->set_read_handler(iod, false);
         os->set_write_handler(iod, false);
-        gensio_set_read_callback_enable(io, false);
-        gensio_set_write_callback_enable(io, false);
+        Net().gensio_set_read_callback_enable(io, false);
+        Net().gensio_set_write_callback_enable(io, false);
         ::shutdown(bridgeFd, SHUT_RDWR);
     }
 
@@ -168,22 +169,22 @@ struct CNetworkLine::Impl {
     void FlushUp() {
         while (upOffset < upPending.size()) {
             gensiods count = 0;
-            const int err = gensio_write(io, &count, upPending.data() + upOffset,
-                                         upPending.size() - upOffset, nullptr);
+            const int err = Net().gensio_write(io, &count, upPending.data() + upOffset,
+                                               upPending.size() - upOffset, nullptr);
             if (err != 0) {
                 MarkLost(ErrorText(err));
                 return;
             }
             if (count == 0) {
                 os->set_read_handler(iod, false);
-                gensio_set_write_callback_enable(io, true);
+                Net().gensio_set_write_callback_enable(io, true);
                 return;
             }
             upOffset += count;
         }
         upPending.clear();
         upOffset = 0;
-        gensio_set_write_callback_enable(io, false);
+        Net().gensio_set_write_callback_enable(io, false);
         os->set_read_handler(iod, true);
     }
 
@@ -211,7 +212,7 @@ struct CNetworkLine::Impl {
         if (!self->bridging)
             return;
         self->os->set_write_handler(self->iod, false);
-        gensio_set_read_callback_enable(self->io, true);
+        Net().gensio_set_read_callback_enable(self->io, true);
     }
 
     static void OnCleared(gensio_iod*, void* data) { static_cast<Impl*>(data)->clearedReply->Set(0); }
@@ -240,7 +241,7 @@ struct CNetworkLine::Impl {
             }
             if (taken < *buflen) {
                 // The console is behind: wait until it has read, then take the rest.
-                gensio_set_read_callback_enable(self->io, false);
+                Net().gensio_set_read_callback_enable(self->io, false);
                 self->os->set_write_handler(self->iod, true);
             }
             *buflen = taken;
@@ -262,25 +263,25 @@ struct CNetworkLine::Impl {
     LONG CheckCertificateHost(std::string& why) {
         std::vector<char> pem(kCertBufferSize);
         gensiods length = pem.size();
-        const int err = gensio_control(io, GENSIO_CONTROL_DEPTH_FIRST, GENSIO_CONTROL_GET,
+        const int err = Net().gensio_control(io, GENSIO_CONTROL_DEPTH_FIRST, GENSIO_CONTROL_GET,
                                        GENSIO_CONTROL_CERT, pem.data(), &length);
         if (err != 0 || length == 0 || length >= pem.size()) {
             why = Where(name) + ": the server's certificate could not be read";
             return ERROR_ACCESS_DENIED;
         }
-        std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.data(),
-                                                                      static_cast<int>(length)),
-                                                      &BIO_free);
+        std::unique_ptr<BIO, decltype(&BIO_free)> bio(
+            Net().BIO_new_mem_buf(pem.data(), static_cast<int>(length)), Net().BIO_free);
         std::unique_ptr<X509, decltype(&X509_free)> cert(
-            bio ? PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr) : nullptr, &X509_free);
+            bio ? Net().PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr) : nullptr,
+            Net().X509_free);
         if (!cert) {
             why = Where(name) + ": the server's certificate could not be read";
             return ERROR_ACCESS_DENIED;
         }
         const bool matches = IsIpAddress(name.host)
-                                 ? X509_check_ip_asc(cert.get(), name.host.c_str(), 0) == 1
-                                 : X509_check_host(cert.get(), name.host.c_str(),
-                                                   name.host.size(), 0, nullptr) == 1;
+                                 ? Net().X509_check_ip_asc(cert.get(), name.host.c_str(), 0) == 1
+                                 : Net().X509_check_host(cert.get(), name.host.c_str(),
+                                                         name.host.size(), 0, nullptr) == 1;
         if (!matches) {
             why = Where(name) + ": certificate refused: it is not for " + name.host + " (" +
                   CertificateSubject(cert.get()) + ")";
@@ -294,11 +295,11 @@ struct CNetworkLine::Impl {
             return;
         auto reply = std::make_shared<Reply>();
         void* held = Hold(reply);
-        if (gensio_close(io, [](gensio*, void* d) { Release(d, 0); }, held) == 0)
+        if (Net().gensio_close(io, [](gensio*, void* d) { Release(d, 0); }, held) == 0)
             Await(reply, kCloseTimeout);
         else
             Release(held, 0);
-        gensio_free(io);
+        Net().gensio_free(io);
         io = nullptr;
     }
 
@@ -322,9 +323,9 @@ struct CNetworkLine::Impl {
             ::close(bridgeFd);
         bridgeFd = -1;
         if (waker)
-            gensio_os_funcs_free_runner(os, waker);
+            Net().gensio_os_funcs_free_runner(os, waker);
         waker = nullptr;
-        gensio_os_funcs_free(os);
+        Net().gensio_os_funcs_free(os);
         os = nullptr;
     }
 
@@ -352,16 +353,21 @@ LONG CNetworkLine::Open(const NetworkPortName& name, int& localFd, std::string& 
         why = "already connected";
         return ERROR_ALREADY_INITIALIZED;
     }
+    const std::string where = Where(name);
+    if (std::string missing; !CNetworkLibraries::Get(missing)) {
+        why = where + ": " + missing;
+        return ERROR_FILE_NOT_FOUND;
+    }
     auto impl = std::make_unique<Impl>();
     impl->name = name;
-    const std::string where = Where(name);
     IgnoreWakeSignal();
-    int err = gensio_unix_funcs_alloc(nullptr, GENSIO_DEF_WAKE_SIG, &impl->os);
+    int err = Net().gensio_unix_funcs_alloc(nullptr, GENSIO_DEF_WAKE_SIG, &impl->os);
     if (err != 0) {
         why = where + ": " + ErrorText(err);
         return ERROR_GEN_FAILURE;
     }
-    impl->waker = gensio_os_funcs_alloc_runner(impl->os, [](gensio_runner*, void*) {}, nullptr);
+    impl->waker =
+        Net().gensio_os_funcs_alloc_runner(impl->os, [](gensio_runner*, void*) {}, nullptr);
     std::array<int, 2> pair{-1, -1};
     if (!impl->waker ||
         ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair.data()) != 0) {
@@ -372,8 +378,8 @@ LONG CNetworkLine::Open(const NetworkPortName& name, int& localFd, std::string& 
     const auto closeLocal = [&] { ::close(pair[0]); };
     impl->StartService();
 
-    err = str_to_gensio(GensioStack(name).c_str(), impl->os, &Impl::OnEvent, impl.get(),
-                        &impl->io);
+    err = Net().str_to_gensio(GensioStack(name).c_str(), impl->os, &Impl::OnEvent, impl.get(),
+                              &impl->io);
     if (err != 0) {
         closeLocal();
         why = where + ": " + ErrorText(err);
@@ -381,7 +387,7 @@ LONG CNetworkLine::Open(const NetworkPortName& name, int& localFd, std::string& 
     }
     auto opened = std::make_shared<Reply>();
     void* held = Hold(opened);
-    err = gensio_open(impl->io, [](gensio*, int e, void* d) { Release(d, e); }, held);
+    err = Net().gensio_open(impl->io, [](gensio*, int e, void* d) { Release(d, e); }, held);
     if (err != 0) {
         Release(held, err);
         closeLocal();
@@ -425,7 +431,7 @@ LONG CNetworkLine::Open(const NetworkPortName& name, int& localFd, std::string& 
         std::lock_guard lock(impl->mutex);
         impl->bridging = true;
         impl->os->set_read_handler(impl->iod, true);
-        gensio_set_read_callback_enable(impl->io, true);
+        Net().gensio_set_read_callback_enable(impl->io, true);
     }
     localFd = pair[0];
     m_pImpl = std::move(impl);
@@ -444,7 +450,7 @@ struct SerialSetting {
 
 static LONG ApplySettings(gensio* io, const std::string& where, const SerialSetting* settings,
                           std::size_t count, std::string& why) {
-    sergensio* sio = gensio_to_sergensio(io);
+    sergensio* sio = Net().gensio_to_sergensio(io);
     if (!sio) {
         why = where + ": the server does not take serial settings";
         return ERROR_GEN_FAILURE;
@@ -476,11 +482,12 @@ LONG CNetworkLine::SetLine(int baud, int dataBits, int parity, int stopBits, std
         return ERROR_SUCCESS;
     // Our parity and stop-bit codes (none, odd, even, mark, space; 1, 1.5, 2) in RFC 2217's.
     constexpr std::array<unsigned, 3> kStopBits{1, 3, 2};
+    const CNetworkLibraries& net = Net();
     const std::array<SerialSetting, 4> settings{{
-        {"baud rate", &sergensio_baud, static_cast<unsigned>(baud)},
-        {"data bits", &sergensio_datasize, static_cast<unsigned>(dataBits)},
-        {"parity", &sergensio_parity, static_cast<unsigned>(parity) + SERGENSIO_PARITY_NONE},
-        {"stop bits", &sergensio_stopbits, kStopBits.at(static_cast<std::size_t>(stopBits))},
+        {"baud rate", net.sergensio_baud, static_cast<unsigned>(baud)},
+        {"data bits", net.sergensio_datasize, static_cast<unsigned>(dataBits)},
+        {"parity", net.sergensio_parity, static_cast<unsigned>(parity) + SERGENSIO_PARITY_NONE},
+        {"stop bits", net.sergensio_stopbits, kStopBits.at(static_cast<std::size_t>(stopBits))},
     }};
     return ApplySettings(m_pImpl->io, Where(m_pImpl->name), settings.data(), settings.size(),
                          why);
@@ -494,15 +501,15 @@ LONG CNetworkLine::SetNoHandshake(std::string& why) {
     if (!m_pImpl->name.IsRfc2217())
         return ERROR_SUCCESS;
     const std::array<SerialSetting, 1> settings{{
-        {"flow control", &sergensio_flowcontrol, SERGENSIO_FLOWCONTROL_NONE},
+        {"flow control", Net().sergensio_flowcontrol, SERGENSIO_FLOWCONTROL_NONE},
     }};
     const LONG result = ApplySettings(m_pImpl->io, Where(m_pImpl->name), settings.data(),
                                       settings.size(), why);
     // Asked for without waiting: a line without modem lines (a pseudo-terminal, some
     // adapters) leaves the server nothing to answer, as a local port reports no error there.
-    if (sergensio* sio = gensio_to_sergensio(m_pImpl->io); sio && result == ERROR_SUCCESS) {
-        sergensio_dtr(sio, SERGENSIO_DTR_OFF, nullptr, nullptr);
-        sergensio_rts(sio, SERGENSIO_RTS_OFF, nullptr, nullptr);
+    if (sergensio* sio = Net().gensio_to_sergensio(m_pImpl->io); sio && result == ERROR_SUCCESS) {
+        Net().sergensio_dtr(sio, SERGENSIO_DTR_OFF, nullptr, nullptr);
+        Net().sergensio_rts(sio, SERGENSIO_RTS_OFF, nullptr, nullptr);
     }
     return result;
 }
