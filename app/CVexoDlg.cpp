@@ -45,6 +45,8 @@ constexpr int kDarkLevel = 255;
 
 CVexoDlg::CVexoDlg(QWidget* parent) : CDlgWindow(parent), m_Graph(this) {
     setObjectName(QStringLiteral("dlg102"));
+    // The window opens on the input page: its background is painted while the controls are made.
+    m_Skins.Prepare(skin::kInputPage, devicePixelRatioF());
     m_hIcon = QIcon(m_Skins.Bitmap(skin::kAppIcon, 1.0));
     OnInitDialog();
 }

@@ -21,12 +21,24 @@ constexpr int kIconSize = 64;
 // Bitmap numbers are below this; the natural sizes are kept in a table of this length.
 constexpr int kBitmapNumbers = 256;
 
+QSize DeviceSize(QSize size, qreal dpr) {
+    return {static_cast<int>(std::ceil(size.width() * dpr)),
+            static_cast<int>(std::ceil(size.height() * dpr))};
+}
+
 QPixmap NewPixmap(QSize size, qreal dpr) {
-    QPixmap pm(QSize(static_cast<int>(std::ceil(size.width() * dpr)),
-                     static_cast<int>(std::ceil(size.height() * dpr))));
+    QPixmap pm(DeviceSize(size, dpr));
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
     return pm;
+}
+
+// What a transparent raster pixmap holds, so that the picture is the same either way.
+QImage NewImage(QSize size, qreal dpr) {
+    QImage image(DeviceSize(size, dpr), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    return image;
 }
 
 } // namespace
@@ -81,9 +93,28 @@ QPixmap CSkinStore::Face(int id, QSize size, qreal dpr) const {
     const Key key = MakeKey(kKindBitmap, id, size, dpr);
     if (const auto it = m_cache.find(key); it != m_cache.end())
         return it->second;
-    QPixmap pm = Render(id, size, dpr);
+    QImage image;
+    if (const auto it = m_pending.find(key); it != m_pending.end()) {
+        image = it->second.get();
+        m_pending.erase(it);
+    } else {
+        image = Render(id, size, dpr);
+    }
+    QPixmap pm = QPixmap::fromImage(std::move(image));
     m_cache.emplace(key, pm);
     return pm;
+}
+
+void CSkinStore::Prepare(int id, qreal dpr) {
+    const QSize size = NaturalSize(id);
+    if (!Fits(size, dpr))
+        return;
+    const Key key = MakeKey(kKindBitmap, id, size, dpr);
+    if (m_cache.count(key) != 0 || m_pending.count(key) != 0)
+        return;
+    m_pending.emplace(key, std::async(std::launch::async, [id, size, dpr] {
+                          return Render(id, size, dpr);
+                      }));
 }
 
 QPixmap CSkinStore::StyleFace(StyleState state, QSize size, qreal dpr) const {
@@ -101,19 +132,17 @@ QPixmap CSkinStore::StyleFace(StyleState state, QSize size, qreal dpr) const {
     return pm;
 }
 
-QPixmap CSkinStore::Render(int id, QSize size, qreal dpr) const {
+QImage CSkinStore::Render(int id, QSize size, qreal dpr) {
     const QImage fader = CFaderArt::Image(id);
     if (!fader.isNull()) {
         // Pixel art: scale without smoothing so the thumb's key pixels keep their exact values.
-        QPixmap pm =
-            QPixmap::fromImage(fader.scaled(static_cast<int>(std::ceil(size.width() * dpr)),
-                                            static_cast<int>(std::ceil(size.height() * dpr)),
-                                            Qt::IgnoreAspectRatio, Qt::FastTransformation));
-        pm.setDevicePixelRatio(dpr);
-        return pm;
+        QImage image = fader.scaled(DeviceSize(size, dpr), Qt::IgnoreAspectRatio,
+                                    Qt::FastTransformation);
+        image.setDevicePixelRatio(dpr);
+        return image;
     }
-    QPixmap pm = NewPixmap(size, dpr);
-    QPainter p(&pm);
+    QImage image = NewImage(size, dpr);
+    QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     if (id == skin::kAppIcon) {
         CIconArt::Paint(p, std::min(size.width(), size.height()));
@@ -124,5 +153,6 @@ QPixmap CSkinStore::Render(int id, QSize size, qreal dpr) const {
     } else {
         CButtonArt::Paint(p, id, size);
     }
-    return pm;
+    p.end();
+    return image;
 }

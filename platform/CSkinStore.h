@@ -2,7 +2,10 @@
 
 #include "platform/ISkinSource.h"
 
+#include <QImage>
+
 #include <cstdint>
+#include <future>
 #include <unordered_map>
 
 // The one place that hands out the console's bitmaps by resource number. Everything is painted
@@ -12,6 +15,11 @@ public:
     QPixmap Bitmap(int id, qreal dpr) const override;
     QPixmap Face(int id, QSize size, qreal dpr) const override;
     QPixmap StyleFace(StyleState state, QSize size, qreal dpr) const override;
+
+    // Starts painting bitmap `id` at its natural size on another thread; the first Bitmap or
+    // Face that asks for it takes the picture. For the page background, which the first paint
+    // needs and which costs more than the controls built meanwhile.
+    void Prepare(int id, qreal dpr);
 
     // Natural size of bitmap `id` in logical pixels; empty for an unknown number. Worked out
     // once for all numbers: a lookup paints nothing.
@@ -25,7 +33,10 @@ private:
     using Key = std::uint64_t;
     static Key MakeKey(int kind, int id, QSize size, qreal dpr);
 
-    QPixmap Render(int id, QSize size, qreal dpr) const;
+    // Paints into an image, not a pixmap, so that it can run on any thread.
+    static QImage Render(int id, QSize size, qreal dpr);
 
     mutable std::unordered_map<Key, QPixmap> m_cache;
+    // Declared last: destroyed first, waiting for a painting still under way.
+    mutable std::unordered_map<Key, std::future<QImage>> m_pending;
 };

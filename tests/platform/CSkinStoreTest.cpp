@@ -62,6 +62,25 @@ TEST_F(SkinStoreTest, PagesAreOpaque) {
     }
 }
 
+TEST_F(SkinStoreTest, APagePaintedAheadIsTheSamePictureAndOnlyForItsRatio) {
+    for (const qreal dpr : {1.0, 1.5}) {
+        CSkinStore ahead;
+        ahead.Prepare(skin::kInputPage, dpr);
+        const QPixmap prepared = ahead.Bitmap(skin::kInputPage, dpr);
+        EXPECT_DOUBLE_EQ(prepared.devicePixelRatio(), dpr);
+        EXPECT_TRUE(prepared.toImage() == m_Store.Bitmap(skin::kInputPage, dpr).toImage()) << dpr;
+        EXPECT_EQ(ahead.Bitmap(skin::kInputPage, dpr).cacheKey(), prepared.cacheKey()) << dpr;
+    }
+    // Asked for at another ratio (the window went to another screen first), the page is
+    // painted for that one; a store that is let go before it asks waits for the painting.
+    CSkinStore moved;
+    moved.Prepare(skin::kOutputPage, 1.0);
+    EXPECT_TRUE(moved.Bitmap(skin::kOutputPage, 2.0).toImage() ==
+                m_Store.Bitmap(skin::kOutputPage, 2.0).toImage());
+    CSkinStore unused;
+    unused.Prepare(skin::kEqPage, 1.0);
+}
+
 TEST_F(SkinStoreTest, FaderPartsKeepExactPixelsAtHighDensity) {
     // The fader recolours key pixels by exact value and stretches single rows: scaling must
     // not blend.
