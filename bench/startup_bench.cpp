@@ -1,5 +1,5 @@
 // Start to first painted window, and resident memory then, of the console beside a minimal Qt
-// window: each program is started in turn with the first-paint probe on, and the medians of
+// window and that window with one label: each program is started in turn with the first-paint probe on, and the medians of
 // the runs are printed with their ratios. Runs on the display the environment names
 // (QT_QPA_PLATFORM, DISPLAY), e.g. QT_QPA_PLATFORM=offscreen, or an Xvfb started with
 // -noreset. Usage: startup_bench [runs] [other program with the probe]...
@@ -92,7 +92,9 @@ int main(int argc, char* argv[]) {
     // Further programs carrying the probe (another build of the console, say) are measured
     // in the same run, each against the minimal window.
     std::vector<std::pair<std::string, std::string>> programs{
-        {"minimal Qt window", STARTUP_MINIMAL_PATH}, {"dspconsole", DSPCONSOLE_PATH}};
+        {"minimal Qt window", STARTUP_MINIMAL_PATH},
+        {"one-label window", STARTUP_LABEL_PATH},
+        {"dspconsole", DSPCONSOLE_PATH}};
     for (int i = 2; i < argc; ++i)
         programs.emplace_back(argv[i], argv[i]);
     const std::filesystem::path out = std::filesystem::temp_directory_path() /
