@@ -25,7 +25,8 @@ constexpr int kRepaintMs = 400;
 bool CVexoApp::InitInstance() {
     QApplication::setQuitOnLastWindowClosed(true);
     // Held on the heap: the window holds the live program and the command object by value.
-    auto frame = std::make_unique<CConsoleFrame>();
+    auto frame = std::make_unique<CConsoleFrame>(
+        std::make_unique<CVexoDlg>(nullptr, CVexoDlg::PageArt::Ahead));
     CFirstPaintProbe::Install(*frame);
     frame->show();
     const QString port = qEnvironmentVariable(kConnectVariable);

@@ -43,10 +43,11 @@ constexpr int kDarkLevel = 255;
 
 } // namespace
 
-CVexoDlg::CVexoDlg(QWidget* parent) : CDlgWindow(parent), m_Graph(this) {
+CVexoDlg::CVexoDlg(QWidget* parent, PageArt pageArt) : CDlgWindow(parent), m_Graph(this) {
     setObjectName(QStringLiteral("dlg102"));
-    // The window opens on the input page: its background is painted while the controls are made.
-    m_Skins.Prepare(skin::kInputPage, devicePixelRatioF());
+    // The window opens on the input page.
+    if (pageArt == PageArt::Ahead)
+        m_Skins.Prepare(skin::kInputPage, devicePixelRatioF());
     m_hIcon = QIcon(m_Skins.Bitmap(skin::kAppIcon, 1.0));
     OnInitDialog();
 }

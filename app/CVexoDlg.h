@@ -69,7 +69,11 @@ public:
     static constexpr int kTransferSteps = 42; // tracked frames of a connection, counted from 0
     static constexpr int kMaxRetries = 5;     // pacing ticks a reply may take
 
-    explicit CVexoDlg(QWidget* parent = nullptr);
+    // The first page's background: painted by the first paint, or ahead on a second thread
+    // while the controls are made (the program's start; a test's window needs no thread).
+    enum class PageArt { OnFirstPaint, Ahead };
+
+    explicit CVexoDlg(QWidget* parent = nullptr, PageArt pageArt = PageArt::OnFirstPaint);
     ~CVexoDlg() override;
 
     // Send gate: queue the message of one block of the current input or output, unless no

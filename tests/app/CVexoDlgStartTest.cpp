@@ -41,9 +41,10 @@ QImage GrabActive(QWidget& window) {
     return window.grab().toImage();
 }
 
-// The controls of the pages not shown at start come after the first picture: that picture,
-// and the window once they are there, are pixel for pixel the window made all at once, with
-// every control stacked where it was.
+// The controls of the pages not shown at start come after the first picture, and the page's
+// background is painted ahead on another thread, as the program starts: that picture, and the
+// window once they are there, are pixel for pixel the window made all at once and painted in
+// the paint, with every control stacked where it was.
 TEST(VexoDlgStartTest, FirstPictureIsTheWindowMadeAllAtOnce) {
     QtTestApp();
     CConsoleFrame reference;
@@ -51,7 +52,7 @@ TEST(VexoDlgStartTest, FirstPictureIsTheWindowMadeAllAtOnce) {
     reference.show();
     const QImage expected = reference.grab().toImage();
 
-    CConsoleFrame frame;
+    CConsoleFrame frame(std::make_unique<CVexoDlg>(nullptr, CVexoDlg::PageArt::Ahead));
     CVexoDlg& dlg = frame.GetDlg();
     EXPECT_EQ(dlg.findChild<QWidget*>(Name(ctl::kGainEdit)), nullptr);
     frame.show();

@@ -39,6 +39,12 @@ protected:
         ASSERT_TRUE(m_server->Ready()) << simtest::ReadText(m_dir.Path() / "ser2net.log");
     }
 
+    // ser2net serves one client at a time on the line: each connection waits until the last one
+    // has let go of it.
+    bool LineFree() const {
+        return m_server->WaitUntilLineClosed(m_strLocal, std::chrono::seconds(30));
+    }
+
     std::filesystem::path Registry() const { return m_dir.Path() / "registry"; }
     std::string File(const std::string& name) const { return (m_dir.Path() / name).string(); }
 
@@ -88,20 +94,20 @@ TEST_F(NetworkLineTest, EditStoreAndReadThroughTcpAndRfc2217MatchTheLocalPort) {
         const std::string edited = File("edited" + std::to_string(n) + ".dia");
         ASSERT_TRUE(SaveProgramFile(edited, *EditedProgram(name)));
 
-        ASSERT_TRUE(m_server->WaitUntilLineClosed(m_strLocal, std::chrono::seconds(30)));
+        ASSERT_TRUE(LineFree());
         RunResult r = OnLine(port, "write", {edited});
         ASSERT_EQ(r.code, 0) << r.err;
-        ASSERT_TRUE(m_server->WaitUntilLineClosed(m_strLocal, std::chrono::seconds(30)));
+        ASSERT_TRUE(LineFree());
         r = OnLine(port, "store", {"--slot", std::to_string(n), "--name", name, edited});
         ASSERT_EQ(r.code, 0) << r.err;
         const std::string overNet = File("net" + std::to_string(n) + ".dia");
-        ASSERT_TRUE(m_server->WaitUntilLineClosed(m_strLocal, std::chrono::seconds(30)));
+        ASSERT_TRUE(LineFree());
         r = OnLine(port, "read", {"-o", overNet});
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_NE(r.err.find("on " + port + " saved"), std::string::npos) << r.err;
 
         const std::string overLocal = File("local" + std::to_string(n) + ".dia");
-        ASSERT_TRUE(m_server->WaitUntilLineClosed(m_strLocal, std::chrono::seconds(30)));
+        ASSERT_TRUE(LineFree());
         r = OnLine(m_strLocal, "read", {"-o", overLocal});
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(Show(overNet), Show(overLocal));
@@ -142,14 +148,9 @@ TEST_F(NetworkLineTest, TlsCertificatesAreCheckedAndRefusalsSayWhy) {
         {"tls://" + wrong + "?ca=" + (dir / "wrong.crt").string(), "it is not for 127.0.0.1"},
         {"tls://" + wrong + "?verify=off", nullptr},
     };
-    // ser2net serves one client at a time on the line: each connection waits until the last one
-    // has let go of it.
-    const auto lineFree = [&] {
-        return m_server->WaitUntilLineClosed(m_strLocal, std::chrono::seconds(30));
-    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.port);
-        ASSERT_TRUE(lineFree());
+        ASSERT_TRUE(LineFree());
         CSerial port;
         const LONG opened = port.Open(row.port);
         if (!row.refusal) {
@@ -167,12 +168,12 @@ TEST_F(NetworkLineTest, TlsCertificatesAreCheckedAndRefusalsSayWhy) {
     }
     // A read through the verified TLS line gives what the local port gives.
     const std::string overTls = File("tls.dia");
-    ASSERT_TRUE(lineFree());
+    ASSERT_TRUE(LineFree());
     RunResult r = OnLine("rfc2217+tls://" + right + "?ca=" + (dir / "right.crt").string(), "read",
                          {"-o", overTls});
     ASSERT_EQ(r.code, 0) << r.err;
     const std::string overLocal = File("local.dia");
-    ASSERT_TRUE(lineFree());
+    ASSERT_TRUE(LineFree());
     r = OnLine(m_strLocal, "read", {"-o", overLocal});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(Show(overTls), Show(overLocal));
