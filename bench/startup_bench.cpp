@@ -1,8 +1,8 @@
 // Start to first painted window, and resident memory then, of the console beside a minimal Qt
-// window and that window with one label: each program is started in turn with the first-paint probe on, and the medians of
-// the runs are printed with their ratios. Runs on the display the environment names
-// (QT_QPA_PLATFORM, DISPLAY), e.g. QT_QPA_PLATFORM=offscreen, or an Xvfb started with
-// -noreset. Usage: startup_bench [runs] [other program with the probe]...
+// window and that window with one label: each program is started in turn with the first-paint
+// probe on, and the medians of the runs are printed with their ratios. Runs on the display the
+// environment names (QT_QPA_PLATFORM, DISPLAY), e.g. QT_QPA_PLATFORM=offscreen, or an Xvfb
+// started with -noreset. Usage: startup_bench [runs] [other program with the probe]...
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>

@@ -17,8 +17,8 @@ public:
     QPixmap StyleFace(StyleState state, QSize size, qreal dpr) const override;
 
     // Starts painting bitmap `id` at its natural size on another thread; the first Bitmap or
-    // Face that asks for it takes the picture. For the page background, which the first paint
-    // needs and which costs more than the controls built meanwhile.
+    // Face that asks for it takes the picture. For the page background, the largest piece of
+    // the window's first paint.
     void Prepare(int id, qreal dpr);
 
     // Natural size of bitmap `id` in logical pixels; empty for an unknown number. Worked out
@@ -37,6 +37,7 @@ private:
     static QImage Render(int id, QSize size, qreal dpr);
 
     mutable std::unordered_map<Key, QPixmap> m_cache;
-    // Declared last: destroyed first, waiting for a painting still under way.
+    // A painting still under way is waited for when the store goes, so that it never outlives
+    // the application whose fonts it uses.
     mutable std::unordered_map<Key, std::future<QImage>> m_pending;
 };

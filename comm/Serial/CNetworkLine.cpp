@@ -264,7 +264,7 @@ struct CNetworkLine::Impl {
         std::vector<char> pem(kCertBufferSize);
         gensiods length = pem.size();
         const int err = Net().gensio_control(io, GENSIO_CONTROL_DEPTH_FIRST, GENSIO_CONTROL_GET,
-                                       GENSIO_CONTROL_CERT, pem.data(), &length);
+                                             GENSIO_CONTROL_CERT, pem.data(), &length);
         if (err != 0 || length == 0 || length >= pem.size()) {
             why = Where(name) + ": the server's certificate could not be read";
             return ERROR_ACCESS_DENIED;

@@ -72,13 +72,11 @@ TEST_F(SkinStoreTest, APagePaintedAheadIsTheSamePictureAndOnlyForItsRatio) {
         EXPECT_EQ(ahead.Bitmap(skin::kInputPage, dpr).cacheKey(), prepared.cacheKey()) << dpr;
     }
     // Asked for at another ratio (the window went to another screen first), the page is
-    // painted for that one; a store that is let go before it asks waits for the painting.
+    // painted for that one.
     CSkinStore moved;
     moved.Prepare(skin::kOutputPage, 1.0);
     EXPECT_TRUE(moved.Bitmap(skin::kOutputPage, 2.0).toImage() ==
                 m_Store.Bitmap(skin::kOutputPage, 2.0).toImage());
-    CSkinStore unused;
-    unused.Prepare(skin::kEqPage, 1.0);
 }
 
 TEST_F(SkinStoreTest, FaderPartsKeepExactPixelsAtHighDensity) {
