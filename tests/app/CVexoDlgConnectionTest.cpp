@@ -84,10 +84,7 @@ protected:
     std::filesystem::path SysRoot() const { return m_Dir.Path() / "sys"; } // no real ports
 
     void StartSim(std::vector<std::string> args) {
-        m_Sim = std::make_unique<simtest::SimProcess>(args, Registry(), m_Dir.Path() / "err.txt");
-        const auto path = m_Sim->DevicePath();
-        ASSERT_TRUE(path) << simtest::ReadText(m_Dir.Path() / "err.txt");
-        m_strPort = *path;
+        ASSERT_TRUE(simtest::StartSim(m_Dir, args, m_Sim, m_strPort));
     }
     void NewWindow() {
         m_Dlg.reset();

@@ -37,10 +37,7 @@ protected:
     void SetUp() override {
         QtTestApp();
         g_CurrentDeviceId = 1;
-        simtest::StartedSim sim = simtest::StartSim(m_dir);
-        ASSERT_FALSE(sim.port.empty()) << sim.error;
-        m_sim = std::move(sim.process);
-        m_strPath = sim.port;
+        ASSERT_TRUE(simtest::StartSim(m_dir, {}, m_sim, m_strPath));
         m_Dlg = std::make_unique<EditDlg>();
     }
     void TearDown() override {

@@ -33,10 +33,7 @@ protected:
         if (const char* old = std::getenv("XDG_STATE_HOME"))
             m_oldState = old;
         ::setenv("XDG_STATE_HOME", (m_dir.Path() / "state").c_str(), 1);
-        simtest::StartedSim sim = simtest::StartSim(m_dir);
-        ASSERT_FALSE(sim.port.empty()) << sim.error;
-        m_sim = std::move(sim.process);
-        m_strPath = sim.port;
+        ASSERT_TRUE(simtest::StartSim(m_dir, {}, m_sim, m_strPath));
         m_Dlg = std::make_unique<EditDlg>();
     }
     void TearDown() override {

@@ -47,11 +47,7 @@ protected:
             g_DeviceIdTable[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i + 1);
     }
     void Start(std::vector<std::string> args) {
-        m_Sim = std::make_unique<simtest::SimProcess>(args, m_Dir.Path() / "registry",
-                                                      m_Dir.Path() / "err.txt");
-        const auto path = m_Sim->DevicePath();
-        ASSERT_TRUE(path) << simtest::ReadText(m_Dir.Path() / "err.txt");
-        m_strPort = *path;
+        ASSERT_TRUE(simtest::StartSim(m_Dir, args, m_Sim, m_strPort));
         m_Dlg = std::make_unique<CVexoDlg>();
         m_Dlg->show();
     }

@@ -48,12 +48,8 @@ protected:
 
     // dspsim (answering late by replyDelayMs, as a far network would) behind ser2net.
     void Serve(int replyDelayMs) {
-        m_Sim = std::make_unique<simtest::SimProcess>(
-            std::vector<std::string>{"--reply-delay", std::to_string(replyDelayMs)},
-            m_Dir.Path() / "registry", m_Dir.Path() / "err.txt");
-        const auto path = m_Sim->DevicePath();
-        ASSERT_TRUE(path) << simtest::ReadText(m_Dir.Path() / "err.txt");
-        m_strLocal = *path;
+        ASSERT_TRUE(simtest::StartSim(m_Dir, {"--reply-delay", std::to_string(replyDelayMs)}, m_Sim,
+                                      m_strLocal));
         const int port = nettest::FreePort();
         m_Server = std::make_unique<nettest::Ser2net>(m_strSer2net, m_Dir.Path(), m_strLocal,
                                                       std::vector<nettest::Ser2net::Accepter>{

@@ -66,12 +66,8 @@ protected:
             });
         CUiPlatform::SetOpenFileHandler(
             [this](QWidget*, const QString&, const QString&) { return m_FileAnswer; });
-        m_sim = std::make_unique<simtest::SimProcess>(
-            std::vector<std::string>{"--ids", "1", "--log", LogPath().string()},
-            m_Dir.Path() / "registry", m_Dir.Path() / "err.txt");
-        const auto path = m_sim->DevicePath();
-        ASSERT_TRUE(path) << simtest::ReadText(m_Dir.Path() / "err.txt");
-        m_strPath = *path;
+        ASSERT_TRUE(simtest::StartSim(m_Dir, {"--ids", "1", "--log", LogPath().string()}, m_sim,
+                                      m_strPath));
         m_Dlg = std::make_unique<CVexoDlg>();
     }
     void TearDown() override {

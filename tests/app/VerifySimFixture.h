@@ -80,11 +80,7 @@ protected:
     // Starts the simulator (with extra options) and a window connected to it.
     void Start(std::vector<std::string> args = {}, bool openPort = true) {
         args.insert(args.end(), {"--ids", "1", "--log", LogPath().string()});
-        m_sim = std::make_unique<simtest::SimProcess>(args, m_Dir.Path() / "registry",
-                                                      m_Dir.Path() / "err.txt");
-        const auto path = m_sim->DevicePath();
-        ASSERT_TRUE(path) << simtest::ReadText(m_Dir.Path() / "err.txt");
-        m_strPath = *path;
+        ASSERT_TRUE(simtest::StartSim(m_Dir, args, m_sim, m_strPath));
         m_Dlg = std::make_unique<CVexoDlg>();
         if (!openPort)
             return;

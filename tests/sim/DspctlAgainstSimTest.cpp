@@ -66,10 +66,7 @@ protected:
     std::string File(const std::string& name) const { return (m_dir.Path() / name).string(); }
 
     void Start(std::vector<std::string> args) {
-        m_sim = std::make_unique<simtest::SimProcess>(args, Registry(), m_dir.Path() / "err.txt");
-        const auto path = m_sim->DevicePath();
-        ASSERT_TRUE(path) << simtest::ReadText(m_dir.Path() / "err.txt");
-        m_strPort = *path;
+        ASSERT_TRUE(simtest::StartSim(m_dir, args, m_sim, m_strPort));
     }
 
     RunResult Run(std::vector<std::string> args, int divisor = kFast) {

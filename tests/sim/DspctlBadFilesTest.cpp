@@ -21,12 +21,8 @@ constexpr int kFast = 5;
 class DspctlBadFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_sim = std::make_unique<simtest::SimProcess>(
-            std::vector<std::string>{"--ids", "1", "--log", Log().string()},
-            m_dir.Path() / "registry", m_dir.Path() / "err.txt");
-        const auto path = m_sim->DevicePath();
-        ASSERT_TRUE(path) << simtest::ReadText(m_dir.Path() / "err.txt");
-        m_strPort = *path;
+        ASSERT_TRUE(simtest::StartSim(m_dir, {"--ids", "1", "--log", Log().string()}, m_sim,
+                                      m_strPort));
     }
     std::filesystem::path Log() const { return m_dir.Path() / "frames.log"; }
     std::string Write(const std::string& name, const Bytes& bytes) const {

@@ -40,10 +40,7 @@ protected:
     std::string File(const std::string& name) const { return (m_dir.Path() / name).string(); }
 
     void Start(std::vector<std::string> args) {
-        m_sim = std::make_unique<simtest::SimProcess>(args, Registry(), m_dir.Path() / "err.txt");
-        const auto path = m_sim->DevicePath();
-        ASSERT_TRUE(path) << simtest::ReadText(m_dir.Path() / "err.txt");
-        m_strPort = *path;
+        ASSERT_TRUE(simtest::StartSim(m_dir, args, m_sim, m_strPort));
     }
     // Three fresh units kept in a state file; returns the file's bytes before any command.
     std::string StartThree(const std::string& state, std::vector<std::string> more = {}) {

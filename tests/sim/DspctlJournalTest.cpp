@@ -24,10 +24,7 @@ protected:
         if (const char* old = std::getenv("XDG_STATE_HOME"))
             m_oldState = old;
         ::setenv("XDG_STATE_HOME", (m_dir.Path() / "state").c_str(), 1);
-        simtest::StartedSim sim = simtest::StartSim(m_dir, std::vector<std::string>{"--ids", "3"});
-        ASSERT_FALSE(sim.port.empty()) << sim.error;
-        m_sim = std::move(sim.process);
-        m_strPort = sim.port;
+        ASSERT_TRUE(simtest::StartSim(m_dir, {"--ids", "3"}, m_sim, m_strPort));
     }
     void TearDown() override {
         if (m_oldState)

@@ -26,11 +26,7 @@ protected:
         m_strSer2net = nettest::FindProgram("ser2net");
         if (m_strSer2net.empty())
             GTEST_SKIP() << "ser2net is not installed (apt-get install ser2net)";
-        m_sim = std::make_unique<simtest::SimProcess>(std::vector<std::string>{}, Registry(),
-                                                      m_dir.Path() / "err.txt");
-        const auto path = m_sim->DevicePath();
-        ASSERT_TRUE(path) << simtest::ReadText(m_dir.Path() / "err.txt");
-        m_strLocal = *path;
+        ASSERT_TRUE(simtest::StartSim(m_dir, {}, m_sim, m_strLocal));
     }
 
     void Serve(const std::vector<nettest::Ser2net::Accepter>& accepters) {

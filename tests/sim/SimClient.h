@@ -375,22 +375,17 @@ inline std::string ReadText(const std::filesystem::path& path) {
     return s.str();
 }
 
-// A simulator serving args, its registry and error output in dir: the process, and the port it
-// serves (empty when it did not start; `error` then holds what it said).
-struct StartedSim {
-    std::unique_ptr<SimProcess> process;
-    std::string port;
-    std::string error;
-};
-
-inline StartedSim StartSim(const TempDir& dir, const std::vector<std::string>& args = {}) {
-    StartedSim sim;
-    sim.process = std::make_unique<SimProcess>(args, dir.Path() / "registry", dir.Path() / "err.txt");
-    if (const auto path = sim.process->DevicePath())
-        sim.port = *path;
-    else
-        sim.error = ReadText(dir.Path() / "err.txt");
-    return sim;
+// Starts a simulator serving args, its registry and error output in dir, into process, and
+// the port it serves into port; a failure carries what it said when it did not start.
+inline ::testing::AssertionResult StartSim(const TempDir& dir, const std::vector<std::string>& args,
+                                           std::unique_ptr<SimProcess>& process,
+                                           std::string& port) {
+    process = std::make_unique<SimProcess>(args, dir.Path() / "registry", dir.Path() / "err.txt");
+    const auto path = process->DevicePath();
+    if (!path)
+        return ::testing::AssertionFailure() << ReadText(dir.Path() / "err.txt");
+    port = *path;
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace simtest
