@@ -42,4 +42,13 @@ message=$(in_root dspconsole 2>&1)
 status=$?
 set -e
 [ "$status" -eq 2 ] || { echo "installed dspconsole without a display: status $status: $message" >&2; exit 1; }
+# gensio and OpenSSL are opened at the first network port: the package must bring them. Nothing
+# listens on port 1, so a loaded gensio reports the refusal.
+set +e
+message=$(in_root dspctl read --port tcp://127.0.0.1:1 --id 1 -o /tmp/unused.dia 2>&1)
+set -e
+case $message in
+*refused*) echo "dspctl on a network port: ${message##*: }" ;;
+*) echo "installed dspctl on a network port: $message" >&2; exit 1 ;;
+esac
 echo "package check passed in $((SECONDS - started)) s"
