@@ -313,7 +313,8 @@ int SimServer::Run() {
         }
         if ((fds[0].revents & POLLIN) != 0) {
             signalfd_siginfo info{};
-            (void)::read(signals.Get(), &info, sizeof info);
+            if (::read(signals.Get(), &info, sizeof info) != static_cast<ssize_t>(sizeof info))
+                info.ssi_signo = 0; // still stopping; the log just cannot name the signal
             if (log) {
                 log->Note("stopping on signal " + std::to_string(info.ssi_signo));
             }

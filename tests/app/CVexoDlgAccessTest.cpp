@@ -245,8 +245,9 @@ TEST_F(AccessTest, FocusFrameShowsOnlyWhileAControlHasTheFocus) {
         QApplication::processEvents();
         EXPECT_FALSE(m_Dlg->GetFocusMark().isVisible()) << id;
         // A field shows its text cursor, as it always did.
-        if (qobject_cast<QLineEdit*>(w) == nullptr)
+        if (qobject_cast<QLineEdit*>(w) == nullptr) {
             EXPECT_EQ(m_Dlg->grab().toImage(), before) << id;
+        }
         m_Dlg->setFocus();
         w->setFocus(Qt::ShortcutFocusReason);
         QApplication::processEvents();

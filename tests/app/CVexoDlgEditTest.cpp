@@ -189,8 +189,9 @@ TEST_F(EditTest, TypeButtonCyclesTheShelvesAndSwapsWidthForSlope) {
         EXPECT_EQ(m_Dlg->IsItemShown(box), shelf);
         EXPECT_EQ(m_Dlg->Btn(ctl::kBandIndicatorFirst + 4).IsSelected(), shelf ? 0 : 1);
         EXPECT_EQ(Out().GetBand(4).GetType(), (i + 1) % 3);
-        if (shelf)
+        if (shelf) {
             EXPECT_EQ(m_Dlg->GetDlgItemAs<QComboBox>(box)->currentIndex(), 1);
+        }
     }
     const auto frames = m_Dlg->TakeQueued();
     ASSERT_EQ(frames.size(), 3u);
@@ -293,8 +294,9 @@ TEST_F(EditTest, FamilyAndSlopeButtonsCycleBackToTheirStart) {
         const QString start = m_Dlg->GetItemText(c.id);
         for (int i = 0; i < c.presses; ++i) {
             QTest::mouseClick(&m_Dlg->Btn(c.id), Qt::LeftButton);
-            if (i == 0)
+            if (i == 0) {
                 EXPECT_EQ(m_Dlg->GetItemText(c.id), c.first);
+            }
         }
         EXPECT_EQ(m_Dlg->GetItemText(c.id), start);
         EXPECT_EQ(m_Dlg->TakeQueued().size(), static_cast<std::size_t>(c.presses));

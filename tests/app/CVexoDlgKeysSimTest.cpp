@@ -179,9 +179,8 @@ TEST_F(KeysSimTest, ConnectEditByKeysAndStoreWithoutTheMouse) {
     const auto inDialog = [](std::function<void(QWidget&)> keys) {
         QTimer::singleShot(0, [keys] {
             QWidget* dlg = nullptr;
-            QTest::qWaitFor([&] { return (dlg = QApplication::activeModalWidget()) != nullptr; },
-                            kBoundMs);
-            if (dlg != nullptr)
+            if (QTest::qWaitFor([&] { return (dlg = QApplication::activeModalWidget()) != nullptr; },
+                                kBoundMs))
                 keys(*dlg);
         });
     };

@@ -88,8 +88,9 @@ TEST_F(PacerTest, WrongReplyAtEveryTryEndsAtTheRetryLimit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!m_Command.IsOpen())
+        if (!m_Command.IsOpen()) {
             ASSERT_TRUE(m_Command.OpenPort(m_Line.SlavePath(), &m_Owner));
+        }
         m_Command.ClearQueue();
         m_Command.SetReady(true);
         const Frame name = m_Live.BuildStoreProgramName("Show", 0);

@@ -336,8 +336,9 @@ TEST_F(NumFieldTest, HoldingTheSpinNotifiesEvery400msThroughTheRealTimer) {
     EXPECT_LE(whileHeld, static_cast<std::size_t>(elapsed / 360));
     // On average, not tick by tick: a tick a starved machine delivers late is followed by
     // one on time. Coarse timers may fire 5 % early.
-    if (whileHeld >= 2)
+    if (whileHeld >= 2) {
         EXPECT_GE((at[whileHeld - 1] - at[0]) / static_cast<qint64>(whileHeld - 1), 360);
+    }
     // Many more steps than notifications; the release told the last one.
     EXPECT_GT(steps, static_cast<int>(at.size()));
     EXPECT_LE(at.size(), whileHeld + 1);
@@ -353,7 +354,7 @@ TEST_F(NumFieldTest, HoldingOnTheFrequencyTableStaysSteerablePastTwoSeconds) {
     const QPoint up(8, 3);
     clock.start();
     QTest::mousePress(m_pSpin, Qt::LeftButton, {}, up);
-    QTest::qWaitFor([&] { return clock.elapsed() >= 2600; }, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.elapsed() >= 2600; }, 10000));
     QTest::mouseRelease(m_pSpin, Qt::LeftButton, {}, up);
     const qint64 held = clock.elapsed();
     // Repeats come 50 ms apart at the soonest (coarse timers may fire 5 % early).

@@ -189,7 +189,9 @@ TEST_F(DurableFileTest, ReadingRefusesWhatIsNotARegularFileOfSaneSize) {
         std::ofstream(m_dir / "huge.dat");
         fs::resize_file(m_dir / "huge.dat", 1001); // sparse
     }
-    WriteRaw(m_dir / "fits.dia", std::string(999, 'x') + "!");
+    std::string fits(999, 'x');
+    fits += '!';
+    WriteRaw(m_dir / "fits.dia", fits);
     struct Case {
         fs::path path;
         const char* reason; // empty: read
@@ -225,8 +227,9 @@ TEST_F(DurableFileTest, ReadingAFileThisUserMayNotReadNamesTheReason) {
     const fs::path file = m_dir / "private.dia";
     WriteRaw(file, "secret");
     ::chmod(file.c_str(), 0);
-    if (!testsupport::RunningAsRoot())
-        ::chown(file.c_str(), geteuid(), getegid());
+    if (!testsupport::RunningAsRoot()) {
+        ASSERT_EQ(::chown(file.c_str(), geteuid(), getegid()), 0);
+    }
     const int verdict = testsupport::RunUnprivileged([&] {
         Bytes bytes;
         const FileResult r = ReadRegularFile(file, 100, bytes);

@@ -71,8 +71,9 @@ TEST(ProgramCompareTest, EachSettingIsNamedAndShownInTheConsolesUnits) {
         EXPECT_EQ(d[0].slot, c.expected.slot) << c.what;
         EXPECT_EQ(d[0].channel, c.expected.channel) << c.what;
         EXPECT_EQ(d[0].setting, c.expected.setting) << c.what;
-        if (!c.expected.console.empty())
+        if (!c.expected.console.empty()) {
             EXPECT_EQ(d[0].console, c.expected.console) << c.what;
+        }
         EXPECT_EQ(d[0].processor, c.expected.processor) << c.what;
         EXPECT_NE(d[0].console, d[0].processor) << c.what;
     }

@@ -120,8 +120,9 @@ TEST_P(DspctlLineFaultTest, EndsAtTheRetryLimitNamingWhatCameBack) {
                                       (m_dir.Path() / "registry").string(), std::chrono::seconds(30));
         EXPECT_EQ(r.code, 1) << r.err;
         EXPECT_NE(r.err.find(run.said), std::string::npos) << r.err;
-        if (std::string(run.command) != "meters") // it prints the levels it started with
+        if (std::string(run.command) != "meters") { // it prints the levels it started with
             EXPECT_EQ(r.out, "") << "nothing is reported as found or set";
+        }
         EXPECT_FALSE(std::filesystem::exists(File("out.dia")));
     }
 }

@@ -28,7 +28,9 @@ TEST(SimAlterWriteTest, ParsesChannelByteAndCount) {
         AlteredByte expected;
     };
     const std::vector<Case> cases = {
-        {"4:9", true, {4, 9, 1}},   {"0:49", true, {0, 49, 1}}, {"11:61:3", true, {11, 61, 3}},
+        {"4:9", true, {4, 9, 1, std::nullopt}},
+        {"0:49", true, {0, 49, 1, std::nullopt}},
+        {"11:61:3", true, {11, 61, 3, std::nullopt}},
         {"0:50", false, {}},        {"4:62", false, {}},        {"12:0", false, {}},
         {"4", false, {}},           {"4:9:0", false, {}},       {"4:9:1:2", false, {}},
         {"a:9", false, {}},         {"4:-1", false, {}},        {"", false, {}},
@@ -56,7 +58,7 @@ TEST(SimAlterWriteTest, ParsesChannelByteAndCount) {
 // store of the channel.
 TEST(SimAlterWriteTest, AltersTheChosenByteOfEditsAndStoresThenGoesQuiet) {
     FaultOptions faults;
-    faults.alterWrite = AlteredByte{4, proto::kOutGain, 2};
+    faults.alterWrite = AlteredByte{4, proto::kOutGain, 2, std::nullopt};
     SimProcessor sim({UnitMemory(1)}, faults, 1);
 
     // A live edit of the output's settings: on, gain 150, polarity, route, delay.

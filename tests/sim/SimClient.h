@@ -206,7 +206,7 @@ public:
             ::poll(&p, 1, 20); // wait on its output so the loop does not spin
             if ((p.revents & POLLIN) != 0) {
                 char drain[256];
-                (void)::read(m_out, drain, sizeof drain);
+                [[maybe_unused]] const ssize_t drained = ::read(m_out, drain, sizeof drain);
             }
         }
         return std::nullopt;
