@@ -313,10 +313,11 @@ int SimServer::Run() {
         }
         if ((fds[0].revents & POLLIN) != 0) {
             signalfd_siginfo info{};
-            if (::read(signals.Get(), &info, sizeof info) != static_cast<ssize_t>(sizeof info))
-                info.ssi_signo = 0; // still stopping; the log just cannot name the signal
+            const bool named = ::read(signals.Get(), &info, sizeof info) ==
+                               static_cast<ssize_t>(sizeof info);
             if (log) {
-                log->Note("stopping on signal " + std::to_string(info.ssi_signo));
+                log->Note(named ? "stopping on signal " + std::to_string(info.ssi_signo)
+                                : std::string("stopping on a signal"));
             }
             break;
         }
