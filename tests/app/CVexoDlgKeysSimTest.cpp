@@ -179,8 +179,8 @@ TEST_F(KeysSimTest, ConnectEditByKeysAndStoreWithoutTheMouse) {
     const auto inDialog = [](std::function<void(QWidget&)> keys) {
         QTimer::singleShot(0, [keys] {
             QWidget* dlg = nullptr;
-            if (QTest::qWaitFor([&] { return (dlg = QApplication::activeModalWidget()) != nullptr; },
-                                kBoundMs))
+            const auto up = [&] { return (dlg = QApplication::activeModalWidget()) != nullptr; };
+            if (QTest::qWaitFor(up, kBoundMs))
                 keys(*dlg);
         });
     };

@@ -41,8 +41,9 @@ public:
                 // Shortened periods leave that much less room for other work on this machine:
                 // ahead of it where that is allowed.
                 (void)::setpriority(PRIO_PROCESS, 0, -10);
-            } else
+            } else {
                 ::unsetenv("DSPCTL_TEST_ONLY_PERIOD_DIVISOR");
+            }
             const int to = stdoutFile.empty() ? out[1] : ::open(stdoutFile.c_str(), O_WRONLY);
             ::dup2(to, STDOUT_FILENO);
             ::dup2(err[1], STDERR_FILENO);
