@@ -9,7 +9,8 @@ case "${1:-}" in
 build)
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DDSP_FUZZ=ON -DDSP_BUILD_UI=OFF -DDSP_BUILD_TESTS=OFF -DDSP_BUILD_BENCH=OFF
-  cmake --build build-fuzz -j "${2:-$(nproc)}"
+  # Only the fuzz targets: the programs and the rest are built and tested elsewhere.
+  cmake --build build-fuzz -j "${2:-$(nproc)}" --target fuzz_targets
   ;;
 run)
   seconds=${2:-45}

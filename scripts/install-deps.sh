@@ -13,7 +13,7 @@ fi
 if [ "$mode" = test ]; then
   pkgs+=(googletest libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev-tools
          clang libclang-rt-14-dev llvm locales dpkg-dev file lintian mmdebstrap
-         ser2net openssl)
+         ser2net openssl lld)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a normal build, the Debian package (lintian, installed into a
-# clean Debian 12 root), the same tests under ASan and UBSan, and a short run of each fuzz target.
+# Builds and runs every test: an optimised build with the benchmarks, the Debian package (lintian,
+# installed into a clean Debian 12 root), every test under ASan and UBSan, and a short run of each
+# fuzz target.
 # Prints the time of each stage at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,9 +14,8 @@ bash scripts/install-deps.sh test
 stage_done "packages"
 
 jobs=$(nproc)
-# The tests spend most of their time waiting on the line's real periods, not on the CPU: eight
-# at a time keep two cores about a third busy; the sanitizer build's, six at a time, about half.
-test_jobs=$((jobs * 4))
+# The tests spend most of their time waiting on the line's real periods, not on the CPU: six at
+# a time keep two cores about half busy under the sanitizers.
 asan_test_jobs=$((jobs * 3))
 export QT_QPA_PLATFORM=offscreen
 
@@ -34,15 +34,12 @@ wait_job() {
   fi
 }
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDSP_BUILD_TESTS=ON -DDSP_BUILD_BENCH=ON
+# The optimised build is what the package holds and the benchmarks measure; the tests run once,
+# in the sanitizer build below, so this one builds no test program. The package is stripped, so
+# it carries no debug information either.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DDSP_BUILD_TESTS=OFF -DDSP_BUILD_BENCH=ON
 cmake --build build -j "$jobs"
-stage_done "build"
-
-# Tests that run the line at its real periods share the machine with nothing else: a
-# pseudo-terminal's bytes wait for the kernel's workers, and with both cores busy they can wait
-# longer than the processor's retry limit.
-ctest --test-dir build --output-on-failure -j "$test_jobs"
-stage_done "tests"
+stage_done "optimised build"
 
 # The package check waits mostly on the Debian mirror and dpkg; the sanitizer and fuzz builds
 # share the cores.
@@ -60,9 +57,9 @@ cmake --build build-asan -j "$jobs"
 [ -z "$fuzz_pid" ] || wait_job "$fuzz_pid" "$fuzz_log" "fuzz build"
 stage_done "ASan+UBSan and fuzz builds"
 
-# The longest tests first, as the normal run measured them.
-mkdir -p build-asan/Testing/Temporary
-cp build/Testing/Temporary/CTestCostData.txt build-asan/Testing/Temporary/ 2>/dev/null || true
+# Every test, under the sanitizers. The tests that run the line at its real periods get the
+# machine to themselves: a pseudo-terminal's bytes wait for the kernel's workers, and with both
+# cores busy they can wait longer than the processor's retry limit.
 # Qt test programs switch the leak check off themselves (Qt and fontconfig keep caches until exit).
 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$asan_test_jobs"
