@@ -53,9 +53,14 @@ void CVexoApp::ScheduleScreenshot(QWidget& dlg, const QString& path, int delayMs
         if (QWidget* box = QApplication::activeModalWidget())
             box->close();
         QTimer::singleShot(kRepaintMs, &dlg, [&dlg, path] {
-            // The screen's own pixels, as a screenshot tool would take them.
+            // The screen's own pixels of the whole window, bars and all, as a screenshot tool
+            // would take them.
             QScreen* screen = dlg.screen();
-            const QPixmap picture = screen != nullptr ? screen->grabWindow(0) : dlg.grab();
+            const QRect frame = dlg.frameGeometry();
+            const QPixmap picture =
+                screen != nullptr
+                    ? screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                    : dlg.grab();
             if (!picture.save(path))
                 std::cerr << "could not write " << path.toStdString() << '\n';
             dlg.close();

@@ -151,7 +151,8 @@ public:
     void ShowStatus(const std::string& text, bool lasting = false);
     std::string GetStatus() const { return m_strStatus; }
     // The last verification's outcome, kept until the next one or the end of the connection.
-    void ShowVerifyResult(const std::string& text);
+    // A verdict (match or differences) is marked as older than the changes made after it.
+    void ShowVerifyResult(const std::string& text, bool verdict = false);
 
     // What the frame's status bar shows besides the news line.
     struct StatusFields {
@@ -240,6 +241,12 @@ public:
     void OnProgram();
     // Stored slot 1..30 loses its name (its channel data stay); only while connected.
     void DeleteProgram(int slot);
+    // "Recall program from PC": a .dia file into the live program; while connected it is sent
+    // and read back. One undo step.
+    void RecallProgramFromPc();
+    // File > Open: while connected the same as the recall, so the window never holds a program
+    // the processor was not sent; otherwise the file is only loaded (one undo step).
+    void OpenProgramFromMenu();
     // The live program into stored slot 1..30 (12 tracked records); only while connected.
     void StoreLiveProgram(int slot);
     // The live program into the running settings, inputs muted first; only while connected.
@@ -565,6 +572,12 @@ private:
     // Status and commands
     std::string m_strStatus;
     std::string m_strVerifyResult;
+    bool m_bVerdictShown = false;     // m_strVerifyResult is a verdict, not a state
+    int m_nChangesSinceVerify = 0;    // steps taken, undone or redone since the last send verified
+    void ClearVerifyResult();
+    // The live program changed (a step taken, undone or redone, the other program chosen).
+    void NoteLiveChange();
+    std::string VerifyFieldText() const;
     QTimer m_StatusTimer;
     LinkLoss m_LinkLoss = LinkLoss::None;
     int m_nProgressShown = 0;

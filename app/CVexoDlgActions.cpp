@@ -34,7 +34,7 @@ void CVexoDlg::CreateActions() {
     };
     on(AddAction(Act::OpenProgram, tr("&Open Program..."), QKeySequence::Open,
                  tr("Open a program file (.dia) into the live program")),
-       [this] { OpenProgramFile(); });
+       [this] { OpenProgramFromMenu(); });
     on(AddAction(Act::SaveProgram, tr("&Save Program..."), QKeySequence::Save,
                  tr("Save the live program to a file (.dia)")),
        [this] { SaveProgramFile(); });
@@ -123,6 +123,15 @@ void CVexoDlg::UpdateActions() {
                                                        : tr("A/B: Program B"));
     GetAction(Act::Connection)->setText(m_bConnected != 0 ? tr("Dis&connect")
                                                           : tr("&Connection..."));
+    // Connected, opening a file sends it: the menu says so before the operator chooses.
+    QAction* open = GetAction(Act::OpenProgram);
+    open->setText(m_bConnected != 0 ? tr("&Open Program and Send...") : tr("&Open Program..."));
+    const QString tip = m_bConnected != 0
+                            ? tr("Open a program file (.dia) and send it to the processor, "
+                                 "read back to check")
+                            : tr("Open a program file (.dia) into the live program");
+    open->setToolTip(tip);
+    open->setStatusTip(tip);
 }
 
 void CVexoDlg::SetFastPacing(bool fast) {
@@ -155,9 +164,37 @@ void CVexoDlg::ClearStatus() {
     ShowStatus({});
 }
 
-void CVexoDlg::ShowVerifyResult(const std::string& text) {
+void CVexoDlg::ShowVerifyResult(const std::string& text, bool verdict) {
     m_strVerifyResult = text;
+    m_bVerdictShown = verdict;
     ShowStatus(text);
+}
+
+void CVexoDlg::ClearVerifyResult() {
+    m_strVerifyResult.clear();
+    m_bVerdictShown = false;
+    emit StatusChanged();
+}
+
+void CVexoDlg::NoteLiveChange() {
+    ++m_nChangesSinceVerify;
+    if (!m_bVerdictShown)
+        return;
+    // The verdict was about the program as sent; the news line no longer repeats it.
+    if (m_strStatus == m_strVerifyResult)
+        ShowStatus({});
+    emit StatusChanged();
+}
+
+std::string CVexoDlg::VerifyFieldText() const {
+    if (!m_bVerdictShown || m_nChangesSinceVerify == 0)
+        return m_strVerifyResult;
+    const std::string later = m_nChangesSinceVerify == 1
+                                  ? "the last change"
+                                  : "the last " + std::to_string(m_nChangesSinceVerify) + " changes";
+    if (m_strVerifyResult.rfind("Verified", 0) == 0)
+        return "Verified before " + later;
+    return m_strVerifyResult + " (before " + later + ")";
 }
 
 CVexoDlg::StatusFields CVexoDlg::GetStatusFields() const {
@@ -192,7 +229,7 @@ CVexoDlg::StatusFields CVexoDlg::GetStatusFields() const {
         f.link = "connected";
     }
     f.program = m_nActiveAB == 0 ? "Program A" : "Program B";
-    f.verify = m_strVerifyResult;
+    f.verify = VerifyFieldText();
     if (m_bConnected != 0 && m_PaceClock.Pacing() == LinePacing::Fast)
         f.pacing = "Fast pacing";
     return f;

@@ -51,7 +51,7 @@ void CVexoDlg::SwitchProgramAB() {
     m_nActiveAB = 1 - m_nActiveAB;
     UseUndoStack(m_nActiveAB);
     // The other program's news (a verification, an undo) is not this one's.
-    m_strVerifyResult.clear();
+    ClearVerifyResult();
     ClearStatus();
     UpdateActions();
     for (const ProgramSend& send : sends)

@@ -50,16 +50,13 @@ bool CVexoDlg::ConnectTo(const std::string& portName, int direction) {
     if (m_bConnected != 0)
         Disconnect();
     m_strPortName = portName;
-    // A port keeps the pacing chosen for it; a new one takes the menu's.
-    if (const auto it = m_PacingByPort.find(portName); it != m_PacingByPort.end())
-        SetFastPacing(it->second == LinePacing::Fast);
-    else
-        SetFastPacing(m_PaceClock.Pacing() == LinePacing::Fast);
+    SetFastPacing(CConnectionDlg::PacingForPort(m_PacingByPort, portName, m_PaceClock.Pacing()) ==
+                  LinePacing::Fast);
     m_LinkLoss = LinkLoss::None;
     m_bLinkReady = 0;
     m_nProgressShown = 0;
     m_nRoundTripShown = -1;
-    m_strVerifyResult.clear();
+    ClearVerifyResult();
     ClearStatus();
     if (!m_Command.OpenPort(m_strPortName, this)) {
         UpdateActions();
@@ -150,7 +147,7 @@ void CVexoDlg::OnDeviceButton() {
     // Another processor: nothing said about the last one holds for it.
     m_bLinkReady = 0;
     m_nProgressShown = 0;
-    m_strVerifyResult.clear();
+    ClearVerifyResult();
     ClearStatus();
     UpdateActions();
     ShowDeviceId();
@@ -269,18 +266,31 @@ void CVexoDlg::DisconnectAfterFailure(LinkLoss why, const QString& detail) {
     KillTimer(kTimerMeters);
     KillTimer(kTimerSender);
     m_LinkLoss = why;
-    const std::string what =
-        why == LinkLoss::PortGone
-            ? "Port " + m_strPortName + " is gone"
-            : "Processor " + std::to_string(g_CurrentDeviceId) + " stopped answering on " +
-                  m_strPortName;
+    // What is known, and no more: a silent network line may be the link as well as the unit.
+    const bool network = IsNetworkPortName(m_strPortName);
+    const std::string id = std::to_string(g_CurrentDeviceId);
+    std::string what;
+    if (why == LinkLoss::PortGone)
+        what = network ? "The network link to " + m_strPortName + " dropped"
+                       : "Port " + m_strPortName + " is gone";
+    else
+        what = network ? "No answer from processor " + id + " over " + m_strPortName +
+                             " (the processor or the network link)"
+                       : "Processor " + id + " stopped answering on " + m_strPortName;
     // A verification cut short or the damage that ended the link is told already; the link
     // field and the box's detail say the rest.
     const bool damageTold = !m_strLineHealthShown.empty() && GetStatus() == m_strLineHealthShown;
     if (GetStatus() == newsBefore && !damageTold)
         ShowStatus(what, true);
     UpdateActions();
-    // Posted: a box from inside a timer handler would stop that timer while it is open.
+    // Posted: a box from inside a timer handler would stop that timer while it is open. Six
+    // silent ticks keep their fixed headline; a line that went away says so in its own.
+    if (why == LinkLoss::PortGone) {
+        CUiPlatform::PostMessageBox(
+            this, QString::fromStdString(what), QMessageBox::NoIcon,
+            detail.isEmpty() ? QStringLiteral("The connection has ended.") : detail);
+        return;
+    }
     CUiPlatform::PostMessageBox(this, QStringLiteral("Unable to Open COM-Port"),
                                 QMessageBox::NoIcon,
                                 detail.isEmpty() ? QString::fromStdString(what)

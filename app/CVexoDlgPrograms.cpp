@@ -74,20 +74,7 @@ void CVexoDlg::OnProgram() {
         StoreLiveProgram(slot);
         break;
     case CProgramDlg::RecallFromPc:
-        OpenProgramFile();
-        if (m_bFileLoaded == 0)
-            break;
-        LimitProgressRange(kSingleProgramFrames);
-        m_nTransferStep = 1;
-        m_nProgramId = 0;
-        m_strProgramName = m_Data.GetName();
-        if (m_bConnected != 0)
-            m_Command.QueueFrame(m_Data.BuildStoreProgramName(m_strProgramName, 0));
-        m_strProgramNameEdit = m_strProgramName;
-        SetItemText(ctl::kProgramName, QString::fromStdString(m_strProgramNameEdit));
-        SetItemText(ctl::kProgramId, ProgramIdText(0));
-        SendLiveProgram();
-        CommitProgramStep("load " + m_szDiaOpenPath.filename().string(), was);
+        RecallProgramFromPc();
         break;
     case CProgramDlg::StoreToPc:
         SaveProgramFile();
@@ -109,6 +96,38 @@ void CVexoDlg::OnProgram() {
     default:
         break;
     }
+}
+
+void CVexoDlg::RecallProgramFromPc() {
+    const CCommand::TransferScope transfer(m_Command);
+    const CEditStepCommand::Identity was = CurrentIdentity();
+    OpenProgramFile();
+    if (m_bFileLoaded == 0)
+        return;
+    LimitProgressRange(kSingleProgramFrames);
+    m_nTransferStep = 1;
+    m_nProgramId = 0;
+    m_strProgramName = m_Data.GetName();
+    if (m_bConnected != 0)
+        m_Command.QueueFrame(m_Data.BuildStoreProgramName(m_strProgramName, 0));
+    m_strProgramNameEdit = m_strProgramName;
+    SetItemText(ctl::kProgramName, QString::fromStdString(m_strProgramNameEdit));
+    SetItemText(ctl::kProgramId, ProgramIdText(0));
+    // The step before the send: the verification it starts counts only what comes after.
+    CommitProgramStep("load " + m_szDiaOpenPath.filename().string(), was);
+    SendLiveProgram();
+}
+
+void CVexoDlg::OpenProgramFromMenu() {
+    if (m_bConnected != 0) {
+        RecallProgramFromPc();
+        return;
+    }
+    const CEditStepCommand::Identity was = CurrentIdentity();
+    OpenProgramFile();
+    // Its own step, or the next edit's step would take the whole file back with it.
+    if (m_bFileLoaded != 0)
+        CommitProgramStep("load " + m_szDiaOpenPath.filename().string(), was);
 }
 
 void CVexoDlg::DeleteProgram(int slot) {

@@ -118,6 +118,8 @@ void CVexoDlg::InitUndo() {
             [name, undo](const QString& text) { name(undo, QStringLiteral("Undo"), text); });
     connect(m_pUndoGroup.get(), &QUndoGroup::redoTextChanged, redo,
             [name, redo](const QString& text) { name(redo, QStringLiteral("Redo"), text); });
+    // Every step taken, undone or redone, and a switch of program, changes the live program.
+    connect(m_pUndoGroup.get(), &QUndoGroup::indexChanged, this, [this] { NoteLiveChange(); });
     ResetUndoBase();
 }
 

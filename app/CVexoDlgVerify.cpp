@@ -19,14 +19,18 @@ void CVexoDlg::VerifyAfterSend(int slot, const CAudio_Data& sent) {
         m_pReadBack = std::make_unique<CReadBack>();
     m_Command.SetReadBack(m_pReadBack.get());
     m_pReadBack->Add(m_Command, slot, sent);
+    m_nChangesSinceVerify = 0;
     ShowVerifyResult(kVerifying);
 }
 
 void CVexoDlg::AbandonVerification() {
     m_bSuccessOwed = 0;
     m_Command.SetReadBack(nullptr);
+    // A verdict holds for the connection it was made on.
     if (m_pReadBack)
         ShowVerifyResult("Verification stopped: the connection ended");
+    else if (!m_strVerifyResult.empty())
+        ClearVerifyResult();
     m_pReadBack.reset();
 }
 
@@ -42,14 +46,16 @@ void CVexoDlg::CheckReadBack() {
     if (differences.empty()) {
         ShowVerifyResult(programs == 1 ? "Verified: processor matches the sent program"
                                        : "Verified: processor matches the " +
-                                             std::to_string(programs) + " sent programs");
+                                             std::to_string(programs) + " sent programs",
+                         true);
         if (owed)
             PostSuccessful();
         return;
     }
     ShowVerifyResult("Verify: " + std::to_string(differences.size()) +
                      (differences.size() == 1 ? " setting differs" : " settings differ") +
-                     " on the processor");
+                     " on the processor",
+                     true);
     m_pVerified = std::move(done);
     // Opened once this notification has returned, so pacing and reading go on underneath.
     QTimer::singleShot(0, this, [this] { ShowDifferences(); });

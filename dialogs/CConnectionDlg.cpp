@@ -110,7 +110,8 @@ void CConnectionDlg::CreateControls() {
     auto& ids = m_Controls.Create<QComboBox>(kIdCombo, QStringLiteral("Device ID"), this);
     ids.setGeometry(80, 84, 90, 24);
     connect(&ids, &QComboBox::activated, this, [this, &ids](int index) {
-        g_CurrentDeviceId = static_cast<std::uint8_t>(ids.itemText(index).toInt());
+        m_nChosenId = ids.itemText(index).toInt();
+        g_CurrentDeviceId = static_cast<std::uint8_t>(m_nChosenId);
     });
     auto& search = m_Controls.Create<QPushButton>(kSearch, QStringLiteral("Search_id"),
                                                   QStringLiteral("Search_id"), this);
@@ -233,6 +234,7 @@ void CConnectionDlg::FillPorts() {
 void CConnectionDlg::OnPortChosen(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= m_Ports.size())
         return;
+    m_nChosenId = 0; // another line: its own last ID, not the one searched for here
     m_nPortNo = index;
     m_strPortName = RememberedName(m_Ports[static_cast<std::size_t>(index)]);
     ShowPortDetails();
@@ -245,10 +247,13 @@ void CConnectionDlg::SelectIdForPort() {
             g_CurrentDeviceId = 0;
             return;
         }
-        // The processor worked on last through this port, rather than whichever was found first.
-        int index = 0;
-        if (const auto last = m_IdsUsedLast.find(m_strPortName); last != m_IdsUsedLast.end())
-            index = std::max(0, ids.findText(QString::number(last->second)));
+        // The ID chosen before a search when it answered, else the processor worked on last
+        // through this port, rather than whichever was found first.
+        int index = ids.findText(QString::number(m_nChosenId));
+        if (const auto last = m_IdsUsedLast.find(m_strPortName);
+            index < 0 && last != m_IdsUsedLast.end())
+            index = ids.findText(QString::number(last->second));
+        index = std::max(0, index);
         ids.setCurrentIndex(index);
         g_CurrentDeviceId = static_cast<std::uint8_t>(ids.itemText(index).toInt());
     });
@@ -260,8 +265,15 @@ void CConnectionDlg::ShowPortDetails() {
 }
 
 LinePacing CConnectionDlg::SearchPacing() const {
-    const auto it = m_PacingByPort.find(m_strPortName);
-    return it != m_PacingByPort.end() ? it->second : m_OtherPacing;
+    return PacingForPort(m_PacingByPort, m_strPortName, m_OtherPacing);
+}
+
+LinePacing CConnectionDlg::PacingForPort(const std::map<std::string, LinePacing>& byPort,
+                                         const std::string& port, LinePacing others) {
+    if (const auto it = byPort.find(port); it != byPort.end())
+        return it->second;
+    // Fast leaves a network no room for its delay: a line not paced before starts at Standard.
+    return IsNetworkPortName(port) ? LinePacing::Standard : others;
 }
 
 bool CConnectionDlg::TakeTypedPort() {
@@ -293,6 +305,9 @@ void CConnectionDlg::OnSearch() {
     const auto from = static_cast<std::uint8_t>(GetDlgItemAs<QSpinBox>(kSearchFrom)->value());
     m_nSearchTo = static_cast<std::uint8_t>(GetDlgItemAs<QSpinBox>(kSearchTo)->value());
     m_SearchPacing = SearchPacing();
+    // The ID shown when the search begins stays chosen if it answers.
+    if (const QComboBox* ids = GetDlgItemAs<QComboBox>(kIdCombo); ids != nullptr && ids->count() > 0)
+        m_nChosenId = ids->currentText().toInt();
     m_bSearchOpen = m_Command.OpenPort(m_strPortName, m_pNotifyOwner);
     if (m_bSearchOpen) {
         m_Command.SetSearchWindow(this);
@@ -336,10 +351,11 @@ void CConnectionDlg::ShowFound() {
     const std::vector<std::uint8_t> found = CDeviceSearch::FoundIds();
     if (m_bSearching && found != m_Shown) {
         m_Shown = found;
-        WithItem<QComboBox>(kIdCombo, [&found](QComboBox& ids) {
+        WithItem<QComboBox>(kIdCombo, [this, &found](QComboBox& ids) {
             ids.clear();
             for (const std::uint8_t id : found)
                 ids.addItem(QString::number(id));
+            ids.setCurrentIndex(std::max(0, ids.findText(QString::number(m_nChosenId))));
         });
     }
     QStringList ids;

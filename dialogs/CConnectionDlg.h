@@ -61,6 +61,10 @@ public:
         m_OtherPacing = others;
     }
     LinePacing SearchPacing() const;
+    // The pacing a port is used with: the one chosen for it in this session; else Standard for
+    // a network port and `others` (the menu's) for a local one.
+    static LinePacing PacingForPort(const std::map<std::string, LinePacing>& byPort,
+                                    const std::string& port, LinePacing others);
     const std::vector<CPortEntry>& GetPorts() const { return m_Ports; }
     // "2 found: 3, 7", while a search runs too; empty before the first search.
     QString GetFoundText() const { return m_pFound->text(); }
@@ -108,6 +112,7 @@ private:
     bool m_bSearchOpen = false; // the search's port opened: its end can come from the queue
     LinePacing m_SearchPacing = LinePacing::Standard;
     std::uint8_t m_nSearchTo = 250;
+    int m_nChosenId = 0; // the ID chosen or shown when a search began, on this port; 0: none
     std::vector<std::uint8_t> m_Shown; // IDs in the list while a search runs
     std::unique_ptr<QLabel> m_pPortCaption;
     std::unique_ptr<QLabel> m_pIdCaption;

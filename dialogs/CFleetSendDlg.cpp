@@ -1,5 +1,6 @@
 #include "dialogs/CFleetSendDlg.h"
 
+#include "dialogs/CToolWindow.h"
 #include "model/DeviceIds.h"
 
 #include <QCheckBox>
@@ -32,8 +33,11 @@ CFleetSendDlg::CFleetSendDlg(SendFn send, std::function<void()> stop, QWidget* p
     m_pIds->setMaximumHeight(120);
     layout->addWidget(m_pIds);
     auto* typed = new QHBoxLayout;
-    typed->addWidget(new QLabel(tr("More &IDs:"), this));
+    auto* typedCaption = new QLabel(tr("More &IDs:"), this);
+    typed->addWidget(typedCaption);
     m_pTyped = new QLineEdit(this);
+    // The caption's key (Alt+I) goes to the field; the ampersand is not shown.
+    typedCaption->setBuddy(m_pTyped);
     m_pTyped->setPlaceholderText(QStringLiteral("3,5,7"));
     m_pTyped->setToolTip(tr("Device IDs 1 to 250, separated by commas"));
     typed->addWidget(m_pTyped);
@@ -49,6 +53,10 @@ CFleetSendDlg::CFleetSendDlg(SendFn send, std::function<void()> stop, QWidget* p
     buttons->addWidget(m_pSend);
     buttons->addWidget(m_pStop);
     buttons->addStretch();
+    // Closing only hides the window: a run goes on, and the window shows it when reopened.
+    m_pClose = CToolWindow::MakeCloseButton(*this, QStringLiteral("closeFleetSend"),
+                                            tr("Close the window; a run goes on (Esc, Ctrl+W)"));
+    buttons->addWidget(m_pClose);
     layout->addLayout(buttons);
     m_pTable = new QTableWidget(0, kFleetColumns, this);
     m_pTable->setHorizontalHeaderLabels({tr("ID"), tr("State"), tr("Reason")});
@@ -128,9 +136,7 @@ void CFleetSendDlg::ShowSummary(const QString& text) {
 }
 
 void CFleetSendDlg::Open() {
-    show();
-    raise();
-    activateWindow();
+    CToolWindow::Open(*this, m_bPlaced);
 }
 
 void CFleetSendDlg::OnSend() {

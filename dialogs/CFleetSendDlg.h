@@ -14,7 +14,8 @@ class QPushButton;
 class QTableWidget;
 
 // The live program sent to several processors of the line: the IDs to tick (or type), the
-// rule for a failure, and a row per unit that fills as the run goes.
+// rule for a failure, and a row per unit that fills as the run goes. A tool window: Close, Esc
+// and Ctrl+W close it; it opens beside the console, later where it was left.
 class CFleetSendDlg : public QWidget {
     Q_OBJECT
 
@@ -43,6 +44,7 @@ public:
     QPushButton& GetStop() const { return *m_pStop; }
     QTableWidget& GetTable() const { return *m_pTable; }
     QLabel& GetSummary() const { return *m_pSummary; }
+    QPushButton& GetClose() const { return *m_pClose; }
 
 private:
     void OnSend();
@@ -56,4 +58,6 @@ private:
     QPushButton* m_pStop = nullptr;
     QTableWidget* m_pTable = nullptr;
     QLabel* m_pSummary = nullptr;
+    QPushButton* m_pClose = nullptr;
+    bool m_bPlaced = false; // once placed, it opens where the operator left it
 };

@@ -1,5 +1,6 @@
 #include "dialogs/CJournalDlg.h"
 
+#include "dialogs/CToolWindow.h"
 #include "journal/JournalFilter.h"
 
 #include <QFontDatabase>
@@ -43,10 +44,14 @@ CJournalDlg::CJournalDlg(CJournal journal, QWidget* parent)
     m_pText->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_pText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_pSummary = new QLabel(this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_pSummary, 1);
+    bottom->addWidget(CToolWindow::MakeCloseButton(*this, QStringLiteral("closeJournal"),
+                                                   tr("Close the journal (Esc, Ctrl+W)")));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     layout->addWidget(m_pText, 1);
-    layout->addWidget(m_pSummary);
+    layout->addLayout(bottom);
     resize(kWidth, kHeight);
     connect(m_pSince, &QLineEdit::editingFinished, this, &CJournalDlg::Refresh);
     connect(m_pId, &QSpinBox::valueChanged, this, &CJournalDlg::Refresh);
@@ -80,7 +85,5 @@ void CJournalDlg::Refresh() {
 
 void CJournalDlg::Open() {
     Refresh();
-    show();
-    raise();
-    activateWindow();
+    CToolWindow::Open(*this, m_bPlaced);
 }

@@ -10,7 +10,8 @@ class QPlainTextEdit;
 class QSpinBox;
 
 // The journal of changes sent, in a window of its own: the same filter as `dspctl journal`
-// (from a UTC time on, one device ID), newest last.
+// (from a UTC time on, one device ID), newest last. A tool window: Close, Esc and Ctrl+W close
+// it; it opens beside the console, later where it was left.
 class CJournalDlg : public QWidget {
     Q_OBJECT
 
@@ -33,4 +34,5 @@ private:
     QSpinBox* m_pId = nullptr;
     QPlainTextEdit* m_pText = nullptr;
     QLabel* m_pSummary = nullptr;
+    bool m_bPlaced = false; // once placed, it opens where the operator left it
 };

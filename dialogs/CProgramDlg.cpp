@@ -73,7 +73,15 @@ void CProgramDlg::CreateControls() {
     idCaption.setGeometry(340, 236, 40, 22);
     auto& id = m_Controls.Create<QLineEdit>(kIdEdit, QStringLiteral("ID"), this);
     id.setGeometry(384, 236, 60, 22);
+    // The slot is chosen in the list; this only shows it, and looks it: no frame, no caret,
+    // no focus, the dialog's own background.
     id.setReadOnly(true);
+    id.setFrame(false);
+    id.setFocusPolicy(Qt::NoFocus);
+    id.setToolTip(QStringLiteral("The slot chosen in the list"));
+    QPalette shown = id.palette();
+    shown.setColor(QPalette::Base, shown.color(QPalette::Window));
+    id.setPalette(shown);
     auto& nameCaption = m_Controls.Create<QLabel>(-1002, QStringLiteral("Name"),
                                                   QStringLiteral("Name"), this);
     nameCaption.setGeometry(340, 266, 40, 22);

@@ -3,12 +3,12 @@
 #include "comm/CCommand.h"
 #include "comm/CTrafficLog.h"
 #include "comm/Serial/NetworkPortName.h"
+#include "dialogs/CToolWindow.h"
 #include "dialogs/CTrafficFilter.h"
 #include "dialogs/CTrafficModel.h"
 #include "model/DurableFile.h"
 #include "platform/CUiPlatform.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimerEvent>
@@ -27,7 +26,6 @@
 
 namespace {
 constexpr int kRowHeight = 18;
-constexpr int kGapToOwner = 8;
 } // namespace
 
 CTrafficMonitor::CTrafficMonitor(CCommand& command, QWidget* parent)
@@ -73,10 +71,7 @@ CTrafficMonitor::CTrafficMonitor(CCommand& command, QWidget* parent)
     m_pClose->setObjectName(QStringLiteral("closeMonitor"));
     m_pClose->setToolTip(QStringLiteral("Close the monitor; recording stops (Esc, Ctrl+W)"));
     connect(m_pClose.get(), &QPushButton::clicked, this, &QWidget::close);
-    auto* closeKeys = new QAction(this); // a child of the window
-    closeKeys->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
-    connect(closeKeys, &QAction::triggered, this, &QWidget::close);
-    addAction(closeKeys);
+    CToolWindow::AddCloseKeys(*this);
 
     m_pHideMeters = std::make_unique<QCheckBox>(QStringLiteral("Hide meter frames"), this);
     m_pHideMeters->setObjectName(QStringLiteral("hideMeters"));
@@ -118,37 +113,11 @@ void CTrafficMonitor::Open() {
     m_Command.SetTrafficTap(m_pLog.get());
     if (!m_Refresh.isActive())
         m_Refresh.start(kRefreshMs, this);
-    if (!m_bPlaced)
-        PlaceBesideOwner();
-    show();
-    raise();
-    activateWindow();
-}
-
-void CTrafficMonitor::PlaceBesideOwner() {
-    m_bPlaced = true;
-    QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-    if (owner == nullptr)
-        return;
-    const QScreen* screen = owner->screen();
-    move(PlaceBeside(owner->frameGeometry(), frameGeometry().size(),
-                     screen != nullptr ? screen->availableGeometry() : QRect()));
+    CToolWindow::Open(*this, m_bPlaced);
 }
 
 QPoint CTrafficMonitor::PlaceBeside(const QRect& owner, const QSize& size, const QRect& room) {
-    QRect place(owner.topRight() + QPoint(kGapToOwner + 1, 0), size);
-    if (room.isEmpty())
-        return place.topLeft();
-    if (place.right() > room.right()) {
-        place.moveRight(owner.left() - kGapToOwner - 1);
-        if (place.left() < room.left())
-            place.moveRight(room.right());
-    }
-    if (place.bottom() > room.bottom())
-        place.moveBottom(room.bottom());
-    place.moveLeft(std::max(place.left(), room.left()));
-    place.moveTop(std::max(place.top(), room.top()));
-    return place.topLeft();
+    return CToolWindow::PlaceBeside(owner, size, room);
 }
 
 void CTrafficMonitor::SetHideMeters(bool hide) {

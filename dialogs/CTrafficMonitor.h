@@ -37,8 +37,7 @@ public:
     void SetHideMeters(bool hide);
     void SetSearch(const QString& text);
     CTrafficFilter& GetFilter() { return *m_pFilter; }
-    // Where a window of the given size goes beside its owner: to the right where the screen
-    // has room, else to the left, else against the screen's right edge.
+    // Where a window of the given size goes beside its owner (CToolWindow::PlaceBeside).
     static QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& room);
     bool IsRecording() const;
     // Takes the records made since the last refresh into the table; keeps the newest row in
@@ -63,7 +62,6 @@ protected:
 private:
     void StopRecording();
     void ShowSummary();
-    void PlaceBesideOwner();
 
     CCommand& m_Command;
     std::unique_ptr<CTrafficLog> m_pLog;

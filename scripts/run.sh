@@ -57,10 +57,12 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "simulator, saves a picture and closes."
   # The simulator's line, from its start-up line ("... on /dev/pts/N").
   sim_port=$(sed -n 's/^dspsim: serving .* on \(\/dev\/[^ ]*\)$/\1/p' "$sim_out" | head -n 1)
-  # The console closes itself after the picture; the timeout only guards against a hang. -n:
+  # The console closes itself after the picture; the timeout only guards against a hang. The
+  # screen is larger than the framed window (1024 wide, over 800 high with its bars), so the
+  # picture shows all of it, the status bar included. -n:
   # two runs at once rarely pick the same first display number.
   DSP_CONSOLE_CONNECT="$sim_port" DSP_CONSOLE_SCREENSHOT="$shot" timeout --kill-after=5 60 \
-    xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" "$build/dspconsole" "$@" || status=$?
+    xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" "$build/dspconsole" "$@" || status=$?
   if [ "$status" -eq 0 ] && [ -s "$shot" ]; then
     echo "Screenshot: $shot"
   else

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -224,6 +225,33 @@ TEST(ConsoleFrame, ClientAreaKeepsItsSizeAndPlaces) {
         EXPECT_FALSE(bar->geometry().intersects(client)) << bar->objectName().toStdString();
     EXPECT_EQ(dlg.GetDlgItem(ctl::kInputA)->geometry(), QRect(30, 688, 80, 20));
     EXPECT_EQ(dlg.GetDlgItem(ctl::kGraph)->geometry(), QRect(21, 54, 860, 382));
+}
+
+// Without a window manager the tool windows open where they are placed: beside the console or,
+// where the screen is too small for that, over its client area but never over its menus.
+TEST(ConsoleFrame, ToolWindowsOpenBelowTheMenusAndToolBar) {
+    QtTestApp();
+    CConsoleFrame frame;
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    CVexoDlg& dlg = frame.GetDlg();
+    const auto global = [](const QWidget& w) { return QRect(w.mapToGlobal(QPoint(0, 0)), w.size()); };
+    const QRect menus = global(*frame.menuBar()).united(global(frame.GetToolBar()));
+    struct Case {
+        CVexoDlg::Act act;
+        std::function<QWidget*()> window;
+    };
+    for (const Case& c : {Case{CVexoDlg::Act::Monitor, [&] { return static_cast<QWidget*>(dlg.GetTrafficMonitor()); }},
+                          Case{CVexoDlg::Act::Journal, [&] { return static_cast<QWidget*>(dlg.GetJournalWindow()); }},
+                          Case{CVexoDlg::Act::FleetSend, [&] { return static_cast<QWidget*>(dlg.GetFleetSendWindow()); }}}) {
+        dlg.GetAction(c.act)->trigger();
+        QWidget* window = c.window();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_FALSE(window->frameGeometry().intersects(menus))
+            << window->objectName().toStdString() << " at " << window->x() << ", " << window->y();
+        window->close();
+    }
 }
 
 } // namespace

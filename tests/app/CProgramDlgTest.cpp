@@ -198,4 +198,35 @@ TEST_F(ProgramDlgTest, ArrowKeysInTheListChooseTheSlot) {
     EXPECT_EQ(dlg.GetSelectedRow(), 5);
 }
 
+// The slot shown beside the list only shows it: it takes no focus and no keys, looks unlike a
+// field to type in, and the slot stored to is the row chosen in the list.
+TEST_F(ProgramDlgTest, TheSlotFieldIsPlainlyReadOnlyAndTheListChoosesTheSlot) {
+    CProgramDlg dlg(nullptr, m_Names, 0, true, {});
+    Run(dlg, [](CProgramDlg& d) {
+        d.show();
+        auto* id = d.GetDlgItemAs<QLineEdit>(CProgramDlg::kIdEdit);
+        auto* name = d.GetDlgItemAs<QLineEdit>(CProgramDlg::kNameEdit);
+        EXPECT_TRUE(id->isReadOnly());
+        EXPECT_EQ(id->focusPolicy(), Qt::NoFocus);
+        EXPECT_FALSE(id->hasFrame());
+        EXPECT_NE(id->palette().color(QPalette::Base), name->palette().color(QPalette::Base))
+            << "drawn as the dialog's background, not as a field";
+        Click(d, 1261);
+        QTest::mouseClick(id, Qt::LeftButton);
+        EXPECT_NE(d.focusWidget(), id);
+        QTest::keyClicks(id, QStringLiteral("3"));
+        EXPECT_EQ(id->text(), QStringLiteral("1"));
+        EXPECT_EQ(d.GetSelectedRow(), 0);
+        auto* list = d.GetDlgItemAs<QTableWidget>(CProgramDlg::kList);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(2, 1)).center());
+        EXPECT_EQ(id->text(), QStringLiteral("3"));
+        d.SetItemText(CProgramDlg::kNameEdit, QStringLiteral("Three"));
+        Click(d, CDlgDialog::IDOK);
+        d.hide();
+    });
+    EXPECT_EQ(dlg.GetOperation(), CProgramDlg::StoreToDevice);
+    EXPECT_EQ(dlg.GetSelectedRow() + 1, 3);
+}
+
 } // namespace

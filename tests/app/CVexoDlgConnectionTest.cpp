@@ -661,11 +661,10 @@ TEST_F(VexoDlgConnectionTest, HangUpEndsTheConnectionAtOnce) {
     m_Dlg->OnTimer(CVexoDlg::kTimerSender); // the sixth request meets a closed line
     EXPECT_TRUE(PumpUntil([&] { return m_Dlg->m_bConnected == 0; }, 3000));
     PumpFor(20);
-    ASSERT_TRUE(m_Messages.contains(QStringLiteral("Unable to Open COM-Port")));
-    // Not the processor's silence: the port itself went, and the box's detail says so.
+    // Not the processor's silence: the port itself went, and the box's headline says so.
     const std::string gone = "Port " + m_strPort + " is gone";
-    EXPECT_EQ(m_Details.at(m_Messages.indexOf(QStringLiteral("Unable to Open COM-Port"))),
-              QString::fromStdString(gone));
+    EXPECT_TRUE(m_Messages.contains(QString::fromStdString(gone))) << m_Messages.join("; ").toStdString();
+    EXPECT_FALSE(m_Messages.contains(QStringLiteral("Unable to Open COM-Port")));
     EXPECT_EQ(m_Dlg->GetStatus(), gone);
     EXPECT_EQ(m_Dlg->GetStatusFields().link, "port lost");
     EXPECT_TRUE(AllLampsDark());
@@ -719,6 +718,68 @@ TEST_F(VexoDlgConnectionTest, RefusedConnectionFailsAtTheRealPeriods) {
         << m_Details.value(0).toStdString();
     EXPECT_EQ(m_Dlg->m_bConnected, 0);
     EXPECT_FALSE(m_Dlg->GetCommand().IsOpen());
+}
+
+// A search keeps the ID the operator chose when that processor answered; otherwise the first
+// one found is chosen.
+TEST_F(VexoDlgConnectionTest, SearchKeepsTheChosenIdWhenItAnswered) {
+    StartSim({"--ids", "1,5"});
+    NewWindow();
+    struct Case {
+        const char* chosen;
+        const char* after;
+    };
+    for (const Case& c : {Case{"5", "5"}, Case{"3", "1"}}) {
+        for (int i = 0; i < kDeviceIdCount; ++i) // no search yet: every ID is offered
+            g_DeviceIdTable[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i + 1);
+        QString shown;
+        m_OnModal = [&](QDialog& dialog) {
+            auto& dlg = dynamic_cast<CConnectionDlg&>(dialog);
+            auto* ids = dlg.GetDlgItemAs<QComboBox>(CConnectionDlg::kIdCombo);
+            const int index = ids->findText(QString::fromLatin1(c.chosen));
+            ids->setCurrentIndex(index);
+            emit ids->activated(index);
+            dlg.GetDlgItemAs<QSpinBox>(CConnectionDlg::kSearchTo)->setValue(6);
+            dlg.OnSearch();
+            EXPECT_TRUE(PumpUntil([&] { return !dlg.IsTimerRunning(CConnectionDlg::kSearchTimer); },
+                                  20000));
+            EXPECT_EQ(ids->count(), 2);
+            shown = ids->currentText();
+            dlg.OnCancel();
+            return dlg.result();
+        };
+        m_Dlg->OnConnectionButton();
+        EXPECT_EQ(shown, QString::fromLatin1(c.after)) << "chosen " << c.chosen;
+        EXPECT_EQ(g_CurrentDeviceId, QString::fromLatin1(c.after).toInt()) << "chosen " << c.chosen;
+    }
+}
+
+// Pacing belongs to a port: Fast chosen on the local line stays there, and a network port
+// not used before starts at Standard.
+TEST_F(VexoDlgConnectionTest, PacingIsKeptPerPortAndANewNetworkPortStartsStandard) {
+    StartSim({"--ids", "1"});
+    NewWindow();
+    g_CurrentDeviceId = 1;
+    ConnectPaced(CConnectionDlg::DirectionDeviceToPc);
+    m_Dlg->GetAction(CVexoDlg::Act::FastPacing)->setChecked(true);
+    ASSERT_EQ(m_Dlg->GetPacing(), LinePacing::Fast);
+    struct Case {
+        std::string port;
+        LinePacing pacing;
+    };
+    // Port 9 of this host: nothing listens there, so the connection fails at once.
+    for (const Case& c : {Case{"tcp://127.0.0.1:9", LinePacing::Standard},
+                          Case{m_strPort, LinePacing::Fast}}) {
+        m_Dlg->ConnectTo(c.port, CConnectionDlg::DirectionDeviceToPc);
+        EXPECT_EQ(m_Dlg->GetPacing(), c.pacing) << c.port;
+        EXPECT_EQ(m_Dlg->GetAction(CVexoDlg::Act::FastPacing)->isChecked(),
+                  c.pacing == LinePacing::Fast)
+            << c.port;
+    }
+    EXPECT_EQ(CConnectionDlg::PacingForPort({{"tcp://h:1", LinePacing::Fast}}, "tcp://h:1",
+                                            LinePacing::Standard),
+              LinePacing::Fast)
+        << "a network port paced Fast by choice keeps it";
 }
 
 } // namespace

@@ -124,12 +124,14 @@ TEST_F(VexoDlgNetworkTest, FarLineConnectsEditsAndEndsAtOnceWhenTheServerGoes) {
     clock.start();
     ASSERT_TRUE(PumpUntil([&] { return m_Dlg->m_bConnected == 0; }, kConnectBoundMs));
     EXPECT_LT(clock.elapsed(), kAtOnceMs) << "ended by the retry limit, not the hang-up";
-    PumpUntil([&] { return m_Messages.contains(QStringLiteral("Unable to Open COM-Port")); },
-              kAtOnceMs);
-    const int box = m_Messages.indexOf(QStringLiteral("Unable to Open COM-Port"));
-    ASSERT_GE(box, 0);
-    EXPECT_NE(m_Details.at(box).toStdString().find(m_strHost), std::string::npos)
-        << m_Details.at(box).toStdString();
+    // The box says what happened: the link dropped, not that a port could not be opened.
+    const QString dropped =
+        QString::fromStdString("The network link to " + m_Dlg->GetPortName() + " dropped");
+    PumpUntil([&] { return m_Messages.contains(dropped); }, kAtOnceMs);
+    EXPECT_TRUE(m_Messages.contains(dropped)) << m_Messages.join("; ").toStdString();
+    EXPECT_FALSE(m_Messages.contains(QStringLiteral("Unable to Open COM-Port")));
+    EXPECT_NE(dropped.toStdString().find(m_strHost), std::string::npos) << dropped.toStdString();
+    EXPECT_EQ(m_Dlg->GetStatus(), dropped.toStdString());
     EXPECT_EQ(m_Dlg->GetStatusFields().link, "port lost");
     EXPECT_FALSE(m_Dlg->GetCommand().IsOpen());
 
