@@ -145,8 +145,16 @@ TEST_F(PacerTest, SearchGivesUpAProbeAnsweredWronglyAndEndsOnAnEcho) {
               std::vector<std::string>{"ID 1: 'T' (accepted)"});
     ASSERT_TRUE(CDeviceSearch::Tick(m_Command, 2).progress);
     const Bytes probe2 = m_Line.Read(13);
-    m_Command.FeedBytes(probe2); // the line sends it straight back
-    const SearchTickResult r = CDeviceSearch::Tick(m_Command, 2);
+    // The line sends it straight back: a processor behind three 0xFF would send the same.
+    m_Command.FeedBytes(probe2);
+    SearchTickResult r = CDeviceSearch::Tick(m_Command, 2);
+    EXPECT_FALSE(r.ended);
+    EXPECT_TRUE(r.progress) << "the echo check goes out";
+    EXPECT_EQ(r.progressStep, 2);
+    const Bytes check = m_Line.Read(18);
+    EXPECT_EQ(check, Cat({{0xFF, 0xFF, 0xFF}, LineFrame('W', 2, 2, 2, 2, Bytes(6, 0))}));
+    m_Command.FeedBytes(check); // no processor answers a meter request with itself
+    r = CDeviceSearch::Tick(m_Command, 2);
     EXPECT_TRUE(r.ended);
     EXPECT_TRUE(r.echo);
     EXPECT_TRUE(CDeviceSearch::FoundIds().empty());
