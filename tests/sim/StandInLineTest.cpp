@@ -37,10 +37,12 @@ protected:
         ASSERT_TRUE(SaveProgramFile(m_strProgram, program));
     }
 
-    // args after the command: the port goes in front of them.
+    // The port and Fast pacing go in front of rest (a search keeps the Standard pace).
     RunResult Run(const standin::StandInProcessor& line, const std::string& command,
                   std::vector<std::string> rest, int divisor = kFast) {
         std::vector<std::string> args = {command, "--port", line.Path()};
+        if (command != "search")
+            args.insert(args.end(), {"--pacing", "fast"});
         args.insert(args.end(), rest.begin(), rest.end());
         return RunDspctl(args, divisor, File("registry"), std::chrono::seconds(90));
     }
@@ -82,7 +84,8 @@ TEST_F(StandInLineTest, RepliesInAnotherProcessorsNameAnswerNothing) {
          "ID 1: 's' (search answer) naming ID 1 from device 2 came back instead"},
         {"set_id", "set-id", {"--id", "1", "9"}, kFast,
          "'t' (device ID changed) naming ID 9 from device 10 came back instead"},
-        {"several_units", "write", {"--id", "1,2", "IN"}, kFast, "from device 2 came back instead"},
+        {"several_units", "write", {"--keep-going", "--id", "1,2", "IN"}, kFast,
+         "from device 2 came back instead"},
     };
     for (const Attempt& a : attempts) {
         SCOPED_TRACE(a.name);

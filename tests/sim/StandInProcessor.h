@@ -13,7 +13,6 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <string>
-#include <sys/eventfd.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -52,19 +51,14 @@ public:
         tio.c_cflag |= CLOCAL | CREAD;
         if (::tcsetattr(m_nPeer, TCSANOW, &tio) != 0)
             return;
-        m_nStop = ::eventfd(0, EFD_CLOEXEC);
-        if (m_nStop < 0)
-            return;
         m_strPath = name;
         m_Thread = std::thread([this] { Serve(); });
     }
     ~StandInProcessor() {
-        if (m_Thread.joinable()) {
-            const std::uint64_t one = 1;
-            (void)::write(m_nStop, &one, sizeof one);
+        m_bStop = true;
+        if (m_Thread.joinable())
             m_Thread.join();
-        }
-        for (const int fd : {m_nStop, m_nPeer, m_nMaster})
+        for (const int fd : {m_nPeer, m_nMaster})
             if (fd >= 0)
                 ::close(fd);
     }
@@ -264,12 +258,11 @@ private:
     }
 
     void Serve() {
-        for (;;) {
-            pollfd p[2] = {{m_nMaster, POLLIN, 0}, {m_nStop, POLLIN, 0}};
-            if (::poll(p, 2, -1) < 0)
+        constexpr int kStopCheckMs = 20;
+        while (!m_bStop) {
+            pollfd p{m_nMaster, POLLIN, 0};
+            if (::poll(&p, 1, kStopCheckMs) <= 0)
                 continue;
-            if (p[1].revents != 0)
-                return;
             std::uint8_t buffer[512];
             const ssize_t n = ::read(m_nMaster, buffer, sizeof buffer);
             if (n <= 0)
@@ -288,10 +281,10 @@ private:
     Bytes m_In;
     int m_nMaster = -1;
     int m_nPeer = -1;
-    int m_nStop = -1;
     std::string m_strPath;
     std::thread m_Thread;
     std::atomic<int> m_nRequests{0};
+    std::atomic<bool> m_bStop{false};
 };
 
 } // namespace standin
