@@ -372,7 +372,7 @@ std::uint8_t CCommand::OtherDeviceAsked(std::span<const std::uint8_t> reply) con
     }
     if (!CReplyMatch::IsFromOtherDevice(m_Queue.front().m_Frame, reply))
         return 0;
-    return CReplyMatch::AnsweringDevice(m_Queue.front().m_Frame);
+    return CReplyMatch::AskedDevice(m_Queue.front().m_Frame, reply);
 }
 
 void CCommand::QueueEchoCheck(std::uint8_t device, int progressStep) {

@@ -71,16 +71,20 @@ bool CReplyMatch::IsRefusal(Bytes request, Bytes reply) {
     return Read(reply).code == frame::kNotAccepted && !IsFromOtherDevice(request, reply);
 }
 
-std::uint8_t CReplyMatch::AnsweringDevice(Bytes requestBytes) {
+std::uint8_t CReplyMatch::AskedDevice(Bytes requestBytes, Bytes replyBytes) {
     const Header request = Read(requestBytes);
-    if (request.code == frame::kChangeId && request.length >= 1)
-        return request.first;
-    return request.device;
+    if (request.code != frame::kChangeId || request.length < 1)
+        return request.device;
+    // Its answer comes under the new ID; anything else from the processor, under whichever ID
+    // it holds now.
+    const Header reply = Read(replyBytes);
+    return reply.code == frame::kChangeId || reply.device == request.first ? request.first
+                                                                           : request.device;
 }
 
 bool CReplyMatch::IsFromOtherDevice(Bytes request, Bytes reply) {
     return request.size() >= frame::kHeaderSize && reply.size() >= frame::kHeaderSize &&
-           Read(reply).device != AnsweringDevice(request);
+           Read(reply).device != AskedDevice(request, reply);
 }
 
 std::optional<std::uint8_t> CReplyMatch::SearchAnswerId(Bytes replyBytes) {

@@ -17,10 +17,10 @@ public:
     static bool Answers(Bytes request, Bytes reply);
     // Whether reply is the refusal ('U') of the device request was sent to.
     static bool IsRefusal(Bytes request, Bytes reply);
-    // The device whose reply answers request: the one it is sent to, or for an ID change the
-    // new ID, under which the processor already answers.
-    static std::uint8_t AnsweringDevice(Bytes request);
-    // Whether reply comes from another device than the one that answers request.
+    // The device a reply like this one to request comes from: the one request was sent to. An
+    // ID change is answered 't' under the new ID; other replies to it may come under either.
+    static std::uint8_t AskedDevice(Bytes request, Bytes reply);
+    // Whether reply comes from another device than AskedDevice.
     static bool IsFromOtherDevice(Bytes request, Bytes reply);
     // Whether the proper answer to request can be request itself, byte for byte (a search
     // probe): such a frame coming straight back does not tell an echoing line from a processor.

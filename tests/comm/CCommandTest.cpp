@@ -256,6 +256,7 @@ const ReplyCase kReplyCases[] = {
     // The processor takes the new ID before it answers: an answer from the old one is not it.
     {"id_change_answered_from_the_old_id", kIdTo9, LineFrame('t', 1, 0, 0, 0, {9}), false},
     {"id_change_answered_from_another_device", kIdTo9, LineFrame('t', 10, 0, 0, 0, {9}), false},
+    {"id_change_refused", kIdTo9, LineFrame('U', 1, 0, 0, 0, {}), false},
 };
 
 void PrintTo(const ReplyCase& c, std::ostream* os) {

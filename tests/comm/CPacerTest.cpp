@@ -73,8 +73,8 @@ TEST_F(PacerTest, SixthSilentTickGivesUpAndClosesThePort) {
     EXPECT_FALSE(CPacer::Tick(m_Command).sent) << "an empty queue sends nothing";
 }
 
-// A reply that never answers costs a retry per try, as silence does. A refusal ends the frame's
-// transfer and keeps the line; any other wrong reply ends the connection.
+// A reply that never answers costs a retry per try, as silence does. A refusal of the device
+// asked ends the frame's transfer and keeps the line; any other wrong reply ends the connection.
 TEST_F(PacerTest, WrongReplyAtEveryTryEndsAtTheRetryLimit) {
     const struct {
         const char* name;
@@ -85,6 +85,8 @@ TEST_F(PacerTest, WrongReplyAtEveryTryEndsAtTheRetryLimit) {
         {"refused", LineFrame('U', 1, 0, 0, 0, {}), true, false},
         {"refused_then_silence", LineFrame('U', 1, 0, 0, 0, {}), true, true},
         {"meters_instead", LineFrame('W', 1, 0, 0, 0, Bytes(12, 0)), false, false},
+        // Another unit's refusal is no word on this request: its processor stayed silent.
+        {"refused_by_another_device", LineFrame('U', 2, 0, 0, 0, {}), false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
