@@ -5,6 +5,8 @@
 // and answers at once, without the line's pace. Its ways of misbehaving are the ones dspsim
 // does not have: answering in another processor's name, and three 0xFF before each answer.
 
+#include "SimClient.h"
+
 #include <atomic>
 #include <cstdint>
 #include <fcntl.h>
@@ -21,7 +23,8 @@
 
 namespace standin {
 
-using Bytes = std::vector<std::uint8_t>;
+using simtest::Bytes;
+using simtest::Frame;
 
 struct Options {
     std::vector<std::uint8_t> ids = {1}; // the processors on the line
@@ -80,23 +83,6 @@ private:
         std::map<std::pair<int, int>, Bytes> records;
         std::map<int, Bytes> names;
     };
-    struct Frame {
-        std::uint8_t code = 0, device = 0, slot = 0, channel = 0, item = 0;
-        Bytes payload;
-    };
-
-    static Bytes Encode(const Frame& f) {
-        Bytes out{0xA5, f.code, f.device, f.slot, f.channel, f.item,
-                  static_cast<std::uint8_t>(f.payload.size())};
-        out.insert(out.end(), f.payload.begin(), f.payload.end());
-        std::uint8_t sum = 0;
-        for (std::size_t i = 1; i < out.size(); ++i)
-            sum ^= out[i];
-        out.push_back(sum);
-        out.push_back(0xAA);
-        return out;
-    }
-
     static std::size_t RecordSize(int channel) {
         return channel < 4 ? kInputRecord : kOutputRecord;
     }
@@ -205,9 +191,12 @@ private:
     }
 
     void Reply(const Frame& a) {
+        // Encoded behind three 0xFF, as the console sends: as many as asked for instead.
+        constexpr std::size_t kEncodedPreamble = 3;
         Bytes wire(static_cast<std::size_t>(m_Options.preamble), 0xFF);
-        const Bytes frame = Encode(a);
-        wire.insert(wire.end(), frame.begin(), frame.end());
+        const Bytes encoded =
+            simtest::Encode(a.code, a.device, a.slot, a.channel, a.item, a.payload);
+        wire.insert(wire.end(), encoded.begin() + kEncodedPreamble, encoded.end());
         Write(wire);
     }
 
@@ -247,8 +236,13 @@ private:
                 sum ^= m_In[i];
             if (m_In[length - 1] == 0xAA && m_In[length - 2] == sum) {
                 const auto end = m_In.begin() + static_cast<std::ptrdiff_t>(length - 2);
-                const Frame q{m_In[1], m_In[2], m_In[3], m_In[4], m_In[5],
-                              Bytes(m_In.begin() + 7, end)};
+                Frame q;
+                q.code = m_In[1];
+                q.device = m_In[2];
+                q.slot = m_In[3];
+                q.channel = m_In[4];
+                q.item = m_In[5];
+                q.payload.assign(m_In.begin() + 7, end);
                 ++m_nRequests;
                 if (const auto a = Handle(q))
                     Reply(*a);
