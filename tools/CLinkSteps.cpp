@@ -40,7 +40,7 @@ std::unique_ptr<CDeviceLink> CLinkSteps::OpenLink(const std::string& command,
 std::string CLinkSteps::LineFailure(CDeviceLink::Outcome outcome, const CDeviceLink& link,
                                     const std::string& where) {
     const std::string request = CReplyMatch::DescribeRequest(link.FailedRequest());
-    const std::string reply = CReplyMatch::DescribeReply(link.FailedReply());
+    const std::string reply = CReplyMatch::DescribeReply(link.FailedReply(), link.FailedRequest());
     switch (outcome) {
     case CDeviceLink::Outcome::Echoed:
         return kEchoText;
