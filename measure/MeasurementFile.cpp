@@ -36,6 +36,23 @@ std::string Shown(std::string_view token) {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
+// Appends the non-empty pieces between separators.
+template <class IsSeparator>
+void SplitInto(std::string_view s, IsSeparator separator, std::vector<std::string>& out) {
+    std::string piece;
+    for (char c : s) {
+        if (!separator(c)) {
+            piece += c;
+            continue;
+        }
+        if (!piece.empty())
+            out.push_back(piece);
+        piece.clear();
+    }
+    if (!piece.empty())
+        out.push_back(piece);
+}
+
 // Splits a data line into its columns; an empty string on success, else the reason.
 std::string SplitColumns(std::string_view line, bool decimalComma,
                          std::vector<std::string>& columns) {
@@ -43,18 +60,7 @@ std::string SplitColumns(std::string_view line, bool decimalComma,
     // Tabs, spaces and semicolons always separate; a comma separates too unless it sits inside a
     // token of a line those already split, which is a decimal comma.
     std::vector<std::string> tokens;
-    std::string current;
-    for (char c : line) {
-        if (IsSpace(c) || c == ';') {
-            if (!current.empty())
-                tokens.push_back(current);
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    if (!current.empty())
-        tokens.push_back(current);
+    SplitInto(line, [](char c) { return IsSpace(c) || c == ';'; }, tokens);
 
     if (decimalComma) {
         for (std::string& t : tokens)
@@ -70,18 +76,7 @@ std::string SplitColumns(std::string_view line, bool decimalComma,
         const bool commaInside = inner != std::string::npos && inner != 0 && inner + 1 != t.size();
         if (splitElsewhere && commaInside && t.find_first_not_of("0123456789+-.,eE") == std::string::npos)
             return "decimal comma in " + Shown(t) + "; read the file with the decimal-comma option";
-        std::string piece;
-        for (char c : t) {
-            if (c == ',') {
-                if (!piece.empty())
-                    columns.push_back(piece);
-                piece.clear();
-            } else {
-                piece += c;
-            }
-        }
-        if (!piece.empty())
-            columns.push_back(piece);
+        SplitInto(t, [](char c) { return c == ','; }, columns);
     }
     return {};
 }
