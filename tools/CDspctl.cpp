@@ -10,6 +10,7 @@
 #include "tools/CFleetCommands.h"
 #include "tools/CJournalCommands.h"
 #include "tools/CLineCommands.h"
+#include "tools/CMeasureCommands.h"
 #include "tools/CSay.h"
 #include "tools/CSealCommands.h"
 #include "tools/ExitCodes.h"
@@ -309,6 +310,52 @@ int CDspctl::Run(int argc, char** argv) {
     eqImport->add_option("text", text, "file of filter lines, - for standard input")->required();
     eqImport->callback(
         [&] { action = [&] { return CFileCommands::EqImport(file, channel, text); }; });
+
+    CMeasureCommands::Request measure;
+    const auto addMeasurement = [&](CLI::App* sub) {
+        sub->add_option("--channel,-c", measure.channel, "output: out1..out8")->required();
+        sub->add_option("--measurement,-m", measure.measurements,
+                        "measurement text or FRD file (frequency, dB, optional phase; '*' lines "
+                        "are comments); given several times, the files are power averaged")
+            ->required()
+            ->expected(1)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        AddNumber(sub, "--smooth", measure.smooth, 0, 24,
+                  "fractional-octave smoothing 1/N: 3, 6, 12 or 24 (the default), 0 for none");
+        sub->add_flag("--decimal-comma", measure.decimalComma,
+                      "read 1000,5 as 1000.5 (then only tabs, spaces and semicolons separate)");
+    };
+    auto* eqFit = eq->add_subcommand(
+        "fit", "fit an output's free bands to a measurement on the processor's own steps, print "
+               "the report and rewrite the file");
+    eqFit->add_option("file", measure.file, "program file (.dia), rewritten")->required();
+    addMeasurement(eqFit);
+    eqFit->add_option("--target,-t", measure.target,
+                      "flat (the default), tilt:DB_PER_DECADE (tilt:-1, level at 1 kHz) or a file "
+                      "of frequency and dB points");
+    AddNumber(eqFit, "--bands", measure.bands, 1, 6, "most bands to set (1..6, default 6)");
+    eqFit->add_option("--range", measure.range,
+                      "LO-HI in Hz (default: where the crossover is no more than 1 dB down, within "
+                      "20-20000)");
+    eqFit->add_flag("--replace", measure.replace,
+                    "refit the bands already in use too (by default only free bands are set)");
+    eqFit->add_option("--max-boost", measure.maxBoostDb, "largest boost in dB (default 6)")
+        ->check(CLI::Range(0.0, 20.0));
+    eqFit->add_option("--max-cut", measure.maxCutDb, "deepest cut in dB (default 20)")
+        ->check(CLI::Range(0.0, 20.0));
+    eqFit->add_option("--min-q", measure.minQ, "smallest Q value (0.05..3.00, default 0.05)")
+        ->check(CLI::Range(0.05, 3.0));
+    eqFit->add_option("--max-q", measure.maxQ, "largest Q value (0.05..3.00, default 3.00)")
+        ->check(CLI::Range(0.05, 3.0));
+    eqFit->add_flag("--json", measure.json, "print the report as JSON");
+    eqFit->callback([&] { action = [&] { return CMeasureCommands::Fit(measure); }; });
+    auto* eqPredict = eq->add_subcommand(
+        "predict", "write an output's predicted response (the measurement through the output's "
+                   "equaliser, crossover and gain) as an FRD file");
+    eqPredict->add_option("file", measure.file, "program file (.dia)")->required();
+    addMeasurement(eqPredict);
+    eqPredict->add_option("-o,--output", measure.output, "FRD file to write")->required();
+    eqPredict->callback([&] { action = [&] { return CMeasureCommands::Predict(measure); }; });
 
     std::string since;
     std::optional<int> journalId;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+class CAudio_Data;
+
 // The dspctl commands that work on program files alone.
 class CFileCommands {
 public:
@@ -11,4 +13,9 @@ public:
     // text: a file of filter lines, or "-" for standard input.
     static int EqImport(const std::string& file, const std::string& channel,
                         const std::string& text);
+
+    // For the other commands on one program: a .dia file loaded, or a channel named; the exit
+    // code (or -1 for no channel), the reason said on standard error.
+    static int LoadProgram(const std::string& command, const std::string& file, CAudio_Data& program);
+    static int Channel(const std::string& command, const std::string& text);
 };
