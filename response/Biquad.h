@@ -19,6 +19,31 @@ struct Biquad {
     }
 };
 
+// A section divided by its a0.
+struct NormalisedSection {
+    double B0, B1, B2, A1, A2;
+
+    static NormalisedSection Of(const Biquad& b) {
+        return {b.b0 / b.a0, b.b1 / b.a0, b.b2 / b.a0, b.a1 / b.a0, b.a2 / b.a0};
+    }
+};
+
+// Numerator (nr + j ni) and denominator (dr + j di) of a section at z = e^jw, both multiplied
+// by z so that only c = cos w and s = sin w are needed.
+struct SectionValue {
+    double nr, ni, dr, di;
+};
+
+inline SectionValue ValueAt(const NormalisedSection& n, double c, double s) {
+    return {n.B0 * c + n.B1 + n.B2 * c, n.B0 * s - n.B2 * s, c + n.A1 + n.A2 * c, s - n.A2 * s};
+}
+
+// The processor's sample rate, Hz.
+constexpr double kProcessorSampleRate = 96000.0;
+
+// Angle of frequency f (Hz) on the unit circle, as the response grid evaluates it.
+double GridAngle(double f);
+
 // The most sections one filter design uses.
 constexpr int kMaxSections = 4;
 
