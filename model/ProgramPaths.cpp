@@ -5,6 +5,7 @@
 #include "model/ValueScales.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 static_assert(kSystemInputs == CAudio_InRoute::kCount);
@@ -26,6 +27,16 @@ CrossoverCorner CornerOf(const CFilter& filter) {
     const bool on = std::any_of(sections.begin(), sections.end(),
                                 [](const Biquad& b) { return !b.IsPassThrough(); });
     return {on, filter.GetFreq(), filter.GetFamily(), filter.GetSlope()};
+}
+
+const std::array<double, kDelayPositionMax + 1>& DelayGridMs() {
+    static const std::array<double, kDelayPositionMax + 1> grid = [] {
+        std::array<double, kDelayPositionMax + 1> ms{};
+        for (int p = 0; p <= kDelayPositionMax; ++p)
+            ms[p] = DelayToMs(p);
+        return ms;
+    }();
+    return grid;
 }
 
 } // namespace
@@ -83,9 +94,7 @@ SystemPaths Of(const CAudio_Data& data) {
         paths.settings[o] = {CornerOf(out.GetHighPass()), CornerOf(out.GetLowPass()),
                              out.GetDelay(), Inverted(out.GetPolarity())};
     }
-    paths.delayGridMs.reserve(kDelayPositionMax + 1);
-    for (int p = 0; p <= kDelayPositionMax; ++p)
-        paths.delayGridMs.push_back(DelayToMs(p));
+    paths.delayGridMs = DelayGridMs();
     return paths;
 }
 

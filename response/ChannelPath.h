@@ -25,6 +25,10 @@ struct ChannelPath {
 // grid). Pass-through sections contribute exactly 1.
 void EvaluateCascade(const FrequencyGrid& grid, std::span<const Biquad> sections,
                      ComplexCurve& out);
+// e^(-j w delay) at every grid frequency.
+void DelayTurn(const FrequencyGrid& grid, double delayMs, ComplexCurve& out);
+// out = out x factor x turn, point by point.
+void ApplyFactorAndTurn(double factor, const ComplexCurve& turn, ComplexCurve& out);
 // H(f) = factor x product of the sections x e^(-j w delay).
 void EvaluatePath(const FrequencyGrid& grid, const ChannelPath& path, ComplexCurve& out);
 // |H| in dB; a zero gives kFloorDb.

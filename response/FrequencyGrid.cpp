@@ -14,12 +14,14 @@ constexpr double kMsPerSecond = 1000.0;
 } // namespace
 
 FrequencyGrid::FrequencyGrid(std::vector<double> freqs) : m_freqs(std::move(freqs)) {
-    m_z.reserve(m_freqs.size());
+    m_cos.reserve(m_freqs.size());
+    m_sin.reserve(m_freqs.size());
     m_radPerMs.reserve(m_freqs.size());
     for (double f : m_freqs) {
         // The same angle the magnitude curves use, so phase and magnitude come from one w.
         const double w = GridAngle(f);
-        m_z.emplace_back(std::cos(w), std::sin(w));
+        m_cos.push_back(std::cos(w));
+        m_sin.push_back(std::sin(w));
         m_radPerMs.push_back(w * kProcessorSampleRate / kMsPerSecond);
     }
 }

@@ -21,14 +21,16 @@ public:
     int Size() const { return static_cast<int>(m_freqs.size()); }
     double Freq(int i) const { return m_freqs[i]; }
     std::span<const double> Freqs() const { return m_freqs; }
-    // e^jw of the grid angle at point i.
-    Complex UnitCircle(int i) const { return m_z[i]; }
+    // cos w and sin w of the grid angle at every point.
+    std::span<const double> Cos() const { return m_cos; }
+    std::span<const double> Sin() const { return m_sin; }
     // Phase turned by one millisecond of delay at point i, radians.
     double RadiansPerMs(int i) const { return m_radPerMs[i]; }
 
 private:
     std::vector<double> m_freqs;
-    std::vector<Complex> m_z;
+    std::vector<double> m_cos;
+    std::vector<double> m_sin;
     std::vector<double> m_radPerMs;
 };
 

@@ -13,7 +13,7 @@ constexpr double kCloseEnoughDb = 0.05;
 constexpr double kGridSlackMs = 1e-9;
 
 // Delay positions within kSearchMs of the present one, nearest first.
-std::vector<int> PositionsNear(const std::vector<double>& gridMs, int present) {
+std::vector<int> PositionsNear(std::span<const double> gridMs, int present) {
     std::vector<int> positions;
     if (present < 0 || present >= static_cast<int>(gridMs.size()))
         return positions;

@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 // Inputs and outputs of the processor; the model checks that its channel rows agree.
 constexpr int kSystemInputs = 4;
@@ -36,8 +36,8 @@ struct SystemPaths {
     // Bit k set: input k (A = bit 0) is mixed into the output.
     std::array<std::uint8_t, kSystemOutputs> routes{};
     std::array<OutputSettings, kSystemOutputs> settings{};
-    // Milliseconds of every delay position, position 0 first.
-    std::vector<double> delayGridMs;
+    // Milliseconds of every delay position, position 0 first (a table that outlives the paths).
+    std::span<const double> delayGridMs;
 
     // The output plays the input: on, routed, and the input on.
     bool Feeds(int input, int output) const;

@@ -20,7 +20,7 @@ void SystemView::Rebuild(const SystemPaths& paths, int input) {
     }
     for (int k = 0; k < kSystemInputs; ++k) {
         if (needed[k])
-            EvaluatePath(m_grid, paths.inputs[k], m_inputs[k]);
+            Evaluate(paths.inputs[k], m_turns[k], m_inputs[k]);
     }
     m_sum.assign(n, Complex(0.0));
     for (int o = 0; o < kSystemOutputs; ++o) {
@@ -29,7 +29,7 @@ void SystemView::Rebuild(const SystemPaths& paths, int input) {
             out.assign(n, Complex(0.0));
             continue;
         }
-        EvaluatePath(m_grid, paths.outputs[o], out);
+        Evaluate(paths.outputs[o], m_turns[kSystemInputs + o], out);
         m_scratch.assign(n, Complex(0.0));
         for (int k = 0; k < kSystemInputs; ++k) {
             if (!paths.Feeds(k, o))
@@ -42,6 +42,16 @@ void SystemView::Rebuild(const SystemPaths& paths, int input) {
             m_sum[i] += out[i];
         }
     }
+}
+
+void SystemView::Evaluate(const ChannelPath& path, Turn& turn, ComplexCurve& out) {
+    EvaluateCascade(m_grid, std::span(path.sections.data(), path.count), out);
+    if (!turn.valid || turn.delayMs != path.delayMs) {
+        DelayTurn(m_grid, path.delayMs, turn.curve);
+        turn.delayMs = path.delayMs;
+        turn.valid = true;
+    }
+    ApplyFactorAndTurn(path.factor, turn.curve, out);
 }
 
 bool SystemView::Feeds(int output) const {

@@ -29,4 +29,12 @@ private:
     std::array<ComplexCurve, kSystemOutputs> m_outputs;
     ComplexCurve m_sum;
     ComplexCurve m_scratch;
+    // A path's delay term, kept while its delay stays: a drag moves filters, not delays.
+    struct Turn {
+        bool valid = false;
+        double delayMs = 0.0;
+        ComplexCurve curve;
+    };
+    std::array<Turn, kSystemInputs + kSystemOutputs> m_turns;
+    void Evaluate(const ChannelPath& path, Turn& turn, ComplexCurve& out);
 };
