@@ -186,6 +186,7 @@ public:
         Journal,
         FleetSend,
         Monitor,
+        SystemView,
         NextGroup,
         PreviousGroup,
         NextControl,
