@@ -21,7 +21,8 @@ struct Biquad {
 
 // A section divided by its a0.
 struct NormalisedSection {
-    double B0, B1, B2, A1, A2;
+    // b0..b2, a1, a2 over a0 (not B0 and the like: termios.h defines B0 as a baud rate).
+    double nb0, nb1, nb2, na1, na2;
 
     static NormalisedSection Of(const Biquad& b) {
         return {b.b0 / b.a0, b.b1 / b.a0, b.b2 / b.a0, b.a1 / b.a0, b.a2 / b.a0};
@@ -35,7 +36,7 @@ struct SectionValue {
 };
 
 inline SectionValue ValueAt(const NormalisedSection& n, double c, double s) {
-    return {n.B0 * c + n.B1 + n.B2 * c, n.B0 * s - n.B2 * s, c + n.A1 + n.A2 * c, s - n.A2 * s};
+    return {n.nb0 * c + n.nb1 + n.nb2 * c, n.nb0 * s - n.nb2 * s, c + n.na1 + n.na2 * c, s - n.na2 * s};
 }
 
 // The processor's sample rate, Hz.
