@@ -187,6 +187,7 @@ public:
         Journal,
         FleetSend,
         Monitor,
+        SystemView,
         NextGroup,
         PreviousGroup,
         NextControl,

@@ -13,6 +13,7 @@
 #include "tools/CMeasureCommands.h"
 #include "tools/CSay.h"
 #include "tools/CSealCommands.h"
+#include "tools/CSystemCommand.h"
 #include "tools/ExitCodes.h"
 
 #include <CLI/CLI.hpp>
@@ -289,6 +290,39 @@ int CDspctl::Run(int argc, char** argv) {
     show->add_option("file", file, "program file (.dia or .dat)")->required();
     show->add_flag("--json", json, "print JSON");
     show->callback([&] { action = [&] { return CFileCommands::Show(file, json); }; });
+
+    CSystemCommand::Request system;
+    CLineCommands::Target systemTarget;
+    std::string systemInput;
+    auto* systemCmd = app.add_subcommand(
+        "system", "the junctions of the outputs each input feeds: crossover point, sum, dip and "
+                  "bump, and the polarity and delay that make the sum flattest; --json adds the "
+                  "sum curve");
+    systemCmd->add_option("file", system.file, "program file (.dia)");
+    auto* systemPort = systemCmd->add_option(
+        "--port,-p", systemTarget.port, "serial port: read the processor's live settings");
+    AddNumber(systemCmd, "--id,-i", systemTarget.id, kMinDeviceId, kMaxDeviceId,
+              "device ID of the processor (1..250)")
+        ->needs(systemPort);
+    systemPort->needs(systemCmd->get_option("--id"));
+    AddTransferPacing(systemCmd, systemTarget);
+    systemCmd->add_option("--input", systemInput, "only this input (A..D)")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                return CSystemCommand::ParseInput(value) ? std::string{}
+                                                         : "\"" + value + "\" is not an input A..D";
+            },
+            "A..D"));
+    systemCmd->add_flag("--json", system.json, "print JSON, with the sum curve");
+    systemCmd->callback([&] {
+        action = [&] {
+            if (!systemTarget.port.empty())
+                system.live = systemTarget;
+            if (!systemInput.empty())
+                system.input = CSystemCommand::ParseInput(systemInput);
+            return CSystemCommand::Run(system);
+        };
+    });
 
     auto* diff = app.add_subcommand("diff", "print the settings that differ, channel by channel");
     diff->add_option("a", file, "first file")->required();

@@ -62,7 +62,10 @@ int LoadSettings(const std::string& command, const std::string& file,
     return kExitUsage;
 }
 
-int LoadProgram(const std::string& command, const std::string& file, CAudio_Data& program) {
+} // namespace
+
+int CFileCommands::LoadProgram(const std::string& command, const std::string& file,
+                               CAudio_Data& program) {
     if (const int rc = CPathCheck::RefuseInput(command, file); rc != kExitOk)
         return rc;
     if (Extension(file) != ".dia") {
@@ -75,6 +78,8 @@ int LoadProgram(const std::string& command, const std::string& file, CAudio_Data
     }
     return kExitOk;
 }
+
+namespace {
 
 int Channel(const std::string& command, const std::string& text) {
     const int channel = CFilterText::ParseChannel(text);

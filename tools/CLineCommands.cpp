@@ -228,19 +228,29 @@ int CLineCommands::Search(const std::string& port, int from, int to, LinePacing 
                               range);
 }
 
-int CLineCommands::Read(const Target& target, const std::string& output) {
-    if (const int rc = CPathCheck::RefuseOutput("read", output); rc != kExitOk)
-        return rc;
-    auto link = CLinkSteps::OpenLink("read", target.port, target.id);
+std::unique_ptr<CDeviceLink> CLineCommands::ReadLive(const std::string& command,
+                                                     const Target& target, int& rc) {
+    rc = kExitRefused;
+    auto link = CLinkSteps::OpenLink(command, target.port, target.id);
     if (!link)
-        return kExitRefused;
+        return nullptr;
     int step = 0;
     CTransferSequence::QueueConnection(link->Command(), link->Live(),
                                        CTransferSequence::Direction::DeviceToPc, {}, step);
-    if (const int rc = CLinkSteps::Transfer("read", target, *link, step - 1); rc != kExitOk)
-        return rc;
+    if (rc = CLinkSteps::Transfer(command, target, *link, step - 1); rc != kExitOk)
+        return nullptr;
     link->Close();
     CLinkSteps::KeepReceivedNames(link->Command().GetScratch(), link->Live());
+    return link;
+}
+
+int CLineCommands::Read(const Target& target, const std::string& output) {
+    if (const int rc = CPathCheck::RefuseOutput("read", output); rc != kExitOk)
+        return rc;
+    int rc = kExitOk;
+    const auto link = ReadLive("read", target, rc);
+    if (!link)
+        return rc;
     if (const FileResult saved = SaveProgramFile(output, link->Live()); !saved)
         return Fail("read", CTextUtil::InFile(output, saved.error));
     return Done("read", CLinkSteps::Where(target) + " saved to " + output);
