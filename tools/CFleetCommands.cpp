@@ -47,7 +47,7 @@ class StderrProgress : public CFleetRun::Progress {
 public:
     explicit StderrProgress(std::string command) : m_strCommand(std::move(command)) {}
     void Unit(int id, const char* phase) override {
-        std::cerr << "dspctl " << m_strCommand << ": " << Device(id) << ": " << phase << '\n';
+        CSay::Line(m_strCommand, Device(id) + ": " + phase, kExitOk);
     }
 
 private:
@@ -195,10 +195,8 @@ int CFleetCommands::Send(CFleetSend::Kind kind, const Request& r) {
     std::map<FleetUnitState, int> counts;
     for (const FleetUnitResult& u : results) {
         ++counts[u.state];
-        std::cout << u.id << '\t' << CFleetRun::StateText(u.state);
-        if (!u.why.empty())
-            std::cout << '\t' << u.why;
-        std::cout << '\n';
+        COutput::Line(std::to_string(u.id) + '\t' + CFleetRun::StateText(u.state) +
+                      (u.why.empty() ? std::string() : '\t' + u.why));
     }
     if (!COutput::Flush(command))
         return kExitRefused;
@@ -234,9 +232,9 @@ int CFleetCommands::Verify(const Request& r) {
     for (std::size_t i = 0; i < ids->size(); ++i) {
         const auto diffs = ProgramCompare::Compare(*expected, *programs[i], r.slot);
         for (const SettingDifference& d : diffs)
-            std::cout << Device((*ids)[i]) << '\t' << ProgramCompare::ChannelText(d.slot, d.channel)
-                      << ' ' << d.setting << ": file " << d.console << ", processor holds "
-                      << d.processor << '\n';
+            COutput::Line(Device((*ids)[i]) + '\t' + ProgramCompare::ChannelText(d.slot, d.channel) +
+                          ' ' + d.setting + ": file " + d.console + ", processor holds " +
+                          d.processor);
         differing += diffs.empty() ? 0 : 1;
     }
     if (!COutput::Flush(command))
@@ -293,10 +291,10 @@ int CFleetCommands::Compare(const Request& r, bool json) {
         std::cout << "identical\n";
     } else {
         for (const auto& key : keys) {
-            std::cout << key.first << ' ' << key.second << ':';
+            std::string line = key.first + ' ' + key.second + ':';
             for (const int id : *ids)
-                std::cout << (id == (*ids)[0] ? " " : ", ") << Device(id) << ' ' << values[key][id];
-            std::cout << '\n';
+                line += (id == (*ids)[0] ? " " : ", ") + Device(id) + ' ' + values[key][id];
+            COutput::Line(line);
         }
     }
     if (!COutput::Flush(command))

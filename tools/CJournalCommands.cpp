@@ -36,7 +36,10 @@ int CJournalCommands::Print(const std::string& since, std::optional<int> id, boo
     const CJournal journal;
     const std::vector<JournalEntry> entries = filter.Apply(journal.ReadAll());
     for (const JournalEntry& e : entries)
-        std::cout << (json ? e.ToJson() : e.ToText()) << '\n';
+        if (json)
+            std::cout << e.ToJson() << '\n';
+        else
+            COutput::Line(e.ToText());
     if (!COutput::Flush("journal"))
         return kExitRefused;
     return CSay::Line("journal",

@@ -161,17 +161,16 @@ int CLineCommands::Ports(bool json) {
     } else {
         for (std::size_t i = 0; i < list.size(); ++i) {
             const CPortEntry& e = list[i];
-            std::cout << e.m_strDisplayName << '\t' << e.m_strPortName << '\t'
-                      << (e.m_strStableName.empty() ? "-" : e.m_strStableName) << '\t'
-                      << (e.m_bUsb ? "usb " + usbIds(e) : std::string("-")) << '\t'
-                      << (inUse[i]       ? "in-use"
-                          : e.m_bMayOpen ? "may-open"
-                                         : "no-access")
-                      << '\t' << CTextUtil::NameAsUtf8(e.m_strDescription) << '\t'
-                      << (e.m_nLatencyTimerMs >= 0
-                              ? "latency " + std::to_string(e.m_nLatencyTimerMs) + "ms"
-                              : std::string("-"))
-                      << '\n';
+            COutput::Line(e.m_strDisplayName + '\t' + e.m_strPortName + '\t' +
+                          (e.m_strStableName.empty() ? "-" : e.m_strStableName) + '\t' +
+                          (e.m_bUsb ? "usb " + usbIds(e) : std::string("-")) + '\t' +
+                          (inUse[i]       ? "in-use"
+                           : e.m_bMayOpen ? "may-open"
+                                          : "no-access") +
+                          '\t' + CTextUtil::NameAsUtf8(e.m_strDescription) + '\t' +
+                          (e.m_nLatencyTimerMs >= 0
+                               ? "latency " + std::to_string(e.m_nLatencyTimerMs) + "ms"
+                               : std::string("-")));
         }
     }
     if (!COutput::Flush("ports"))
@@ -300,7 +299,7 @@ int CLineCommands::Slots(const Target& target) {
         return rc;
     link->Close();
     for (std::size_t i = 0; i < link->SlotNames().size(); ++i)
-        std::cout << i + 1 << '\t' << link->SlotNames()[i] << '\n';
+        COutput::Line(std::to_string(i + 1) + '\t' + CTextUtil::NameAsUtf8(link->SlotNames()[i]));
     if (!COutput::Flush("slots"))
         return kExitRefused;
     return Done("slots", "program names of " + CLinkSteps::Where(target));

@@ -1,9 +1,15 @@
 #include "tools/COutput.h"
 
+#include "tools/CTextUtil.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+
+void COutput::Line(const std::string& text) {
+    std::cout << CTextUtil::Printable(text) << '\n';
+}
 
 bool COutput::Flush(const std::string& command) {
     errno = 0;

@@ -9,4 +9,6 @@ public:
     // Flushes standard output; false, with the reason on standard error, when any write to it
     // failed since the start.
     static bool Flush(const std::string& command);
+    // One human-readable line on standard output, made printable (see CTextUtil::Printable).
+    static void Line(const std::string& text);
 };

@@ -12,11 +12,10 @@
 #include "tools/ExitCodes.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 namespace {
-
-constexpr std::size_t kMaxSealBytes = 64u << 20;
 
 // One program as sealed against as found; `where` names it ("live", "slot 3").
 int ListDifferences(int id, const std::string& where, const CAudio_Data& sealed,
@@ -24,13 +23,13 @@ int ListDifferences(int id, const std::string& where, const CAudio_Data& sealed,
     int count = 0;
     const std::string unit = "device " + std::to_string(id) + "\t" + where + "\t";
     if (sealed.GetName() != found.GetName()) {
-        std::cout << unit << "Program name: \"" << CTextUtil::NameAsUtf8(sealed.GetName())
-                  << "\" -> \"" << CTextUtil::NameAsUtf8(found.GetName()) << "\"\n";
+        COutput::Line(unit + "Program name: \"" + CTextUtil::NameAsUtf8(sealed.GetName()) +
+                      "\" -> \"" + CTextUtil::NameAsUtf8(found.GetName()) + "\"");
         ++count;
     }
     for (const SettingDifference& d : ProgramCompare::Compare(sealed, found, 0)) {
-        std::cout << unit << ProgramCompare::ChannelText(0, d.channel) << ' ' << d.setting << ": "
-                  << d.console << " -> " << d.processor << '\n';
+        COutput::Line(unit + ProgramCompare::ChannelText(0, d.channel) + ' ' + d.setting + ": " +
+                      d.console + " -> " + d.processor);
         ++count;
     }
     return count;
@@ -73,8 +72,14 @@ int CSealCommands::Check(const CLineCommands::Target& line, const std::string& s
     const std::string command = "check";
     if (const int rc = CPathCheck::RefuseInput(command, seal); rc != kExitOk)
         return rc;
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(seal, ec); !ec && size > CSealFile::kMaxBytes)
+        return CSay::Line(command,
+                          seal + " is damaged: larger than any seal (" + std::to_string(size) +
+                              " bytes)",
+                          kSealDamaged);
     std::vector<std::uint8_t> bytes;
-    if (const FileResult read = ReadRegularFile(seal, kMaxSealBytes, bytes); !read)
+    if (const FileResult read = ReadRegularFile(seal, CSealFile::kMaxBytes, bytes); !read)
         return CSay::Line(command, CTextUtil::InFile(seal, read.error), kExitRefused);
     std::string why;
     const auto decoded = CSealFile::Decode(bytes, why);
@@ -98,7 +103,7 @@ int CSealCommands::Check(const CLineCommands::Target& line, const std::string& s
     for (const CSealFile::Unit& sealed : *units) {
         CSealFile::Unit found;
         if (!io.ReadEverything(sealed.id, *found.live, *found.bank, why)) {
-            std::cout << "device " << sealed.id << "\t-\tnot read: " << why << '\n';
+            COutput::Line("device " + std::to_string(sealed.id) + "\t-\tnot read: " + why);
             ++differences;
             continue;
         }
