@@ -34,7 +34,11 @@ int CJournalCommands::Print(const std::string& since, std::optional<int> id, boo
         filter.since = *parsed;
     }
     const CJournal journal;
-    const std::vector<JournalEntry> entries = filter.Apply(journal.ReadAll());
+    std::vector<JournalEntry> all;
+    std::string error;
+    if (!journal.ReadAll(all, error))
+        return CSay::Line("journal", error, kExitRefused);
+    const std::vector<JournalEntry> entries = filter.Apply(all);
     for (const JournalEntry& e : entries)
         if (json)
             std::cout << e.ToJson() << '\n';
