@@ -150,6 +150,7 @@ std::optional<std::vector<int>> CFleetCommands::Resolve(const std::string& comma
         return std::nullopt;
     std::vector<std::uint8_t> found;
     CDeviceLink::Outcome outcome;
+    link->SetPacing(line.pacing);
     {
         CProgressReporter progress(command + " search", stderr);
         outcome = link->RunSearch(
@@ -169,10 +170,10 @@ std::optional<std::vector<int>> CFleetCommands::Resolve(const std::string& comma
         return std::nullopt;
     }
     ids->assign(found.begin(), found.end());
-    std::cerr << "dspctl " << command << ": the line answers to IDs";
+    std::string answered = "the line answers to IDs";
     for (const int id : *ids)
-        std::cerr << ' ' << id;
-    std::cerr << '\n';
+        answered += ' ' + std::to_string(id);
+    CSay::Line(command, answered, kExitOk);
     return ids;
 }
 
