@@ -11,6 +11,7 @@
 #include "tools/CPathCheck.h"
 #include "tools/CProgressReporter.h"
 #include "tools/CSay.h"
+#include "tools/CTerminalObserver.h"
 #include "tools/CTextUtil.h"
 #include "tools/CUnitIo.h"
 #include "tools/ExitCodes.h"
@@ -95,7 +96,7 @@ std::filesystem::path BeforeDir(const CFleetCommands::Request& r) {
 int ReadEach(const std::string& command, const CLineCommands::Target& line,
              const std::vector<int>& ids, int slot,
              std::vector<std::unique_ptr<CAudio_Data>>& programs) {
-    CUnitIo io(line, command);
+    CUnitIo io(line, command, CTerminalObserver::Instance());
     for (const int id : ids) {
         auto program = std::make_unique<CAudio_Data>();
         std::string why;
@@ -179,7 +180,7 @@ std::optional<std::vector<int>> CFleetCommands::Resolve(const std::string& comma
 
 int CFleetCommands::Send(CFleetSend::Kind kind, const Request& r) {
     const std::string command = KindName(kind);
-    CUnitIo io(r.line, command);
+    CUnitIo io(r.line, command, CTerminalObserver::Instance());
     CFleetSend send(io, kind, BeforeDir(r), command, CTextUtil::UtcNow("%Y%m%dT%H%M%SZ"));
     if (const int rc = LoadInput(command, kind, r, send); rc != kExitOk)
         return rc;

@@ -5,11 +5,12 @@
 #include "tools/COutput.h"
 #include "tools/CSay.h"
 #include "tools/ExitCodes.h"
+#include "tools/IRunObserver.h"
 
 #include <iostream>
 
-void CJournalCommands::Record(const std::string& command, const std::string& port, int id,
-                              JournalEntry entry, int rc) {
+void CJournalCommands::Record(IRunObserver& observer, const std::string& command,
+                              const std::string& port, int id, JournalEntry entry, int rc) {
     entry.port = port;
     entry.id = id;
     if (rc == kExitInterrupted)
@@ -18,7 +19,7 @@ void CJournalCommands::Record(const std::string& command, const std::string& por
         entry.result = "failed";
     std::string error;
     if (!CJournal().Append(std::move(entry), error))
-        std::cerr << "dspctl " << command << ": not recorded in the journal: " << error << '\n';
+        observer.Warning(command, "not recorded in the journal: " + error);
 }
 
 int CJournalCommands::Print(const std::string& since, std::optional<int> id, bool json) {

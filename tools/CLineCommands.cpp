@@ -15,6 +15,7 @@
 #include "tools/CProgressReporter.h"
 #include "tools/CSay.h"
 #include "tools/CSendCheck.h"
+#include "tools/CTerminalObserver.h"
 #include "tools/CTextUtil.h"
 #include "tools/ExitCodes.h"
 
@@ -92,7 +93,8 @@ int Journal(const std::string& command, const CLineCommands::Target& t, int rc, 
         const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
         e.file = ec ? file : absolute.string();
     }
-    CJournalCommands::Record(command, CLineCommands::ResolvePort(t.port), t.id, std::move(e), rc);
+    CJournalCommands::Record(CTerminalObserver::Instance(), command,
+                             CLineCommands::ResolvePort(t.port), t.id, std::move(e), rc);
     return rc;
 }
 
@@ -417,7 +419,8 @@ int CLineCommands::SetId(const Target& target, int newId) {
     e.action = "set-id";
     e.oldValue = std::to_string(target.id);
     e.newValue = std::to_string(newId);
-    CJournalCommands::Record("set-id", ResolvePort(target.port), target.id, std::move(e), rc);
+    CJournalCommands::Record(CTerminalObserver::Instance(), "set-id", ResolvePort(target.port),
+                             target.id, std::move(e), rc);
     if (rc != kExitOk)
         return rc;
     link->Close();

@@ -7,6 +7,7 @@
 #include "tools/CPathCheck.h"
 #include "tools/CSay.h"
 #include "tools/CSealFile.h"
+#include "tools/CTerminalObserver.h"
 #include "tools/CTextUtil.h"
 #include "tools/CUnitIo.h"
 #include "tools/ExitCodes.h"
@@ -45,7 +46,7 @@ int CSealCommands::Seal(const CLineCommands::Target& line, const std::string& id
     const auto ids = CFleetCommands::Resolve(command, line, idText);
     if (!ids)
         return kExitRefused;
-    CUnitIo io(line, command);
+    CUnitIo io(line, command, CTerminalObserver::Instance());
     CSealFile::Seal sealed;
     sealed.wholeLine = idText == "all";
     std::vector<CSealFile::Unit>& units = sealed.units;
@@ -99,7 +100,7 @@ int CSealCommands::Check(const CLineCommands::Target& line, const std::string& s
                 ++differences;
             }
     }
-    CUnitIo io(line, command);
+    CUnitIo io(line, command, CTerminalObserver::Instance());
     for (const CSealFile::Unit& sealed : *units) {
         CSealFile::Unit found;
         if (!io.ReadEverything(sealed.id, *found.live, *found.bank, why)) {
