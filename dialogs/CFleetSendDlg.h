@@ -10,6 +10,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 class QTableWidget;
 
@@ -34,6 +35,11 @@ public:
     // While a run goes, Send waits and Stop is offered.
     void SetRunning(bool running);
     void ShowSummary(const QString& text);
+    // The transfer under way (such as "send device 5") and how far it is.
+    void ShowProgress(const QString& label, int step, int top);
+    // What the operator must learn beside the units' states (a journal not written); kept
+    // until the next run.
+    void ShowWarning(const QString& text);
     void Open();
 
     QListWidget& GetIdList() const { return *m_pIds; }
@@ -43,6 +49,8 @@ public:
     QPushButton& GetStop() const { return *m_pStop; }
     QTableWidget& GetTable() const { return *m_pTable; }
     QLabel& GetSummary() const { return *m_pSummary; }
+    QProgressBar& GetProgress() const { return *m_pProgress; }
+    QLabel& GetWarnings() const { return *m_pWarnings; }
 
 private:
     void OnSend();
@@ -56,4 +64,6 @@ private:
     QPushButton* m_pStop = nullptr;
     QTableWidget* m_pTable = nullptr;
     QLabel* m_pSummary = nullptr;
+    QProgressBar* m_pProgress = nullptr;
+    QLabel* m_pWarnings = nullptr;
 };
