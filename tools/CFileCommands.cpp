@@ -147,9 +147,9 @@ int CFileCommands::Diff(const std::string& a, const std::string& b, bool json) {
         }
         if (l.section != section) {
             section = l.section;
-            COutput::Line(section);
+            COutput::Line({section});
         }
-        COutput::Line("  " + l.key + ": " + l.text + " -> " + r.text);
+        COutput::Line({"  " + l.key + ": " + l.text + " -> " + r.text});
     }
     if (json)
         std::cout << out.dump(2) << '\n';

@@ -197,8 +197,10 @@ int CFleetCommands::Send(CFleetSend::Kind kind, const Request& r) {
     std::map<FleetUnitState, int> counts;
     for (const FleetUnitResult& u : results) {
         ++counts[u.state];
-        COutput::Line(std::to_string(u.id) + '\t' + CFleetRun::StateText(u.state) +
-                      (u.why.empty() ? std::string() : '\t' + u.why));
+        if (u.why.empty())
+            COutput::Line({std::to_string(u.id), CFleetRun::StateText(u.state)});
+        else
+            COutput::Line({std::to_string(u.id), CFleetRun::StateText(u.state), u.why});
     }
     if (!COutput::Flush(command))
         return kExitRefused;
@@ -234,9 +236,9 @@ int CFleetCommands::Verify(const Request& r) {
     for (std::size_t i = 0; i < ids->size(); ++i) {
         const auto diffs = ProgramCompare::Compare(*expected, *programs[i], r.slot);
         for (const SettingDifference& d : diffs)
-            COutput::Line(Device((*ids)[i]) + '\t' + ProgramCompare::ChannelText(d.slot, d.channel) +
-                          ' ' + d.setting + ": file " + d.console + ", processor holds " +
-                          d.processor);
+            COutput::Line({Device((*ids)[i]), ProgramCompare::ChannelText(d.slot, d.channel) +
+                                                  ' ' + d.setting + ": file " + d.console +
+                                                  ", processor holds " + d.processor});
         differing += diffs.empty() ? 0 : 1;
     }
     if (!COutput::Flush(command))
@@ -296,7 +298,7 @@ int CFleetCommands::Compare(const Request& r, bool json) {
             std::string line = key.first + ' ' + key.second + ':';
             for (const int id : *ids)
                 line += (id == (*ids)[0] ? " " : ", ") + Device(id) + ' ' + values[key][id];
-            COutput::Line(line);
+            COutput::Line({line});
         }
     }
     if (!COutput::Flush(command))

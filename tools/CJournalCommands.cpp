@@ -44,7 +44,7 @@ int CJournalCommands::Print(const std::string& since, std::optional<int> id, boo
         if (json)
             std::cout << e.ToJson() << '\n';
         else
-            COutput::Line(e.ToText());
+            COutput::Line({e.ToText()});
     if (!COutput::Flush("journal"))
         return kExitRefused;
     return CSay::Line("journal",

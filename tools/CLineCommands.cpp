@@ -163,16 +163,16 @@ int CLineCommands::Ports(bool json) {
     } else {
         for (std::size_t i = 0; i < list.size(); ++i) {
             const CPortEntry& e = list[i];
-            COutput::Line(e.m_strDisplayName + '\t' + e.m_strPortName + '\t' +
-                          (e.m_strStableName.empty() ? "-" : e.m_strStableName) + '\t' +
-                          (e.m_bUsb ? "usb " + usbIds(e) : std::string("-")) + '\t' +
-                          (inUse[i]       ? "in-use"
+            COutput::Line({e.m_strDisplayName, e.m_strPortName,
+                           e.m_strStableName.empty() ? "-" : e.m_strStableName,
+                           e.m_bUsb ? "usb " + usbIds(e) : std::string("-"),
+                           inUse[i]       ? "in-use"
                            : e.m_bMayOpen ? "may-open"
-                                          : "no-access") +
-                          '\t' + CTextUtil::NameAsUtf8(e.m_strDescription) + '\t' +
-                          (e.m_nLatencyTimerMs >= 0
+                                          : "no-access",
+                           CTextUtil::NameAsUtf8(e.m_strDescription),
+                           e.m_nLatencyTimerMs >= 0
                                ? "latency " + std::to_string(e.m_nLatencyTimerMs) + "ms"
-                               : std::string("-")));
+                               : std::string("-")});
         }
     }
     if (!COutput::Flush("ports"))
@@ -301,7 +301,7 @@ int CLineCommands::Slots(const Target& target) {
         return rc;
     link->Close();
     for (std::size_t i = 0; i < link->SlotNames().size(); ++i)
-        COutput::Line(std::to_string(i + 1) + '\t' + CTextUtil::NameAsUtf8(link->SlotNames()[i]));
+        COutput::Line({std::to_string(i + 1), CTextUtil::NameAsUtf8(link->SlotNames()[i])});
     if (!COutput::Flush("slots"))
         return kExitRefused;
     return Done("slots", "program names of " + CLinkSteps::Where(target));

@@ -7,8 +7,14 @@
 #include <cstring>
 #include <iostream>
 
-void COutput::Line(const std::string& text) {
-    std::cout << CTextUtil::Printable(text) << '\n';
+void COutput::Line(std::initializer_list<std::string> fields) {
+    std::string line;
+    for (const std::string& field : fields) {
+        if (&field != fields.begin())
+            line += '\t';
+        line += CTextUtil::Printable(field);
+    }
+    std::cout << line << '\n';
 }
 
 bool COutput::Flush(const std::string& command) {

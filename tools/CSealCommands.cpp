@@ -22,15 +22,17 @@ namespace {
 int ListDifferences(int id, const std::string& where, const CAudio_Data& sealed,
                     const CAudio_Data& found) {
     int count = 0;
-    const std::string unit = "device " + std::to_string(id) + "\t" + where + "\t";
+    const std::string unit = "device " + std::to_string(id);
     if (sealed.GetName() != found.GetName()) {
-        COutput::Line(unit + "Program name: \"" + CTextUtil::NameAsUtf8(sealed.GetName()) +
-                      "\" -> \"" + CTextUtil::NameAsUtf8(found.GetName()) + "\"");
+        COutput::Line({unit, where,
+                       "Program name: \"" + CTextUtil::NameAsUtf8(sealed.GetName()) + "\" -> \"" +
+                           CTextUtil::NameAsUtf8(found.GetName()) + "\""});
         ++count;
     }
     for (const SettingDifference& d : ProgramCompare::Compare(sealed, found, 0)) {
-        COutput::Line(unit + ProgramCompare::ChannelText(0, d.channel) + ' ' + d.setting + ": " +
-                      d.console + " -> " + d.processor);
+        COutput::Line({unit, where,
+                       ProgramCompare::ChannelText(0, d.channel) + ' ' + d.setting + ": " +
+                           d.console + " -> " + d.processor});
         ++count;
     }
     return count;
@@ -104,7 +106,7 @@ int CSealCommands::Check(const CLineCommands::Target& line, const std::string& s
     for (const CSealFile::Unit& sealed : *units) {
         CSealFile::Unit found;
         if (!io.ReadEverything(sealed.id, *found.live, *found.bank, why)) {
-            COutput::Line("device " + std::to_string(sealed.id) + "\t-\tnot read: " + why);
+            COutput::Line({"device " + std::to_string(sealed.id), "-", "not read: " + why});
             ++differences;
             continue;
         }
