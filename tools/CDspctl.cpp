@@ -14,6 +14,7 @@
 #include "tools/CSay.h"
 #include "tools/CSealCommands.h"
 #include "tools/CSystemCommand.h"
+#include "tools/CTextUtil.h"
 #include "tools/ExitCodes.h"
 
 #include <CLI/CLI.hpp>
@@ -121,6 +122,10 @@ int CDspctl::Run(int argc, char** argv) {
                  "decimal. Every command ends with one line on standard error that says how it "
                  "went."};
     app.require_subcommand(1);
+    // The reason is the closing line, as every command ends with one that says how it went.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return "dspctl: " + CTextUtil::Printable(e.what()) + " (see dspctl --help)\n";
+    });
     std::function<int()> action;
 
     bool json = false;
@@ -413,7 +418,8 @@ int CDspctl::Run(int argc, char** argv) {
         try {
             app.get_subcommand(argv[1]);
         } catch (const CLI::OptionNotFound&) {
-            std::cerr << "dspctl: unknown subcommand \"" << argv[1] << "\"; see dspctl --help\n";
+            std::cerr << "dspctl: unknown subcommand \"" << CTextUtil::Printable(argv[1])
+                      << "\"; see dspctl --help\n";
             return kExitUsage;
         }
     }
@@ -426,7 +432,7 @@ int CDspctl::Run(int argc, char** argv) {
     try {
         return action ? action() : kExitUsage;
     } catch (const std::exception& e) {
-        std::cerr << "dspctl: " << e.what() << '\n';
+        std::cerr << "dspctl: " << CTextUtil::Printable(e.what()) << '\n';
         return kExitRefused;
     }
 }

@@ -169,9 +169,9 @@ std::string CSettingsText::Format(const std::vector<SettingLine>& lines) {
     for (const SettingLine& line : lines) {
         if (section == nullptr || *section != line.section) {
             section = &line.section;
-            text += line.section + "\n";
+            text += CTextUtil::Printable(line.section) + "\n";
         }
-        text += "  " + line.key + ": " + line.text + "\n";
+        text += CTextUtil::Printable("  " + line.key + ": " + line.text) + "\n";
     }
     return text;
 }
