@@ -1,10 +1,10 @@
 #include "app/CFleetSendRun.h"
 
+#include "engine/CFleetSend.h"
+#include "engine/CTextUtil.h"
+#include "engine/CUnitIo.h"
+#include "engine/IRunObserver.h"
 #include "model/CAudio_Data.h"
-#include "tools/CFleetSend.h"
-#include "tools/CTextUtil.h"
-#include "tools/CUnitIo.h"
-#include "tools/IRunObserver.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ bool CFleetSendRun::Start(const Request& request, const CAudio_Data& program) {
 }
 
 void CFleetSendRun::Run(Request request, std::shared_ptr<const CAudio_Data> program) {
-    CLineCommands::Target line;
+    LineTarget line;
     line.port = request.port;
     line.pacing = request.pacing;
     SignalObserver observer(*this);

@@ -2,10 +2,10 @@
 // holds, every band must end on codes of its scales, no warning may carry a control character
 // to the terminal, and the bands exported from the result must import again unchanged.
 
+#include "engine/CFilterText.h"
 #include "model/Alert.h"
 #include "model/CAudio_Data.h"
 #include "model/ValueScales.h"
-#include "tools/CFilterText.h"
 
 #include <cstddef>
 #include <cstdint>

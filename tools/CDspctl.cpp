@@ -4,8 +4,9 @@
 #include "comm/CPaceClock.h"
 #include "comm/CPacer.h"
 #include "comm/Serial/SerialTrace.h"
+#include "engine/CDecimal.h"
+#include "engine/CTextUtil.h"
 #include "model/DeviceIds.h"
-#include "tools/CDecimal.h"
 #include "tools/CFileCommands.h"
 #include "tools/CFleetCommands.h"
 #include "tools/CJournalCommands.h"
@@ -14,7 +15,6 @@
 #include "tools/CSay.h"
 #include "tools/CSealCommands.h"
 #include "tools/CSystemCommand.h"
-#include "tools/CTextUtil.h"
 #include "tools/ExitCodes.h"
 
 #include <CLI/CLI.hpp>

@@ -1,13 +1,13 @@
 #include "tools/CFileCommands.h"
 
+#include "engine/CFilterText.h"
+#include "engine/CSettingsText.h"
+#include "engine/CTextUtil.h"
 #include "model/DurableFile.h"
 #include "model/ProgramFile.h"
-#include "tools/CFilterText.h"
 #include "tools/COutput.h"
-#include "tools/CPathCheck.h"
+#include "tools/CPathRefusal.h"
 #include "tools/CSay.h"
-#include "tools/CSettingsText.h"
-#include "tools/CTextUtil.h"
 #include "tools/ExitCodes.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ std::string Extension(const std::string& file) {
 // The settings of a .dia or a .dat file; the exit code on failure.
 int LoadSettings(const std::string& command, const std::string& file,
                  std::vector<SettingLine>& lines) {
-    if (const int rc = CPathCheck::RefuseInput(command, file); rc != kExitOk)
+    if (const int rc = CPathRefusal::Input(command, file); rc != kExitOk)
         return rc;
     const std::string ext = Extension(file);
     if (ext == ".dia") {
@@ -63,7 +63,7 @@ int LoadSettings(const std::string& command, const std::string& file,
 
 int CFileCommands::LoadProgram(const std::string& command, const std::string& file,
                                CAudio_Data& program) {
-    if (const int rc = CPathCheck::RefuseInput(command, file); rc != kExitOk)
+    if (const int rc = CPathRefusal::Input(command, file); rc != kExitOk)
         return rc;
     if (Extension(file) != ".dia") {
         return CSay::Line(command, file + ": needs a .dia program file", kExitUsage);
@@ -105,11 +105,6 @@ FileResult ReadFilterText(const std::string& textFile, std::string& text) {
 }
 
 } // namespace
-
-int CFileCommands::LoadProgram(const std::string& command, const std::string& file,
-                              CAudio_Data& program) {
-    return ::LoadProgram(command, file, program);
-}
 
 int CFileCommands::Channel(const std::string& command, const std::string& text) {
     return ::Channel(command, text);

@@ -1,19 +1,20 @@
 #include "tools/CFleetCommands.h"
-#include "tools/ProgramNameLimit.h"
-#include "model/DeviceIds.h"
 
+#include "engine/CDecimal.h"
+#include "engine/CLinkSteps.h"
+#include "engine/CTextUtil.h"
+#include "engine/CUnitIo.h"
+#include "engine/ProgramNameLimit.h"
+#include "model/DeviceIds.h"
 #include "model/ProgramCompare.h"
 #include "model/ProgramFile.h"
-#include "tools/CDecimal.h"
 #include "tools/CInterruptGuard.h"
-#include "tools/CLinkSteps.h"
 #include "tools/COutput.h"
-#include "tools/CPathCheck.h"
+#include "tools/CPathRefusal.h"
 #include "tools/CProgressReporter.h"
 #include "tools/CSay.h"
+#include "tools/CTerminalLink.h"
 #include "tools/CTerminalObserver.h"
-#include "tools/CTextUtil.h"
-#include "tools/CUnitIo.h"
 #include "tools/ExitCodes.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ int LoadInput(const std::string& command, CFleetSend::Kind kind,
               const CFleetCommands::Request& r, CFleetSend& send) {
     if (kind == CFleetSend::Kind::Recall)
         return kExitOk;
-    if (const int rc = CPathCheck::RefuseInput(command, r.file); rc != kExitOk)
+    if (const int rc = CPathRefusal::Input(command, r.file); rc != kExitOk)
         return rc;
     if (kind == CFleetSend::Kind::Restore) {
         auto bank = std::make_unique<ProgramBankArray>();
@@ -146,7 +147,7 @@ std::optional<std::vector<int>> CFleetCommands::Resolve(const std::string& comma
     }
     if (text != "all")
         return ids;
-    auto link = CLinkSteps::OpenLink(command, line.port, kMinDeviceId);
+    auto link = CTerminalLink::OpenLink(command, line.port, kMinDeviceId);
     if (!link)
         return std::nullopt;
     std::vector<std::uint8_t> found;
@@ -185,7 +186,7 @@ int CFleetCommands::Send(CFleetSend::Kind kind, const Request& r) {
     if (const int rc = LoadInput(command, kind, r, send); rc != kExitOk)
         return rc;
     // The folder must take the files of what each unit held before the line is opened.
-    if (const int rc = CPathCheck::RefuseOutput(command, (BeforeDir(r) / "before").string());
+    if (const int rc = CPathRefusal::Output(command, (BeforeDir(r) / "before").string());
         rc != kExitOk)
         return rc;
     const auto ids = Resolve(command, r.line, r.ids);
@@ -221,7 +222,7 @@ int CFleetCommands::Send(CFleetSend::Kind kind, const Request& r) {
 
 int CFleetCommands::Verify(const Request& r) {
     const std::string command = "verify";
-    if (const int rc = CPathCheck::RefuseInput(command, r.file); rc != kExitOk)
+    if (const int rc = CPathRefusal::Input(command, r.file); rc != kExitOk)
         return rc;
     auto expected = std::make_unique<CAudio_Data>();
     if (const FileResult loaded = LoadProgramFile(r.file, *expected); !loaded)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/CFleetSend.h"
+#include "engine/CFleetSend.h"
 #include "tools/CLineCommands.h"
 
 #include <optional>

@@ -1,25 +1,20 @@
 #include "tools/CJournalCommands.h"
 
+#include "engine/RunJournal.h"
 #include "journal/CJournal.h"
 #include "journal/JournalFilter.h"
 #include "tools/COutput.h"
 #include "tools/CSay.h"
 #include "tools/ExitCodes.h"
-#include "tools/IRunObserver.h"
 
 #include <iostream>
 
 void CJournalCommands::Record(IRunObserver& observer, const std::string& command,
                               const std::string& port, int id, JournalEntry entry, int rc) {
-    entry.port = port;
-    entry.id = id;
-    if (rc == kExitInterrupted)
-        entry.result = "interrupted";
-    else if (rc != kExitOk)
-        entry.result = "failed";
-    std::string error;
-    if (!CJournal().Append(std::move(entry), error))
-        observer.Warning(command, "not recorded in the journal: " + error);
+    const RunJournal::Result result = rc == kExitOk            ? RunJournal::Result::Done
+                                      : rc == kExitInterrupted ? RunJournal::Result::Interrupted
+                                                               : RunJournal::Result::Failed;
+    RunJournal::Record(observer, command, port, id, std::move(entry), result);
 }
 
 int CJournalCommands::Print(const std::string& since, std::optional<int> id, bool json) {

@@ -1,23 +1,25 @@
 #include "tools/CLineCommands.h"
-#include "tools/ProgramNameLimit.h"
 
 #include "comm/CDeviceSearch.h"
 #include "comm/CTransferSequence.h"
 #include "comm/PortList.h"
+#include "engine/CDeviceLink.h"
+#include "engine/CLinkSteps.h"
+#include "engine/CSendCheck.h"
+#include "engine/CTextUtil.h"
+#include "engine/ProgramNameLimit.h"
 #include "model/DeviceIds.h"
 #include "model/ProgramBank.h"
 #include "model/ProgramFile.h"
-#include "tools/CDeviceLink.h"
-#include "tools/CLinkSteps.h"
 #include "tools/CJournalCommands.h"
 #include "tools/COutput.h"
-#include "tools/CPathCheck.h"
+#include "tools/CPathRefusal.h"
 #include "tools/CProgressReporter.h"
 #include "tools/CSay.h"
-#include "tools/CSendCheck.h"
+#include "tools/CTerminalLink.h"
 #include "tools/CTerminalObserver.h"
-#include "tools/CTextUtil.h"
 #include "tools/ExitCodes.h"
+#include "tools/SendReport.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -46,17 +48,19 @@ int FinishChecked(const std::string& command, const CLineCommands::Target& targe
     if (!check.Enabled())
         return Done(command, done + " (not read back: --no-verify)");
     std::cerr << "dspctl " << command << ": reading back what was sent (--no-verify skips this)\n";
-    if (const int rc = CLinkSteps::Transfer(command, target, link, 0, "sent but not checked"); rc != kExitOk)
+    if (const int rc = CTerminalLink::Transfer(command, target, link, 0, "sent but not checked");
+        rc != kExitOk)
         return rc;
     link.Close();
-    if (const int rc = check.Report(command, CLinkSteps::Where(target), std::cerr); rc != kExitOk)
+    if (const int rc = SendReport::Report(check, command, CLinkSteps::Where(target), std::cerr);
+        rc != kExitOk)
         return rc;
     return Done(command, done + "; the processor holds what was sent");
 }
 
 // Whether another processor answers to id on port: a search for that one ID.
 int IdTaken(const std::string& command, const std::string& port, int id, bool& taken) {
-    auto link = CLinkSteps::OpenLink(command, port, id);
+    auto link = CTerminalLink::OpenLink(command, port, id);
     if (!link)
         return kExitRefused;
     // A search probe waits only a few short ticks; one ID is worth asking more than once, so
@@ -94,7 +98,7 @@ int Journal(const std::string& command, const CLineCommands::Target& t, int rc, 
         e.file = ec ? file : absolute.string();
     }
     CJournalCommands::Record(CTerminalObserver::Instance(), command,
-                             CLineCommands::ResolvePort(t.port), t.id, std::move(e), rc);
+                             CLinkSteps::ResolvePort(t.port), t.id, std::move(e), rc);
     return rc;
 }
 
@@ -107,20 +111,6 @@ bool ProgramNameOk(const std::string& name, std::string& error) {
 }
 
 } // namespace
-
-std::string CLineCommands::ResolvePort(const std::string& port) {
-    if (port.find('/') != std::string::npos)
-        return port;
-    std::vector<CPortEntry> list;
-    CPortList ports;
-    if (ports.EnumeratePorts(list))
-        for (const CPortEntry& e : list)
-            if (e.m_strPortName == port ||
-                (!e.m_strStableName.empty() &&
-                 (e.m_strStableName == port || e.m_strStableName.ends_with("/" + port))))
-                return e.m_strDisplayName;
-    return port;
-}
 
 int CLineCommands::Ports(bool json) {
     CPortList ports;
@@ -188,7 +178,7 @@ int CLineCommands::Search(const std::string& port, int from, int to, LinePacing 
         return CSay::Line("search",
                           "--from " + std::to_string(from) + " is above --to " + std::to_string(to),
                           kExitUsage);
-    auto link = CLinkSteps::OpenLink("search", port, 1);
+    auto link = CTerminalLink::OpenLink("search", port, 1);
     if (!link)
         return kExitRefused;
     std::vector<std::uint8_t> found;
@@ -232,13 +222,13 @@ int CLineCommands::Search(const std::string& port, int from, int to, LinePacing 
 std::unique_ptr<CDeviceLink> CLineCommands::ReadLive(const std::string& command,
                                                      const Target& target, int& rc) {
     rc = kExitRefused;
-    auto link = CLinkSteps::OpenLink(command, target.port, target.id);
+    auto link = CTerminalLink::OpenLink(command, target.port, target.id);
     if (!link)
         return nullptr;
     int step = 0;
     CTransferSequence::QueueConnection(link->Command(), link->Live(),
                                        CTransferSequence::Direction::DeviceToPc, {}, step);
-    if (rc = CLinkSteps::Transfer(command, target, *link, step - 1); rc != kExitOk)
+    if (rc = CTerminalLink::Transfer(command, target, *link, step - 1); rc != kExitOk)
         return nullptr;
     link->Close();
     CLinkSteps::KeepReceivedNames(link->Command().GetScratch(), link->Live());
@@ -246,7 +236,7 @@ std::unique_ptr<CDeviceLink> CLineCommands::ReadLive(const std::string& command,
 }
 
 int CLineCommands::Read(const Target& target, const std::string& output) {
-    if (const int rc = CPathCheck::RefuseOutput("read", output); rc != kExitOk)
+    if (const int rc = CPathRefusal::Output("read", output); rc != kExitOk)
         return rc;
     int rc = kExitOk;
     const auto link = ReadLive("read", target, rc);
@@ -258,19 +248,19 @@ int CLineCommands::Read(const Target& target, const std::string& output) {
 }
 
 int CLineCommands::Write(const Target& target, const std::string& input) {
-    if (const int rc = CPathCheck::RefuseInput("write", input); rc != kExitOk)
+    if (const int rc = CPathRefusal::Input("write", input); rc != kExitOk)
         return rc;
     CAudio_Data program;
     if (const FileResult loaded = LoadProgramFile(input, program); !loaded)
         return Fail("write", CTextUtil::InFile(input, loaded.error));
-    auto link = CLinkSteps::OpenLink("write", target.port, target.id);
+    auto link = CTerminalLink::OpenLink("write", target.port, target.id);
     if (!link)
         return kExitRefused;
     CSendCheck check(link->Command(), target.verify);
     link->Live().CopyFrom(program);
     int step = 0;
     CTransferSequence::QueueSendLive(link->Command(), link->Live(), program.GetName(), step);
-    if (const int rc = Journal("write", target, CLinkSteps::Transfer("write", target, *link, step - 1), 0,
+    if (const int rc = Journal("write", target, CTerminalLink::Transfer("write", target, *link, step - 1), 0,
                                program.GetName(), input);
         rc != kExitOk)
         return rc;
@@ -279,9 +269,9 @@ int CLineCommands::Write(const Target& target, const std::string& input) {
 }
 
 int CLineCommands::Backup(const Target& target, const std::string& output) {
-    if (const int rc = CPathCheck::RefuseOutput("backup", output); rc != kExitOk)
+    if (const int rc = CPathRefusal::Output("backup", output); rc != kExitOk)
         return rc;
-    auto link = CLinkSteps::OpenLink("backup", target.port, target.id);
+    auto link = CTerminalLink::OpenLink("backup", target.port, target.id);
     if (!link)
         return kExitRefused;
     // The bank takes its names from the name requests of a connection.
@@ -289,7 +279,7 @@ int CLineCommands::Backup(const Target& target, const std::string& output) {
     CTransferSequence::QueueProgramNameRequests(link->Command(), link->Live(), step,
                                                 CTransferSequence::NameOrder::Descending);
     CTransferSequence::QueueRecallAll(link->Command(), link->Live(), step);
-    if (const int rc = CLinkSteps::Transfer("backup", target, *link, step - 1); rc != kExitOk)
+    if (const int rc = CTerminalLink::Transfer("backup", target, *link, step - 1); rc != kExitOk)
         return rc;
     link->Close();
     if (!link->BankComplete())
@@ -301,13 +291,13 @@ int CLineCommands::Backup(const Target& target, const std::string& output) {
 }
 
 int CLineCommands::Slots(const Target& target) {
-    auto link = CLinkSteps::OpenLink("slots", target.port, target.id);
+    auto link = CTerminalLink::OpenLink("slots", target.port, target.id);
     if (!link)
         return kExitRefused;
     int step = 0;
     CTransferSequence::QueueProgramNameRequests(link->Command(), link->Live(), step,
                                                 CTransferSequence::NameOrder::Ascending);
-    if (const int rc = CLinkSteps::Transfer("slots", target, *link, step - 1, "nothing printed"); rc != kExitOk)
+    if (const int rc = CTerminalLink::Transfer("slots", target, *link, step - 1, "nothing printed"); rc != kExitOk)
         return rc;
     link->Close();
     for (std::size_t i = 0; i < link->SlotNames().size(); ++i)
@@ -318,18 +308,18 @@ int CLineCommands::Slots(const Target& target) {
 }
 
 int CLineCommands::Restore(const Target& target, const std::string& input) {
-    if (const int rc = CPathCheck::RefuseInput("restore", input); rc != kExitOk)
+    if (const int rc = CPathRefusal::Input("restore", input); rc != kExitOk)
         return rc;
     auto bank = std::make_unique<ProgramBankArray>();
     if (const FileResult loaded = LoadBankFile(input, *bank); !loaded)
         return Fail("restore", CTextUtil::InFile(input, loaded.error));
-    auto link = CLinkSteps::OpenLink("restore", target.port, target.id);
+    auto link = CTerminalLink::OpenLink("restore", target.port, target.id);
     if (!link)
         return kExitRefused;
     CSendCheck check(link->Command(), target.verify);
     int step = 0;
     CTransferSequence::QueueStoreAll(link->Command(), *bank, link->SlotNames(), step);
-    if (const int rc = Journal("restore", target, CLinkSteps::Transfer("restore", target, *link, step - 1), 0,
+    if (const int rc = Journal("restore", target, CTerminalLink::Transfer("restore", target, *link, step - 1), 0,
                                "30 programs", input);
         rc != kExitOk)
         return rc;
@@ -341,7 +331,7 @@ int CLineCommands::Restore(const Target& target, const std::string& input) {
 
 int CLineCommands::Store(const Target& target, int slot, const std::string& input,
                          const std::string& name) {
-    if (const int rc = CPathCheck::RefuseInput("store", input); rc != kExitOk)
+    if (const int rc = CPathRefusal::Input("store", input); rc != kExitOk)
         return rc;
     auto program = std::make_unique<CAudio_Data>();
     if (const FileResult loaded = LoadProgramFile(input, *program); !loaded)
@@ -355,7 +345,7 @@ int CLineCommands::Store(const Target& target, int slot, const std::string& inpu
                               std::to_string(kMaxProgramName) + " bytes; this one has " +
                               std::to_string(programName.size()) + ")",
                           kExitUsage);
-    auto link = CLinkSteps::OpenLink("store", target.port, target.id);
+    auto link = CTerminalLink::OpenLink("store", target.port, target.id);
     if (!link)
         return kExitRefused;
     CSendCheck check(link->Command(), target.verify);
@@ -363,7 +353,7 @@ int CLineCommands::Store(const Target& target, int slot, const std::string& inpu
     int step = 0;
     link->Command().QueueFrame(link->Live().BuildStoreProgramName(programName, slot));
     CTransferSequence::QueueStoreProgram(link->Command(), link->Live(), slot, step);
-    if (const int rc = Journal("store", target, CLinkSteps::Transfer("store", target, *link, step - 1), slot,
+    if (const int rc = Journal("store", target, CTerminalLink::Transfer("store", target, *link, step - 1), slot,
                                programName, input);
         rc != kExitOk)
         return rc;
@@ -375,15 +365,15 @@ int CLineCommands::Store(const Target& target, int slot, const std::string& inpu
 
 int CLineCommands::Recall(const Target& target, int slot, const std::string& output) {
     if (!output.empty())
-        if (const int rc = CPathCheck::RefuseOutput("recall", output); rc != kExitOk)
+        if (const int rc = CPathRefusal::Output("recall", output); rc != kExitOk)
             return rc;
-    auto link = CLinkSteps::OpenLink("recall", target.port, target.id);
+    auto link = CTerminalLink::OpenLink("recall", target.port, target.id);
     if (!link)
         return kExitRefused;
     int step = 0;
     link->Command().QueueFrame(link->Live().BuildReadProgramName(slot));
     CTransferSequence::QueueLiveRead(link->Command(), link->Live(), slot, step);
-    const int rc = CLinkSteps::Transfer("recall", target, *link, step - 1);
+    const int rc = CTerminalLink::Transfer("recall", target, *link, step - 1);
     // The name arrives with the recall; one that failed may have changed the live settings.
     const std::string& slotName = link->SlotNames().at(static_cast<std::size_t>(slot - 1));
     if (Journal("recall", target, rc, slot, rc == kExitOk ? slotName : std::string()) != kExitOk)
@@ -400,11 +390,11 @@ int CLineCommands::Recall(const Target& target, int slot, const std::string& out
 }
 
 int CLineCommands::Delete(const Target& target, int slot) {
-    auto link = CLinkSteps::OpenLink("delete", target.port, target.id);
+    auto link = CTerminalLink::OpenLink("delete", target.port, target.id);
     if (!link)
         return kExitRefused;
     CTransferSequence::QueueDeleteProgram(link->Command(), link->Live(), slot);
-    if (const int rc = Journal("delete", target, CLinkSteps::Transfer("delete", target, *link, 0), slot);
+    if (const int rc = Journal("delete", target, CTerminalLink::Transfer("delete", target, *link, 0), slot);
         rc != kExitOk)
         return rc;
     return Done("delete", "slot " + std::to_string(slot) + " of " + CLinkSteps::Where(target) + " deleted");
@@ -420,16 +410,16 @@ int CLineCommands::SetId(const Target& target, int newId) {
                                       " already answers to ID " + std::to_string(newId) +
                                       "; device " + std::to_string(target.id) + " left as it was");
     }
-    auto link = CLinkSteps::OpenLink("set-id", target.port, target.id);
+    auto link = CTerminalLink::OpenLink("set-id", target.port, target.id);
     if (!link)
         return kExitRefused;
     link->Command().QueueChangeDeviceId(static_cast<std::uint8_t>(newId));
-    const int rc = CLinkSteps::Transfer("set-id", target, *link, 0);
+    const int rc = CTerminalLink::Transfer("set-id", target, *link, 0);
     JournalEntry e;
     e.action = "set-id";
     e.oldValue = std::to_string(target.id);
     e.newValue = std::to_string(newId);
-    CJournalCommands::Record(CTerminalObserver::Instance(), "set-id", ResolvePort(target.port),
+    CJournalCommands::Record(CTerminalObserver::Instance(), "set-id", CLinkSteps::ResolvePort(target.port),
                              target.id, std::move(e), rc);
     if (rc != kExitOk)
         return rc;
@@ -453,7 +443,7 @@ int CLineCommands::SetId(const Target& target, int newId) {
 }
 
 int CLineCommands::Meters(const Target& target) {
-    auto link = CLinkSteps::OpenLink("meters", target.port, target.id);
+    auto link = CTerminalLink::OpenLink("meters", target.port, target.id);
     if (!link)
         return kExitRefused;
     const bool terminal = ::isatty(STDOUT_FILENO) != 0;

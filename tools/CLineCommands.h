@@ -1,23 +1,20 @@
 #pragma once
 
 #include "comm/CPaceClock.h"
+#include "engine/LineTarget.h"
 
 #include <cstdint>
 #include <memory>
 
-class CDeviceLink;
 #include <string>
+
+class CDeviceLink;
 
 // The dspctl commands that talk to a processor over a serial port. Each returns an exit code
 // and writes its messages to standard error, results to standard output.
 class CLineCommands {
 public:
-    struct Target {
-        std::string port;
-        int id = 1;
-        bool verify = true; // read back what write, store, restore and set-id sent
-        LinePacing pacing = LinePacing::Standard;
-    };
+    using Target = LineTarget;
 
     static int Ports(bool json);
     static int Search(const std::string& port, int from, int to,
@@ -38,7 +35,4 @@ public:
     static int Delete(const Target& target, int slot);
     static int SetId(const Target& target, int newId);
     static int Meters(const Target& target);
-
-    // A port given by its listed name (a simulator's "dspsim-<pid>") becomes its path.
-    static std::string ResolvePort(const std::string& port);
 };

@@ -1,5 +1,6 @@
 #include "tools/CMeasureCommands.h"
 
+#include "engine/CTextUtil.h"
 #include "measure/CurveMath.h"
 #include "measure/EqFit.h"
 #include "measure/FrdExport.h"
@@ -10,9 +11,8 @@
 #include "model/ProgramFile.h"
 #include "tools/CFileCommands.h"
 #include "tools/COutput.h"
-#include "tools/CPathCheck.h"
+#include "tools/CPathRefusal.h"
 #include "tools/CSay.h"
-#include "tools/CTextUtil.h"
 #include "tools/ExitCodes.h"
 
 #include <charconv>
@@ -204,7 +204,7 @@ int CMeasureCommands::Fit(const Request& r) {
 
 int CMeasureCommands::Predict(const Request& r) {
     const std::string command = "eq predict";
-    if (const int rc = CPathCheck::RefuseOutput(command, r.output); rc != kExitOk)
+    if (const int rc = CPathRefusal::Output(command, r.output); rc != kExitOk)
         return rc;
     Loaded l;
     if (const int rc = Load(command, r, l); rc != kExitOk)

@@ -1,6 +1,6 @@
 #include "tools/COutput.h"
 
-#include "tools/CTextUtil.h"
+#include "engine/CTextUtil.h"
 
 #include <cerrno>
 #include <cstdio>

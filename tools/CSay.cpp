@@ -1,6 +1,6 @@
 #include "tools/CSay.h"
 
-#include "tools/CTextUtil.h"
+#include "engine/CTextUtil.h"
 
 #include <iostream>
 

@@ -1,15 +1,15 @@
 #include "tools/CSealCommands.h"
 
+#include "engine/CSealFile.h"
+#include "engine/CTextUtil.h"
+#include "engine/CUnitIo.h"
 #include "model/DurableFile.h"
 #include "model/ProgramCompare.h"
 #include "tools/CFleetCommands.h"
 #include "tools/COutput.h"
-#include "tools/CPathCheck.h"
+#include "tools/CPathRefusal.h"
 #include "tools/CSay.h"
-#include "tools/CSealFile.h"
 #include "tools/CTerminalObserver.h"
-#include "tools/CTextUtil.h"
-#include "tools/CUnitIo.h"
 #include "tools/ExitCodes.h"
 
 #include <algorithm>
@@ -43,7 +43,7 @@ int ListDifferences(int id, const std::string& where, const CAudio_Data& sealed,
 int CSealCommands::Seal(const CLineCommands::Target& line, const std::string& idText,
                         const std::string& output) {
     const std::string command = "seal";
-    if (const int rc = CPathCheck::RefuseOutput(command, output); rc != kExitOk)
+    if (const int rc = CPathRefusal::Output(command, output); rc != kExitOk)
         return rc;
     const auto ids = CFleetCommands::Resolve(command, line, idText);
     if (!ids)
@@ -73,7 +73,7 @@ int CSealCommands::Seal(const CLineCommands::Target& line, const std::string& id
 
 int CSealCommands::Check(const CLineCommands::Target& line, const std::string& seal) {
     const std::string command = "check";
-    if (const int rc = CPathCheck::RefuseInput(command, seal); rc != kExitOk)
+    if (const int rc = CPathRefusal::Input(command, seal); rc != kExitOk)
         return rc;
     std::error_code ec;
     if (const auto size = std::filesystem::file_size(seal, ec); !ec && size > CSealFile::kMaxBytes)

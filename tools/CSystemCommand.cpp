@@ -1,16 +1,16 @@
 #include "tools/CSystemCommand.h"
 
+#include "engine/CDeviceLink.h"
+#include "engine/CLinkSteps.h"
+#include "engine/CSettingsText.h"
+#include "engine/CTextUtil.h"
 #include "model/CAudio_Data.h"
 #include "model/ProgramPaths.h"
 #include "response/Junctions.h"
 #include "response/SystemView.h"
-#include "tools/CDeviceLink.h"
 #include "tools/CFileCommands.h"
-#include "tools/CLinkSteps.h"
 #include "tools/COutput.h"
 #include "tools/CSay.h"
-#include "tools/CSettingsText.h"
-#include "tools/CTextUtil.h"
 #include "tools/ExitCodes.h"
 
 #include <iostream>

@@ -1,6 +1,6 @@
 #include "tools/CTerminalObserver.h"
 
-#include "tools/CEventLoop.h"
+#include "engine/IEventLoop.h"
 #include "tools/CInterruptGuard.h"
 #include "tools/CSay.h"
 #include "tools/ExitCodes.h"
@@ -17,7 +17,7 @@ std::atomic<int> g_wakeFd{-1};
 extern "C" void OnStopSignal(int) {
     const int fd = g_wakeFd.load();
     if (fd >= 0) {
-        const char c = CEventLoop::kInterruptByte;
+        const char c = IEventLoop::kInterruptByte;
         [[maybe_unused]] const ssize_t n = ::write(fd, &c, 1);
     }
 }

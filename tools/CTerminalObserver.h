@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/IRunObserver.h"
 #include "tools/CProgressReporter.h"
-#include "tools/IRunObserver.h"
 
 #include <csignal>
 #include <memory>

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/CDeviceLink.h"
+#include "engine/LineTarget.h"
+
+#include <memory>
+#include <string>
+
+// The steps every transfer takes: open the port for one device, run what is queued with progress
+// to the link's observer, say in words why it failed.
+class CLinkSteps {
+public:
+    static constexpr const char* kEchoText =
+        "the line echoes what is sent (a loopback or a half-duplex adapter without echo "
+        "suppression)";
+
+    // A port given by its listed name (a simulator's "dspsim-<pid>") becomes its path.
+    static std::string ResolvePort(const std::string& port);
+
+    // "device 5 on /dev/ttyUSB0"
+    static std::string Where(const LineTarget& t);
+
+    // Opens the port for one device; nothing on failure, with the reason in `why`. The link's
+    // frames carry id (on this thread: see g_CurrentDeviceId); observer sees its transfers.
+    static std::unique_ptr<CDeviceLink> Open(const std::string& port, int id,
+                                             IRunObserver& observer, std::string& why);
+
+    // Why a transfer that did not end as done failed, in words.
+    static std::string LineFailure(CDeviceLink::Outcome outcome, const CDeviceLink& link,
+                                   const std::string& where);
+
+    // Runs what is queued, progress labelled `label` to the link's observer. Done keeps the
+    // port open; otherwise it is closed and `why` says what happened.
+    static CDeviceLink::Outcome Run(const std::string& label, const LineTarget& target,
+                                    CDeviceLink& link, int top, std::string& why);
+    // A received live read keeps the processor's channel names and spare bytes too: a file must
+    // not lose what the processor holds.
+    static void KeepReceivedNames(const CAudio_Data& received, CAudio_Data& live);
+};
