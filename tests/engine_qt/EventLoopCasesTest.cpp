@@ -1,8 +1,8 @@
 // One table of timer and notification cases, run on the poll loop and on the Qt loop alike, at
 // the real periods.
-#include "engine/CPollEventLoop.h"
+#include "EventLoopKinds.h"
+
 #include "engine/IRunObserver.h"
-#include "engine/qt/CQtEventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -19,24 +19,8 @@
 namespace event_loop_cases {
 
 using Clock = std::chrono::steady_clock;
-using MakeLoop = std::function<std::unique_ptr<IEventLoop>(IRunObserver*)>;
-
-// The Qt loop needs an application object; the poll loop does not mind one.
-class CoreAppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_engine_qt";
-        static char* argv[] = {name, nullptr};
-        m_pApp = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override { m_pApp.reset(); }
-
-private:
-    std::unique_ptr<QCoreApplication> m_pApp;
-};
-::testing::Environment* const kCoreApp =
-    ::testing::AddGlobalTestEnvironment(new CoreAppEnvironment);
+using event_loop_kinds::LoopKind;
+using event_loop_kinds::MakeLoop;
 
 // Keeps the descriptor a loop gives it, as a front end that stops runs does.
 class WakeObserver : public IRunObserver {
@@ -199,35 +183,12 @@ const LoopCase kCases[] = {
      }},
 };
 
-struct LoopKind {
-    const char* name;
-    MakeLoop make;
-};
-
-const LoopKind kKinds[] = {
-    {"Poll",
-     [](IRunObserver* o) -> std::unique_ptr<IEventLoop> {
-         return std::make_unique<CPollEventLoop>(o);
-     }},
-    {"Qt",
-     [](IRunObserver* o) -> std::unique_ptr<IEventLoop> {
-         return std::make_unique<CQtEventLoop>(o);
-     }},
-};
-
 class EventLoopCasesTest
     : public ::testing::TestWithParam<std::tuple<const LoopKind*, const LoopCase*>> {};
 
 TEST_P(EventLoopCasesTest, Holds) {
     const auto [kind, loopCase] = GetParam();
     loopCase->run(kind->make);
-}
-
-std::vector<const LoopKind*> Kinds() {
-    std::vector<const LoopKind*> v;
-    for (const LoopKind& k : kKinds)
-        v.push_back(&k);
-    return v;
 }
 
 std::vector<const LoopCase*> Cases() {
@@ -238,7 +199,7 @@ std::vector<const LoopCase*> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, EventLoopCasesTest,
-                         ::testing::Combine(::testing::ValuesIn(Kinds()),
+                         ::testing::Combine(::testing::ValuesIn(event_loop_kinds::KindPointers()),
                                             ::testing::ValuesIn(Cases())),
                          [](const ::testing::TestParamInfo<EventLoopCasesTest::ParamType>& info) {
                              return std::string(std::get<0>(info.param)->name) + "_" +
