@@ -56,10 +56,7 @@ void CPollEventLoop::StopAllTimers() {
 }
 
 void CPollEventLoop::Post(std::uint32_t event) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_posted.push_back(event);
-    }
+    m_posted.Push(event);
     const char c = kWakePosted;
     [[maybe_unused]] const ssize_t n = ::write(m_wakeWrite, &c, 1);
 }
@@ -84,17 +81,9 @@ int CPollEventLoop::NextTimeoutMs() const {
 }
 
 void CPollEventLoop::DispatchPosted() {
-    for (;;) {
-        std::uint32_t event = 0;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_posted.empty())
-                return;
-            event = m_posted.front();
-            m_posted.pop_front();
-        }
+    while (const auto event = m_posted.Take()) {
         if (m_onNotification)
-            m_onNotification(event);
+            m_onNotification(*event);
         if (m_bQuit)
             return;
     }

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "engine/CPostedEvents.h"
 #include "engine/IEventLoop.h"
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 class IRunObserver;
@@ -47,8 +46,7 @@ private:
 
     int m_wakeRead = -1;
     int m_wakeWrite = -1;
-    std::mutex m_mutex;
-    std::deque<std::uint32_t> m_posted;
+    CPostedEvents m_posted;
     NotificationHandler m_onNotification;
     std::vector<Timer> m_timers;
     int m_nextTimerId = 1;

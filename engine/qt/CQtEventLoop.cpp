@@ -81,10 +81,7 @@ void CQtEventLoop::StopAllTimers() {
 }
 
 void CQtEventLoop::Post(std::uint32_t event) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_posted.push_back(event);
-    }
+    m_posted.Push(event);
     QMetaObject::invokeMethod(
         m_pContext.get(), [this] { DispatchPosted(); }, Qt::QueuedConnection);
 }
@@ -136,17 +133,13 @@ void CQtEventLoop::FireWaiting() {
 }
 
 void CQtEventLoop::DispatchPosted() {
-    while (Dispatching()) {
-        std::uint32_t event = 0;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_posted.empty())
-                return;
-            event = m_posted.front();
-            m_posted.pop_front();
-        }
+    if (!Dispatching())
+        return;
+    while (const auto event = m_posted.Take()) {
         if (m_onNotification)
-            m_onNotification(event);
+            m_onNotification(*event);
+        if (!Dispatching())
+            return;
     }
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "engine/CPostedEvents.h"
 #include "engine/IEventLoop.h"
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class IRunObserver;
@@ -58,8 +57,7 @@ private:
     int m_wakeRead = -1;
     int m_wakeWrite = -1;
     std::unique_ptr<QSocketNotifier> m_pWake;
-    std::mutex m_mutex;
-    std::deque<std::uint32_t> m_posted;
+    CPostedEvents m_posted;
     NotificationHandler m_onNotification;
     std::map<int, Timer> m_timers;
     std::vector<std::unique_ptr<QTimer>> m_retired;
