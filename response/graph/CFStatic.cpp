@@ -328,6 +328,8 @@ void CFStatic::BuildScene(Scene& scene) {
     if (scene.onTop >= 0 && !scene.curveDrawn[scene.onTop])
         scene.onTop = -1;
     CollectGhostCurves(scene);
+    m_MeasureLayer.Collect(m_pCurOutput, m_nCurOutput, m_rcPlot.Width(), m_rcPlot.Height(),
+                           scene.layers);
     scene.overlays.clear();
     switch (m_nMode) {
     case ModeInputEQ:
@@ -487,6 +489,11 @@ QRect CFStatic::Damage(const Scene& next) const {
     }
     if (!damage.isEmpty())
         damage.adjust(-kDamageMargin, -kDamageMargin, kDamageMargin, kDamageMargin);
+    if (last.layers != next.layers) {
+        for (const auto* lines : {&last.layers, &next.layers})
+            for (const CMeasureLayer::Line& line : *lines)
+                damage |= CMeasureLayer::Bounds(line);
+    }
     const size_t overlays = std::max(last.overlays.size(), next.overlays.size());
     for (size_t i = 0; i < overlays; ++i) {
         const bool inLast = i < last.overlays.size();
@@ -525,6 +532,7 @@ void CFStatic::PaintScene(const Scene& scene, const QRect& area) {
         dc.setPen(QPen(color, 1.5, Qt::DashLine));
         DrawPolyline(dc, scene.ghosts[out]);
     }
+    CMeasureLayer::Paint(dc, scene.layers);
     // Curves are always drawn whole: a run of one is not rasterised quite like its part of the
     // whole, while the clip keeps each pixel exactly as a full repaint leaves it.
     const auto drawCurve = [&](int out) {

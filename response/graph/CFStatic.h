@@ -2,6 +2,7 @@
 
 #include "model/Geometry.h"
 #include "model/ValueScales.h"
+#include "response/graph/CMeasureLayer.h"
 #include "response/graph/IGraphOwner.h"
 
 #include <QBasicTimer>
@@ -100,6 +101,8 @@ public:
     QString DescribeSelection() const;
     // The outline of the selected marker while the graph has the keyboard focus.
     void SetFocusColor(const QColor& color) { m_crFocus = color; }
+    // Measured, predicted and target curves of the selected output; Redraw after a change.
+    CMeasureLayer& GetMeasureLayer() { return m_MeasureLayer; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -155,6 +158,7 @@ private:
         std::array<bool, kOutputCount> curveDrawn{};
         std::array<Polyline, kOutputCount> curves{};
         std::vector<Overlay> overlays;
+        std::vector<CMeasureLayer::Line> layers;
     };
 
     bool EnsureLayers();
@@ -208,4 +212,5 @@ private:
     Scene m_next;
     QRect m_rcLastRepaint;
     int m_nStaticPaints = 0;
+    CMeasureLayer m_MeasureLayer;
 };
