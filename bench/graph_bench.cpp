@@ -75,7 +75,8 @@ void BM_DragStep(benchmark::State& state) {
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
 
 // The same step with a measurement on output 1: arg 0 the predicted layer alone, 1 the measured
-// and target curves as well. The prediction follows the band, so most of the plot is repainted.
+// and target curves as well. The prediction follows the band: its changed stretch is repainted
+// with the output curve's.
 void BM_DragStepWithLayers(benchmark::State& state) {
     GraphFixture f(CFStatic::ModeOutputEQ);
     GridCurve measured;

@@ -487,13 +487,22 @@ QRect CFStatic::Damage(const Scene& next) const {
         addChanged(last.ghostDrawn[out], last.ghosts[out], next.ghostDrawn[out],
                    next.ghosts[out]);
     }
-    if (!damage.isEmpty())
-        damage.adjust(-kDamageMargin, -kDamageMargin, kDamageMargin, kDamageMargin);
-    if (last.layers != next.layers) {
+    if (last.layers.size() == next.layers.size()) {
+        for (std::size_t k = 0; k < next.layers.size(); ++k) {
+            const CMeasureLayer::Line& was = last.layers[k];
+            const CMeasureLayer::Line& is = next.layers[k];
+            if (was.kind == is.kind && was.first == is.first && was.last == is.last)
+                addChanged(true, was.points, true, is.points); // points beyond the span stay 0
+            else
+                damage |= CMeasureLayer::Bounds(was) | CMeasureLayer::Bounds(is);
+        }
+    } else {
         for (const auto* lines : {&last.layers, &next.layers})
             for (const CMeasureLayer::Line& line : *lines)
                 damage |= CMeasureLayer::Bounds(line);
     }
+    if (!damage.isEmpty())
+        damage.adjust(-kDamageMargin, -kDamageMargin, kDamageMargin, kDamageMargin);
     const size_t overlays = std::max(last.overlays.size(), next.overlays.size());
     for (size_t i = 0; i < overlays; ++i) {
         const bool inLast = i < last.overlays.size();

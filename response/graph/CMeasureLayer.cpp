@@ -23,7 +23,7 @@ struct Look {
 // Measured thin and grey, the prediction bright over it, the target as a dashed guide.
 const std::array<Look, CMeasureLayer::kKindCount> kLooks{{
     {QColor(150, 150, 150), 1.0, Qt::SolidLine},
-    {QColor(255, 255, 255), 1.5, Qt::SolidLine},
+    {QColor(255, 255, 255), 1.0, Qt::SolidLine},
     {QColor(80, 220, 120), 1.0, Qt::DashLine},
 }};
 
@@ -85,11 +85,12 @@ void CMeasureLayer::Collect(const CAudio_OutData* data, int out, int W, int H,
     // The measurement alone meets the target in the range the fit works on; the prediction
     // moves from there by what the output's settings add, its gain included.
     const double offset =
-        figures::LevelOffset(*measured, m_aTargetDb, predict::DefaultRange(*data));
+        figures::LevelOffset(*measured, m_aTargetDb,
+                             predict::DefaultRange(*data, predict::Responses::AsHeld));
     if (m_aShown[Measured])
         add(Measured, measured->db, &measured->valid, offset);
     if (m_aShown[Predicted]) {
-        const GridCurve predicted = predict::Predict(*measured, *data);
+        const GridCurve predicted = predict::Predict(*measured, *data, predict::Responses::AsHeld);
         add(Predicted, predicted.db, &predicted.valid, offset);
     }
 }

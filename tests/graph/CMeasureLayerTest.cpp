@@ -153,7 +153,7 @@ TEST(CMeasureLayerTest, DragWithLayersOnEqualsAFullRepaint) {
                          : 0;
         return n;
     };
-    EXPECT_GT(whitePixels(), g.graph->GetPlotRect().Width() / 2);
+    EXPECT_GT(whitePixels(), g.graph->GetPlotRect().Width() / 4);
     layer.SetShown(CMeasureLayer::Predicted, false);
     g.graph->Redraw();
     EXPECT_EQ(whitePixels(), 0);
