@@ -33,7 +33,7 @@ void CConsoleFrame::AddMeasureMenus() {
     view->addSeparator();
     for (const M a : {M::ShowMeasured, M::ShowPredicted, M::ShowTarget})
         view->addAction(dlg.GetMeasureAction(a));
-    QMenu* target = view->addMenu(tr("Target c&urve"));
+    QMenu* target = view->addMenu(tr("Target &shape"));
     target->setObjectName(QStringLiteral("targetMenu"));
     for (const M a : {M::TargetFlat, M::TargetTilt, M::TargetFile})
         target->addAction(dlg.GetMeasureAction(a));

@@ -276,6 +276,9 @@ void CVexoDlg::FitEqualiser() {
             return {!fit.bands.empty() || !fit.clearedSlots.empty(), ReportText(fit)};
         },
         this);
+    // Below the graph, so the preview is seen whole.
+    dlg.adjustSize();
+    dlg.move(m_Graph.mapToGlobal(QPoint(m_Graph.width() / 2 - dlg.width() / 2, m_Graph.height() + 8)));
     const bool accepted = CUiPlatform::DoModal(dlg) == QDialog::Accepted;
     const CChannelSnapshot fitted = CChannelSnapshot::Of(m_Data, channel);
     PutBackOutput(before);
