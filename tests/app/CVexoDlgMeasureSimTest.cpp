@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -217,6 +218,52 @@ TEST_F(MeasureSimTest, RefusedImportKeepsNothing) {
     EXPECT_TRUE(m_Boxes.front().contains(QStringLiteral("line 3"))) << m_Boxes.front().toStdString();
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "show.measure" / "out1.txt"));
     EXPECT_FALSE(Dlg().GetGraph().GetMeasureLayer().HasMeasurement(0));
+}
+
+// View > Target shape: a tilt from its dialog, points from a file; a refused file keeps the last.
+TEST_F(MeasureSimTest, TargetShapesFromTheViewMenu) {
+    QAction* shape = Item("&View", "Target &shape");
+    ASSERT_TRUE(shape != nullptr && shape->menu() != nullptr);
+    const auto pick = [&](const QString& text) {
+        for (QAction* a : shape->menu()->actions())
+            if (a->text() == text)
+                return a->trigger();
+        ADD_FAILURE() << text.toStdString();
+    };
+    CUiPlatform::SetModalHandler([](QDialog& d) {
+        auto* input = qobject_cast<QInputDialog*>(&d);
+        if (input == nullptr)
+            return int(QDialog::Rejected);
+        input->setDoubleValue(-1.5);
+        input->accept();
+        return input->result();
+    });
+    pick(QStringLiteral("Tilted target..."));
+    const CMeasureLayer& layer = Dlg().GetGraph().GetMeasureLayer();
+    EXPECT_EQ(layer.GetTarget().kind, TargetSpec::Kind::Tilt);
+    EXPECT_DOUBLE_EQ(layer.GetTarget().tiltDbPerDecade, -1.5);
+    EXPECT_TRUE(layer.IsShown(CMeasureLayer::Target));
+    // 0 dB at 1 kHz, -1.5 dB a decade higher.
+    const int high = FreqToIndex(10000.0);
+    EXPECT_NEAR(layer.GetTargetDb()[static_cast<std::size_t>(high)],
+                -1.5 * std::log10(FreqTable(high) / 1000.0), 1e-9);
+    EXPECT_NEAR(layer.GetTargetDb()[static_cast<std::size_t>(high)], -1.5, 0.01);
+
+    std::filesystem::path chosen = m_dir.Path() / "bad-target.txt";
+    std::ofstream(chosen) << "1000 0\nNaN 1\n";
+    CUiPlatform::SetOpenFileHandler([&](QWidget*, const QString&, const QString&) {
+        return QString::fromStdString(chosen.string());
+    });
+    pick(QStringLiteral("Target from file..."));
+    ASSERT_EQ(m_Boxes.size(), 1);
+    EXPECT_EQ(layer.GetTarget().kind, TargetSpec::Kind::Tilt);
+
+    chosen = m_dir.Path() / "house.txt";
+    std::ofstream(chosen) << "* house curve\n20 4\n200 2\n20000 -2\n";
+    pick(QStringLiteral("Target from file..."));
+    EXPECT_EQ(m_Boxes.size(), 1);
+    EXPECT_EQ(layer.GetTarget().kind, TargetSpec::Kind::Points);
+    EXPECT_NEAR(layer.GetTargetDb()[static_cast<std::size_t>(FreqToIndex(200.0))], 2.0, 0.05);
 }
 
 } // namespace measuresimtest
