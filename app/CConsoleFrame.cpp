@@ -59,6 +59,7 @@ void CConsoleFrame::CreateMenus() {
     fill(tr("&View"), {Act::Monitor, Act::SystemView, Act::Count, Act::NextGroup, Act::PreviousGroup,
                        Act::NextControl, Act::PreviousControl});
     fill(tr("&Help"), {Act::About});
+    AddMeasureMenus();
 
     m_pToolBar = addToolBar(tr("Compare and history"));
     m_pToolBar->setObjectName(QStringLiteral("compareBar"));

@@ -32,6 +32,7 @@ protected:
 
 private:
     void CreateMenus();
+    void AddMeasureMenus();
     void CreateStatusBar();
     void RefreshStatus();
 

@@ -547,6 +547,39 @@ public:
 
 private:
     std::unique_ptr<CJournalDlg> m_pJournalDlg;
+
+    // Measurements and the equaliser fit of the selected output
+public:
+    enum class MeasureAct {
+        Import,
+        ShowMeasured,
+        ShowPredicted,
+        ShowTarget,
+        TargetFlat,
+        TargetTilt,
+        TargetFile,
+        Fit,
+        Count
+    };
+    QAction* GetMeasureAction(MeasureAct a);
+    // A measurement file for the selected output, kept in the program's measurement folder.
+    void ImportMeasurement();
+    // Fit dialog: a preview on the graph, then the bands sent as one undo step, or put back.
+    void FitEqualiser();
+    void SetMeasureTarget(const TargetSpec& spec);
+    // NAME.measure beside the program file NAME.dia last opened or saved.
+    std::filesystem::path GetMeasureFolder() const;
+    // The program file now in use (opened, or saved: then its measurements go along).
+    void NoteProgramPath(const std::filesystem::path& program, bool saved);
+
+private:
+    void CreateMeasureActions();
+    void LoadMeasurements();
+    void ChooseTiltTarget();
+    void ChooseTargetFile();
+    void PutBackOutput(const CChannelSnapshot& before);
+    std::array<QAction*, static_cast<std::size_t>(MeasureAct::Count)> m_aMeasureActions{}; // children of this
+    std::filesystem::path m_szProgramPath;
     // The line and the device ID belong to the run until it ends: told in a box when it goes.
     bool FleetSendBusy();
     void StartFleetSend(const std::vector<int>& ids, bool keepGoing);

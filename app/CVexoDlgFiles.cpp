@@ -69,6 +69,7 @@ void CVexoDlg::OpenProgramFile() {
     m_Graph.Init();
     ReloadPage();
     m_bFileLoaded = 1;
+    NoteProgramPath(m_szDiaOpenPath, false);
 }
 
 void CVexoDlg::SaveProgramFile() {
@@ -79,6 +80,8 @@ void CVexoDlg::SaveProgramFile() {
     if (!result)
         CUiPlatform::MessageBox(this, kWriteError, QMessageBox::Warning,
                                 QString::fromStdString(result.error));
+    else
+        NoteProgramPath(WithExtension(m_szDiaSavePath, ".dia"), true);
 }
 
 bool CVexoDlg::OpenBankFile() {

@@ -7,11 +7,14 @@
 #include "model/CAudio_InData.h"
 #include "model/CAudio_OutData.h"
 #include "model/CFilter.h"
+#include "model/ValueScales.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace {
 
@@ -70,6 +73,35 @@ void BM_DragStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond);
+
+// The same step with a measurement on output 1: arg 0 the predicted layer alone, 1 the measured
+// and target curves as well. The prediction follows the band: its changed stretch is repainted
+// with the output curve's.
+void BM_DragStepWithLayers(benchmark::State& state) {
+    GraphFixture f(CFStatic::ModeOutputEQ);
+    GridCurve measured;
+    for (int i = 0; i < kFreqPoints; ++i) {
+        // A driver's shape: rolled off below 60 Hz, a dip at 2 kHz.
+        const double fHz = FreqTable(i);
+        measured.valid[i] = fHz >= 30.0 && fHz <= 18000.0;
+        measured.db[i] = 88.0 - 12.0 / (1.0 + (fHz / 60.0) * (fHz / 60.0)) -
+                         4.0 / (1.0 + std::pow(std::log2(fHz / 2000.0) * 3.0, 2.0));
+    }
+    CMeasureLayer& layer = f.graph.GetMeasureLayer();
+    layer.SetMeasurement(0, measured);
+    layer.SetShown(CMeasureLayer::Predicted, true);
+    layer.SetShown(CMeasureLayer::Measured, state.range(0) == 1);
+    layer.SetShown(CMeasureLayer::Target, state.range(0) == 1);
+    f.graph.Redraw();
+    CFilter& band = f.data.GetOut(0).GetBand(2);
+    int step = 0;
+    for (auto _ : state) {
+        band.SetFreqIndex(100 + (step++ & 31));
+        f.graph.Redraw();
+        benchmark::DoNotOptimize(f.graph.GetBuffer().constBits());
+    }
+}
+BENCHMARK(BM_DragStepWithLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same step reached through the widget's own mouse path: a move event during a marker drag.
 void BM_DragStepByMouse(benchmark::State& state) {

@@ -8,18 +8,20 @@ constexpr double kPassbandDropDb = -1.0;
 constexpr double kOutputGainStepDb = 0.1;
 
 // Responses are not part of a program file: a loaded program's filters are recomputed here.
-CFilter::Response Recomputed(const CFilter& band) {
+CFilter::Response ResponseOf(const CFilter& band, Responses responses) {
+    if (responses == Responses::AsHeld)
+        return band.GetResponse();
     CFilter copy = band;
     copy.CalcResponse();
     return copy.GetResponse();
 }
 
-std::array<double, kFreqPoints> CrossoverDb(const CAudio_OutData& out) {
+std::array<double, kFreqPoints> CrossoverDb(const CAudio_OutData& out, Responses responses) {
     std::array<double, kFreqPoints> sum{};
     for (const CFilter* f : {&out.GetHighPass(), &out.GetLowPass()}) {
         if (!f->GetEnabled())
             continue;
-        const CFilter::Response r = Recomputed(*f);
+        const CFilter::Response r = ResponseOf(*f, responses);
         for (int i = 0; i < kFreqPoints; ++i)
             sum[i] += r[i];
     }
@@ -28,12 +30,13 @@ std::array<double, kFreqPoints> CrossoverDb(const CAudio_OutData& out) {
 
 } // namespace
 
-std::array<double, kFreqPoints> OutputSettingsDb(const CAudio_OutData& out, const BandMask& skip) {
-    std::array<double, kFreqPoints> sum = CrossoverDb(out);
+std::array<double, kFreqPoints> OutputSettingsDb(const CAudio_OutData& out, const BandMask& skip,
+                                                Responses responses) {
+    std::array<double, kFreqPoints> sum = CrossoverDb(out, responses);
     for (int b = 0; b < CAudio_OutData::kBandCount; ++b) {
         if (skip[b])
             continue;
-        const CFilter::Response r = Recomputed(out.GetBand(b));
+        const CFilter::Response r = ResponseOf(out.GetBand(b), responses);
         for (int i = 0; i < kFreqPoints; ++i)
             sum[i] += r[i];
     }
@@ -43,16 +46,16 @@ std::array<double, kFreqPoints> OutputSettingsDb(const CAudio_OutData& out, cons
     return sum;
 }
 
-GridCurve Predict(const GridCurve& measured, const CAudio_OutData& out) {
-    const auto settings = OutputSettingsDb(out);
+GridCurve Predict(const GridCurve& measured, const CAudio_OutData& out, Responses responses) {
+    const auto settings = OutputSettingsDb(out, {}, responses);
     GridCurve p = measured;
     for (int i = 0; i < kFreqPoints; ++i)
         p.db[i] = measured.valid[i] ? measured.db[i] + settings[i] : 0.0;
     return p;
 }
 
-GridRange DefaultRange(const CAudio_OutData& out) {
-    const auto xover = CrossoverDb(out);
+GridRange DefaultRange(const CAudio_OutData& out, Responses responses) {
+    const auto xover = CrossoverDb(out, responses);
     GridRange full;
     grid::RangeFromHz(0.0, 1.0e9, full);
     // The passband around the crossover's best point.

@@ -17,7 +17,7 @@ public:
     static int EqImport(const std::string& file, const std::string& channel,
                         const std::string& text);
 
-    // For the other commands on one program: a channel named; the channel (or -1 for none), the
-    // reason said on standard error.
+    // A channel named for the other commands on one program, or -1 with the reason said on
+    // standard error.
     static int Channel(const std::string& command, const std::string& text);
 };

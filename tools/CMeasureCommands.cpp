@@ -5,6 +5,7 @@
 #include "measure/EqFit.h"
 #include "measure/FrdExport.h"
 #include "measure/MeasurementFile.h"
+#include "measure/MeasurementSet.h"
 #include "measure/Prediction.h"
 #include "measure/Target.h"
 #include "model/ChannelNumbers.h"
@@ -48,20 +49,10 @@ int Load(const std::string& command, const CMeasureCommands::Request& r, Loaded&
         return CSay::Line(command, "smoothing is 0 (none), 3, 6, 12 or 24 (1/N octave)", kExitUsage);
     if (const int rc = CFileCommands::LoadProgram(command, r.file, *l.program); rc != kExitOk)
         return rc;
-    std::vector<FrequencyCurve> curves;
-    for (const std::string& m : r.measurements) {
-        FrequencyCurve c;
-        if (const FileResult read = ReadCurveFile(m, {r.decimalComma}, c); !read)
-            return CSay::Line(command, read.error, kExitRefused);
-        curves.push_back(std::move(c));
-    }
-    FrequencyCurve avg;
-    std::string error;
-    if (!curve::PowerAverage(curves, avg, error))
-        return CSay::Line(command, error, kExitRefused);
-    if (r.smooth != 0)
-        avg = curve::SmoothFractionalOctave(avg, r.smooth);
-    l.measured = grid::Resample(avg);
+    const std::vector<std::filesystem::path> files(r.measurements.begin(), r.measurements.end());
+    if (const FileResult read = measurement::ReadAveraged(files, {r.decimalComma}, r.smooth, l.measured);
+        !read)
+        return CSay::Line(command, read.error, kExitRefused);
     return kExitOk;
 }
 

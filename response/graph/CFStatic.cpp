@@ -333,6 +333,8 @@ void CFStatic::BuildScene(Scene& scene) {
     if (scene.onTop >= 0 && !scene.curveDrawn[scene.onTop])
         scene.onTop = -1;
     CollectGhostCurves(scene);
+    m_MeasureLayer.Collect(m_pCurOutput, m_nCurOutput, m_rcPlot.Width(), m_rcPlot.Height(),
+                           scene.layers);
     scene.overlays.clear();
     switch (m_nMode) {
     case ModeInputEQ:
@@ -490,6 +492,20 @@ QRect CFStatic::Damage(const Scene& next) const {
         addChanged(last.ghostDrawn[out], last.ghosts[out], next.ghostDrawn[out],
                    next.ghosts[out]);
     }
+    if (last.layers.size() == next.layers.size()) {
+        for (std::size_t k = 0; k < next.layers.size(); ++k) {
+            const CMeasureLayer::Line& was = last.layers[k];
+            const CMeasureLayer::Line& is = next.layers[k];
+            if (was.kind == is.kind && was.first == is.first && was.last == is.last)
+                addChanged(true, was.points, true, is.points); // points beyond the span stay 0
+            else
+                damage |= CMeasureLayer::Bounds(was) | CMeasureLayer::Bounds(is);
+        }
+    } else {
+        for (const auto* lines : {&last.layers, &next.layers})
+            for (const CMeasureLayer::Line& line : *lines)
+                damage |= CMeasureLayer::Bounds(line);
+    }
     if (!damage.isEmpty())
         damage.adjust(-kDamageMargin, -kDamageMargin, kDamageMargin, kDamageMargin);
     const size_t overlays = std::max(last.overlays.size(), next.overlays.size());
@@ -552,6 +568,7 @@ void CFStatic::PaintScene(const Scene& scene, const QRect& area) {
         dc.setPen(QPen(color, 1.5, Qt::DashLine));
         DrawPolyline(dc, scene.ghosts[out]);
     }
+    CMeasureLayer::Paint(dc, scene.layers);
     // Curves are always drawn whole: a run of one is not rasterised quite like its part of the
     // whole, while the clip keeps each pixel exactly as a full repaint leaves it.
     const auto drawCurve = [&](int out) {

@@ -3,6 +3,7 @@
 #include "model/Geometry.h"
 #include "model/ValueScales.h"
 #include "response/SystemView.h"
+#include "response/graph/CMeasureLayer.h"
 #include "response/graph/IGraphOwner.h"
 
 #include <QBasicTimer>
@@ -116,6 +117,8 @@ public:
     QString DescribeSelection() const;
     // The outline of the selected marker while the graph has the keyboard focus.
     void SetFocusColor(const QColor& color) { m_crFocus = color; }
+    // Measured, predicted and target curves of the selected output; Redraw after a change.
+    CMeasureLayer& GetMeasureLayer() { return m_MeasureLayer; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -171,6 +174,7 @@ private:
         std::array<bool, kOutputCount> curveDrawn{};
         std::array<Polyline, kOutputCount> curves{};
         std::vector<Overlay> overlays;
+        std::vector<CMeasureLayer::Line> layers;
     };
 
     bool EnsureLayers();
@@ -233,4 +237,5 @@ private:
     SystemView m_systemView;
     SystemView m_ghostSystemView;
     int m_nSystemHoverX = -1;
+    CMeasureLayer m_MeasureLayer;
 };

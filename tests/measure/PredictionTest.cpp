@@ -20,14 +20,18 @@ GridCurve FlatMeasurement(double db) {
     return g;
 }
 
-TEST(Prediction, AddsBandsCrossoverAndGain) {
+// The held responses (the console's live program) give what recomputing them gives.
+class PredictionModes : public ::testing::TestWithParam<predict::Responses> {};
+
+TEST_P(PredictionModes, AddsBandsCrossoverAndGain) {
+    const predict::Responses mode = GetParam();
     auto out = std::make_unique<CAudio_OutData>();
     CFilter& band = out->GetBand(2);
     band.SetFreqIndex(IndexOf(1000));
     band.SetQIndex(9); // 0.50
     band.SetGainIndex(260); // +6.0 dB
     out->SetGain(130);      // +1.0 dB
-    const GridCurve p = predict::Predict(FlatMeasurement(80.0), *out);
+    const GridCurve p = predict::Predict(FlatMeasurement(80.0), *out, mode);
     // The peaking band's published values, plus level and gain.
     EXPECT_NEAR(p.db[IndexOf(1000)], 87.000, 5e-4);
     EXPECT_NEAR(p.db[IndexOf(707)], 83.999, 5e-4);
@@ -35,12 +39,15 @@ TEST(Prediction, AddsBandsCrossoverAndGain) {
 
     // Lin-Ril 12 dB high-pass at 1 kHz: -6.021 dB there.
     out->GetHighPass().SetFreqIndex(IndexOf(1000));
-    const GridCurve q = predict::Predict(FlatMeasurement(80.0), *out);
+    const GridCurve q = predict::Predict(FlatMeasurement(80.0), *out, mode);
     EXPECT_NEAR(q.db[IndexOf(1000)], 87.000 - 6.021, 5e-4);
     // A crossover filter switched out of the curve counts for nothing.
     out->GetHighPass().SetEnabled(0);
-    EXPECT_NEAR(predict::Predict(FlatMeasurement(80.0), *out).db[IndexOf(1000)], 87.0, 5e-4);
+    EXPECT_NEAR(predict::Predict(FlatMeasurement(80.0), *out, mode).db[IndexOf(1000)], 87.0, 5e-4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Prediction, PredictionModes,
+                         ::testing::Values(predict::Responses::Recompute, predict::Responses::AsHeld));
 
 TEST(Prediction, InvalidPointsStayInvalid) {
     auto out = std::make_unique<CAudio_OutData>();

@@ -1,6 +1,6 @@
 // The file commands of the dspctl program: what a script sees.
 #include "../UnprivilegedChild.h"
-#include "../sim/DspctlRunner.h"
+#include "DspctlFileFixture.h"
 
 #include "model/CAudio_Data.h"
 #include "model/ProgramFile.h"
@@ -18,26 +18,7 @@ namespace {
 
 using dspctltest::RunResult;
 
-class DspctlFileCommandsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dspctl-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-    RunResult Run(const std::vector<std::string>& args) {
-        return dspctltest::RunDspctl(args, 1, Path("registry"));
-    }
-    std::string Save(const CAudio_Data& program, const std::string& name) {
-        EXPECT_TRUE(SaveProgramFile(Path(name), program));
-        return Path(name);
-    }
-
-    std::filesystem::path m_dir;
-};
+using DspctlFileCommandsTest = dspctltest::DspctlFileFixture;
 
 TEST_F(DspctlFileCommandsTest, DiffNamesTheOneBandThatDiffers) {
     CAudio_Data a;

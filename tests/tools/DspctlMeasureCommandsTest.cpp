@@ -1,5 +1,5 @@
 // dspctl's equaliser fit and predicted response, run as a script runs them.
-#include "../sim/DspctlRunner.h"
+#include "DspctlFileFixture.h"
 
 #include "measure/MeasurementFile.h"
 #include "model/CAudio_Data.h"
@@ -31,26 +31,19 @@ std::string WooferText() {
     return text;
 }
 
-class DspctlMeasureTest : public ::testing::Test {
+class DspctlMeasureTest : public dspctltest::DspctlFileFixture {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dspctl-measure-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
+        DspctlFileFixture::SetUp();
         std::ofstream(Path("woofer.txt")) << WooferText();
         ASSERT_TRUE(SaveProgramFile(Path("show.dia"), CAudio_Data()));
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-    RunResult Run(const std::vector<std::string>& args) { return dspctltest::RunDspctl(args, 1, Path("registry")); }
     std::vector<std::uint8_t> Bytes(const std::string& name) const {
         std::vector<std::uint8_t> b;
         EXPECT_TRUE(ReadRegularFile(Path(name), kMaxProgramFileBytes, b));
         return b;
     }
-
-    std::filesystem::path m_dir;
 };
 
 TEST_F(DspctlMeasureTest, FitWritesTheReportedBandsAndThePredictionConfirmsTheReport) {

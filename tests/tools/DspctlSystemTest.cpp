@@ -1,5 +1,5 @@
 // dspctl system on program files: what a script reads.
-#include "../sim/DspctlRunner.h"
+#include "DspctlFileFixture.h"
 
 #include "model/CAudio_Data.h"
 #include "model/CFilter.h"
@@ -18,19 +18,8 @@ namespace dspctl_system_test {
 
 using dspctltest::RunResult;
 
-class DspctlSystemTest : public ::testing::Test {
+class DspctlSystemTest : public dspctltest::DspctlFileFixture {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dspctl-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
-    RunResult Run(const std::vector<std::string>& args) {
-        return dspctltest::RunDspctl(args, 1, (m_dir / "registry").string());
-    }
-
     // Outputs 1 (low-pass) and 2 (high-pass) at 1 kHz from input A; input B feeds nothing.
     std::string TwoWay(int slope, bool invertUpper) {
         auto data = std::make_unique<CAudio_Data>();
@@ -41,12 +30,8 @@ protected:
             f->SetFreqIndex(FreqToIndex(1000.0));
         }
         data->GetOut(1).SetPolarity(invertUpper ? 0 : 1);
-        const std::string path = (m_dir / "two-way.dia").string();
-        EXPECT_TRUE(SaveProgramFile(path, *data));
-        return path;
+        return Save(*data, "two-way.dia");
     }
-
-    std::filesystem::path m_dir;
 };
 
 } // namespace dspctl_system_test
