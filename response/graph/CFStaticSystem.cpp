@@ -17,6 +17,11 @@ const QColor kSumColor(255, 255, 255);
 const QColor kGhostSumColor(255, 255, 255, 150);
 const QColor kPhaseAxisColor(149, 149, 149);
 const QColor kReadoutColor(255, 255, 0);
+// The phase pane is set off from the levels above it: darker, and no level curve crosses it.
+const QColor kPhasePaneColor(0, 0, 0, 120);
+// A phase that turns further than this between two points of the grid is not resolved there
+// (a delay at high frequencies): the trace leaves a gap rather than a fan of steep lines.
+constexpr double kMaxPhaseStep = 90.0;
 constexpr double kSumWidth = 2.5;
 constexpr double kPhaseWidth = 1.0;
 // The phase pane fills the plot from -35 dB down to its bottom (-60 dB): +180 at its top.
@@ -91,9 +96,28 @@ void CFStatic::DrawSystemCurve(QPainter& dc, const ComplexCurve& curve, bool pha
             continue;
         }
         const double degrees = PhaseDegrees(curve[i]);
-        const QPointF p(x, top + (kHalfTurn - degrees) / (2.0 * kHalfTurn) * (bottom - top));
-        // A wrap from +180 to -180 is no step of the phase: the trace starts again.
-        (i == 0 || std::abs(degrees - lastDegrees) > kHalfTurn) ? path.moveTo(p) : path.lineTo(p);
+        const auto y = [&](double d) {
+            return top + (kHalfTurn - d) / (2.0 * kHalfTurn) * (bottom - top);
+        };
+        const QPointF p(x, y(degrees));
+        const double jump = degrees - lastDegrees;
+        // The step the phase took, the shorter way round.
+        const double step = jump > kHalfTurn ? jump - 2.0 * kHalfTurn
+                            : jump < -kHalfTurn ? jump + 2.0 * kHalfTurn : jump;
+        if (i == 0 || std::abs(step) > kMaxPhaseStep || !std::isfinite(degrees)) {
+            path.moveTo(p);
+        } else if (step != jump) {
+            // A wrap from +180 to -180 is no step of the phase: the trace runs to the edge of
+            // the pane and goes on from the other edge.
+            const double edge = step > 0.0 ? kHalfTurn : -kHalfTurn;
+            const double t = (edge - lastDegrees) / step;
+            const double xEdge = path.currentPosition().x() + t * (x - path.currentPosition().x());
+            path.lineTo(QPointF(xEdge, y(edge)));
+            path.moveTo(QPointF(xEdge, y(-edge)));
+            path.lineTo(p);
+        } else {
+            path.lineTo(p);
+        }
         lastDegrees = degrees;
     }
     dc.drawPath(path);
@@ -118,6 +142,10 @@ void CFStatic::RedrawSystem() {
     const int H = m_rcPlot.Height();
     const int top = DbToY(kPhaseTopDb, H) + kPlotTop;
     const int bottom = DbToY(kPhaseBottomDb, H) + kPlotTop;
+    const QRect pane(plot.left(), top, plot.width(), plot.bottom() - top + 1);
+    dc.fillRect(pane, kPhasePaneColor);
+    dc.setPen(QPen(kPhaseAxisColor, 1.0));
+    dc.drawLine(plot.left(), top, plot.right(), top);
     dc.setPen(QPen(kPhaseAxisColor, 1.0, Qt::DotLine));
     dc.drawLine(plot.left(), (top + bottom) / 2, plot.right(), (top + bottom) / 2);
     dc.setFont(m_fontMarker);
@@ -128,6 +156,7 @@ void CFStatic::RedrawSystem() {
     dc.drawText(labels, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("-180") + QChar(0x00B0));
 
     dc.setRenderHint(QPainter::Antialiasing, true);
+    dc.setClipRect(QRect(plot.left(), plot.top(), plot.width(), top - plot.top()));
     for (int o = kOutputCount - 1; o >= 0; --o) {
         if (!m_systemView.Feeds(o) || m_pOutputs[o] == nullptr)
             continue;
@@ -140,6 +169,7 @@ void CFStatic::RedrawSystem() {
     }
     dc.setPen(QPen(kSumColor, kSumWidth));
     DrawSystemCurve(dc, m_systemView.Sum(), false);
+    dc.setClipRect(plot);
     if (m_systemView.Feeds(m_nCurOutput) && m_pOutputs[m_nCurOutput] != nullptr) {
         dc.setPen(QPen(OutputColor(m_pOutputs[m_nCurOutput]->GetColor()), kPhaseWidth));
         DrawSystemCurve(dc, m_systemView.Output(m_nCurOutput), true);
