@@ -22,6 +22,8 @@ const QColor kPhasePaneColor(0, 0, 0, 120);
 // A phase that turns further than this between two points of the grid is not resolved there
 // (a delay at high frequencies): the trace leaves a gap rather than a fan of steep lines.
 constexpr double kMaxPhaseStep = 90.0;
+// Where a curve is this far down it adds nothing one would hear: no phase is drawn there.
+constexpr double kPhaseFloorDb = -30.0;
 constexpr double kSumWidth = 2.5;
 constexpr double kPhaseWidth = 1.0;
 // The phase pane fills the plot from -35 dB down to its bottom (-60 dB): +180 at its top.
@@ -80,7 +82,7 @@ QString CFStatic::DescribeSystemAt(int x) const {
     return text + QStringLiteral(", sum ") + level(m_systemView.Sum()[i]);
 }
 
-void CFStatic::DrawSystemCurve(QPainter& dc, const ComplexCurve& curve, bool phase) {
+void CFStatic::DrawSystemCurve(QPainter& dc, const ComplexCurve& curve, bool phase, int phaseOf) {
     const FrequencyGrid& grid = m_systemView.Grid();
     const int W = m_rcPlot.Width();
     const int H = m_rcPlot.Height();
@@ -88,6 +90,7 @@ void CFStatic::DrawSystemCurve(QPainter& dc, const ComplexCurve& curve, bool pha
     const double bottom = DbToY(kPhaseBottomDb, H) + kPlotTop;
     QPainterPath path;
     double lastDegrees = 0.0;
+    bool open = false; // a phase trace is under way
     for (int i = 0; i < grid.Size(); ++i) {
         const double x = FreqToX(grid.Freq(i), W) + kPlotLeft;
         if (!phase) {
@@ -96,6 +99,24 @@ void CFStatic::DrawSystemCurve(QPainter& dc, const ComplexCurve& curve, bool pha
             continue;
         }
         const double degrees = PhaseDegrees(curve[i]);
+        // The delay that turns the phase between this point and the last: the curve's own,
+        // or for the sum the longest of the outputs one hears there. Sampled too coarsely,
+        // a fast turn would alias into slow false traces.
+        double delayMs = 0.0;
+        for (int o = 0; o < kOutputCount; ++o) {
+            if ((phaseOf < 0 ? m_systemView.Feeds(o) &&
+                                   LevelDb(m_systemView.Output(o)[i]) >= kPhaseFloorDb
+                             : o == phaseOf))
+                delayMs = std::max(delayMs, m_aSystemDelayMs[static_cast<std::size_t>(o)]);
+        }
+        const double turn = i == 0 ? 0.0
+                                   : 2.0 * kHalfTurn * (grid.Freq(i) - grid.Freq(i - 1)) *
+                                         delayMs / 1000.0;
+        if (LevelDb(curve[i]) < kPhaseFloorDb || !std::isfinite(degrees) ||
+            turn > kMaxPhaseStep) {
+            open = false;
+            continue;
+        }
         const auto y = [&](double d) {
             return top + (kHalfTurn - d) / (2.0 * kHalfTurn) * (bottom - top);
         };
@@ -104,7 +125,7 @@ void CFStatic::DrawSystemCurve(QPainter& dc, const ComplexCurve& curve, bool pha
         // The step the phase took, the shorter way round.
         const double step = jump > kHalfTurn ? jump - 2.0 * kHalfTurn
                             : jump < -kHalfTurn ? jump + 2.0 * kHalfTurn : jump;
-        if (i == 0 || std::abs(step) > kMaxPhaseStep || !std::isfinite(degrees)) {
+        if (!open || std::abs(step) > kMaxPhaseStep) {
             path.moveTo(p);
         } else if (step != jump) {
             // A wrap from +180 to -180 is no step of the phase: the trace runs to the edge of
@@ -118,13 +139,19 @@ void CFStatic::DrawSystemCurve(QPainter& dc, const ComplexCurve& curve, bool pha
         } else {
             path.lineTo(p);
         }
+        open = true;
         lastDegrees = degrees;
     }
     dc.drawPath(path);
 }
 
 void CFStatic::RedrawSystem() {
-    m_systemView.Rebuild(program_paths::Of(*m_pData), m_nSystemInput);
+    const SystemPaths paths = program_paths::Of(*m_pData);
+    m_systemView.Rebuild(paths, m_nSystemInput);
+    for (int o = 0; o < kOutputCount; ++o)
+        m_aSystemDelayMs[static_cast<std::size_t>(o)] =
+            paths.inputs[static_cast<std::size_t>(m_nSystemInput)].delayMs +
+            paths.outputs[static_cast<std::size_t>(o)].delayMs;
     if (m_pGhost != nullptr)
         m_ghostSystemView.Rebuild(program_paths::Of(*m_pGhost), m_nSystemInput);
     // The mode's markers, so that corners and bands can still be seen and dragged.
@@ -172,7 +199,7 @@ void CFStatic::RedrawSystem() {
     dc.setClipRect(plot);
     if (m_systemView.Feeds(m_nCurOutput) && m_pOutputs[m_nCurOutput] != nullptr) {
         dc.setPen(QPen(OutputColor(m_pOutputs[m_nCurOutput]->GetColor()), kPhaseWidth));
-        DrawSystemCurve(dc, m_systemView.Output(m_nCurOutput), true);
+        DrawSystemCurve(dc, m_systemView.Output(m_nCurOutput), true, m_nCurOutput);
     }
     dc.setPen(QPen(kSumColor, kPhaseWidth));
     DrawSystemCurve(dc, m_systemView.Sum(), true);

@@ -80,7 +80,6 @@ CAudio_Data Program(const std::vector<Way>& ways) {
 }
 
 constexpr int kLR = 0;
-constexpr int kBessel = 1;
 constexpr int kButterworth = 2;
 
 // Linkwitz-Riley 12 dB at 1 kHz in phase: a null the suggestion takes away.
@@ -89,11 +88,12 @@ CAudio_Data TwoWay() {
                     {Corner{1000.0, kLR, kSlope12dB}, std::nullopt, 0}});
 }
 
-// Three ways, the upper junction a Butterworth pair and the tweeter late by 24 positions.
+// Three ways: the woofer 1.25 ms late at a Linkwitz-Riley junction, a Butterworth 18 dB pair
+// in phase above.
 CAudio_Data ThreeWay() {
-    return Program({{std::nullopt, Corner{300.0, kLR, kSlope24dB}, 0},
-                    {Corner{300.0, kLR, kSlope24dB}, Corner{3000.0, kButterworth, kSlope18dB}, 0},
-                    {Corner{3000.0, kButterworth, kSlope18dB}, std::nullopt, 24}});
+    return Program({{std::nullopt, Corner{250.0, kLR, kSlope24dB}, 60},
+                    {Corner{250.0, kLR, kSlope24dB}, Corner{2500.0, kButterworth, kSlope18dB}, 0},
+                    {Corner{2500.0, kButterworth, kSlope18dB}, std::nullopt, 20}});
 }
 
 // Every number in a cell, with half a unit of its last digit: what it may differ by from the
@@ -264,6 +264,8 @@ TEST_F(JunctionsTest, WindowShowsTheFiguresDspctlGivesForTheFile) {
             EXPECT_NE(dlg.GetApplyButton(r), nullptr);
         }
         dlg.close();
+        m_pFrame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_pFrame.get()));
     }
     // Input B feeds nothing: the chooser shows its empty table.
     CJunctionsDlg& dlg = OpenJunctions();
@@ -327,6 +329,8 @@ TEST_F(JunctionsTest, ApplyAndUndoReachTheSimulatorAndTheSumFollowsADrag) {
     ASSERT_TRUE(Drained());
     ExpectProcessorHoldsOutput(o);
     dlg.close();
+    m_pFrame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_pFrame.get()));
 
     // The system view of input A (input B chosen first: it feeds nothing), output 2's page.
     QTest::keyClick(m_pFrame.get(), Qt::Key_F7);
@@ -371,6 +375,8 @@ TEST_F(JunctionsTest, ApplyAndUndoReachTheSimulatorAndTheSumFollowsADrag) {
     ASSERT_TRUE(PumpUntil([&] { return hp.GetStoredIndex() == hp.GetFreqIndex(); }, kBoundMs));
     ASSERT_TRUE(Drained());
     ExpectProcessorHoldsOutput(1);
+    // The connection and the file's send end in "Successful"; nothing else is told.
+    m_Messages.removeAll(QStringLiteral("Successful"));
     EXPECT_TRUE(m_Messages.isEmpty()) << m_Messages.join("; ").toStdString();
 }
 
