@@ -54,7 +54,7 @@ public:
     // The Apply button of a row; null where the junction is flattest as it is.
     QPushButton* GetApplyButton(int row) const;
 
-    // The texts of the table, shared with no one else but kept in one place.
+    // The table's texts, rounded as dspctl rounds them.
     static QString Db(double dB);
     static QString Hz(double hz);
     static QString CornerText(const CrossoverCorner& corner);
