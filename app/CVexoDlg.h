@@ -16,6 +16,7 @@
 #include "comm/PortEntry.h"
 #include "dialogs/CFleetSendDlg.h"
 #include "dialogs/CJournalDlg.h"
+#include "dialogs/CJunctionsDlg.h"
 #include "dialogs/CTrafficMonitor.h"
 #include "model/CAudio_Data.h"
 #include "model/ProgramBlocks.h"
@@ -188,6 +189,7 @@ public:
         FleetSend,
         Monitor,
         SystemView,
+        Junctions,
         NextGroup,
         PreviousGroup,
         NextControl,
@@ -545,6 +547,10 @@ public:
     void OnFleetSendButton();
     CFleetSendDlg* GetFleetSendWindow() const { return m_pFleetSendDlg.get(); }
 
+    // The View menu's Junctions window: the junctions of one input and their suggestions.
+    void OnJunctionsButton();
+    CJunctionsDlg* GetJunctionsWindow() const { return m_pJunctionsDlg.get(); }
+
 private:
     std::unique_ptr<CJournalDlg> m_pJournalDlg;
 
@@ -580,6 +586,11 @@ private:
     void PutBackOutput(const CChannelSnapshot& before);
     std::array<QAction*, static_cast<std::size_t>(MeasureAct::Count)> m_aMeasureActions{}; // children of this
     std::filesystem::path m_szProgramPath;
+    // Analyses the live program's junctions of `input` and shows them.
+    void RefreshJunctions(int input);
+    // Sends the suggestion of the window's row through the send gate as one undo step.
+    void ApplyJunction(int row);
+    std::unique_ptr<CJunctionsDlg> m_pJunctionsDlg;
     // The line and the device ID belong to the run until it ends: told in a box when it goes.
     bool FleetSendBusy();
     void StartFleetSend(const std::vector<int>& ids, bool keepGoing);
