@@ -1,0 +1,137 @@
+#include "report/CReportDocument.h"
+
+#include "report/ResponsePlot.h"
+
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+
+constexpr int kGraphW = 1600;
+constexpr int kGraphH = 640;
+constexpr int kSmallGraphW = 1000;
+constexpr int kSmallGraphH = 460;
+constexpr int kPdfDpi = 300;
+
+QString Esc(const std::string& s) {
+    return QString::fromStdString(s).toHtmlEscaped();
+}
+
+QImage Graph(const CAudio_Data& program, int output, int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    QFont font = p.font();
+    font.setPixelSize(h / 22);
+    p.setFont(font);
+    report::PaintResponse(p, QRectF(4, 4, w - 8, h - 8), program, output);
+    return image;
+}
+
+QString Row(const QString& a, const QString& b) {
+    return QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(a, b);
+}
+
+} // namespace
+
+CReportDocument::CReportDocument(const CommissioningRecord& record)
+    : m_pDoc(std::make_unique<QTextDocument>()) {
+    Build(record);
+}
+
+void CReportDocument::Build(const CommissioningRecord& r) {
+    m_pDoc->setDefaultStyleSheet(QStringLiteral(
+        "body { font-size: 9pt; } h1 { font-size: 16pt; } h2 { font-size: 12pt; } "
+        "h3 { font-size: 10pt; } td { padding: 1px 6px; } "
+        "table.grid { border-collapse: collapse; } table.grid td { border: 1px solid #999; }"));
+    const CAudio_Data& program = r.program;
+    QString html = QStringLiteral("<h1>Commissioning report</h1><table>");
+    html += Row(QStringLiteral("Date"), Esc(r.date));
+    html += Row(QStringLiteral("Port"), r.port.empty() ? QStringLiteral("none (made from a file)")
+                                                       : Esc(r.port));
+    html += Row(QStringLiteral("Device ID"),
+                r.deviceId > 0 ? QString::number(r.deviceId) : QStringLiteral("none"));
+    if (!r.source.empty())
+        html += Row(QStringLiteral("Program file"), Esc(r.source));
+    html += Row(QStringLiteral("Program"), Esc(program.GetName()));
+    html += Row(QStringLiteral("Last verification"),
+                r.verification.empty() ? QStringLiteral("none") : Esc(r.verification));
+    html += QStringLiteral("</table><h2>Channels</h2><table class=\"grid\">");
+    for (int i = 0; i < program.GetInCount(); ++i)
+        html += Row(QStringLiteral("Input %1").arg(QChar(u'A' + i)), Esc(program.GetIn(i).GetName()));
+    for (int o = 0; o < program.GetOutCount(); ++o)
+        html += Row(QStringLiteral("Output %1").arg(o + 1), Esc(program.GetOut(o).GetName()));
+    html += QStringLiteral("</table>");
+
+    m_pDoc->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("graph:all")),
+                        Graph(program, report::kAllOutputs, kGraphW, kGraphH));
+    html += QStringLiteral("<h2>Response of the outputs</h2>"
+                           "<p><img src=\"graph:all\" width=\"640\"></p><table>");
+    for (int o = 0; o < program.GetOutCount(); ++o) {
+        const QString url = QStringLiteral("graph:%1").arg(o + 1);
+        m_pDoc->addResource(QTextDocument::ImageResource, QUrl(url),
+                            Graph(program, o, kSmallGraphW, kSmallGraphH));
+        if (o % 2 == 0)
+            html += QStringLiteral("<tr>");
+        html += QStringLiteral("<td>Output %1 %2<br><img src=\"%3\" width=\"310\"></td>")
+                    .arg(o + 1)
+                    .arg(Esc(program.GetOut(o).GetName()), url);
+        if (o % 2 == 1)
+            html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+
+    html += QStringLiteral("<h2 style=\"page-break-before: always\">Settings</h2>");
+    std::string section;
+    for (const CommissioningSetting& s : r.settings) {
+        if (s.section != section) {
+            if (!section.empty())
+                html += QStringLiteral("</table>");
+            section = s.section;
+            html += QStringLiteral("<h3>%1</h3><table class=\"grid\">").arg(Esc(section));
+        }
+        html += Row(Esc(s.key), Esc(s.text));
+    }
+    if (!section.empty())
+        html += QStringLiteral("</table>");
+
+    html += QStringLiteral("<h2>Stored programs</h2>");
+    if (r.slotNames.empty()) {
+        html += QStringLiteral("<p>Not read (the report was made from a file).</p>");
+    } else {
+        html += QStringLiteral("<table class=\"grid\">");
+        for (std::size_t i = 0; i < r.slotNames.size(); ++i)
+            html += Row(QStringLiteral("Slot %1").arg(i + 1), Esc(r.slotNames[i]));
+        html += QStringLiteral("</table>");
+    }
+    m_pDoc->setHtml(html);
+}
+
+void CReportDocument::Print(QPagedPaintDevice& device) {
+    m_pDoc->print(&device);
+}
+
+bool CReportDocument::WritePdf(const QString& file, QString& error) {
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        error = out.errorString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&out);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(kPdfDpi);
+        writer.setTitle(QStringLiteral("Commissioning report"));
+        writer.setCreator(QStringLiteral("dspconsole"));
+        Print(writer);
+    }
+    if (!out.commit()) {
+        error = out.errorString();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,82 @@
+#include "tools/CReportCommand.h"
+
+#include "comm/CTransferSequence.h"
+#include "model/ProgramFile.h"
+#include "tools/CLinkSteps.h"
+#include "tools/CPathCheck.h"
+#include "tools/CSay.h"
+#include "tools/CSettingsText.h"
+#include "tools/CTextUtil.h"
+#include "tools/ExitCodes.h"
+
+#include <ctime>
+#include <filesystem>
+
+namespace {
+
+constexpr const char* kCommand = "report";
+
+std::string Now() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    std::string text(32, '\0');
+    text.resize(std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M", &local));
+    return text;
+}
+
+int Write(const CommissioningRecord& record, const std::string& output,
+          const CReportCommand::Writer& write, const std::string& what) {
+    if (!write)
+        return CSay::Line(kCommand, "this dspctl was built without the report writer", kExitRefused);
+    std::string error;
+    if (!write(record, output, error))
+        return CSay::Line(kCommand, CTextUtil::InFile(output, error), kExitRefused);
+    return CSay::Line(kCommand, "report of " + what + " written to " + output, kExitOk);
+}
+
+} // namespace
+
+CommissioningRecord CReportCommand::Describe(const CAudio_Data& program) {
+    CommissioningRecord r;
+    r.date = Now();
+    r.program.CopyFrom(program);
+    for (const SettingLine& s : CSettingsText::Describe(program))
+        r.settings.push_back({s.section, s.key, s.text});
+    return r;
+}
+
+int CReportCommand::FromFile(const std::string& input, const std::string& output,
+                             const Writer& write) {
+    if (const int rc = CPathCheck::RefuseInput(kCommand, input); rc != kExitOk)
+        return rc;
+    if (const int rc = CPathCheck::RefuseOutput(kCommand, output); rc != kExitOk)
+        return rc;
+    CAudio_Data program;
+    if (const FileResult loaded = LoadProgramFile(input, program); !loaded)
+        return CSay::Line(kCommand, CTextUtil::InFile(input, loaded.error), kExitRefused);
+    CommissioningRecord record = Describe(program);
+    record.source = std::filesystem::path(input).filename().string();
+    return Write(record, output, write, input);
+}
+
+int CReportCommand::FromDevice(const CLineCommands::Target& target, const std::string& output,
+                               const Writer& write) {
+    if (const int rc = CPathCheck::RefuseOutput(kCommand, output); rc != kExitOk)
+        return rc;
+    auto link = CLinkSteps::OpenLink(kCommand, target.port, target.id);
+    if (!link)
+        return kExitRefused;
+    int step = 0;
+    CTransferSequence::QueueConnection(link->Command(), link->Live(),
+                                       CTransferSequence::Direction::DeviceToPc, {}, step);
+    if (const int rc = CLinkSteps::Transfer(kCommand, target, *link, step - 1); rc != kExitOk)
+        return rc;
+    link->Close();
+    CLinkSteps::KeepReceivedNames(link->Command().GetScratch(), link->Live());
+    CommissioningRecord record = Describe(link->Live());
+    record.port = CLineCommands::ResolvePort(target.port);
+    record.deviceId = target.id;
+    record.slotNames.assign(link->SlotNames().begin(), link->SlotNames().end());
+    return Write(record, output, write, CLinkSteps::Where(target));
+}
