@@ -26,7 +26,7 @@ std::filesystem::path DraggedFile(const QMimeData* mime) {
     return mime->urls().front().toLocalFile().toStdString();
 }
 
-QString Q(const std::filesystem::path& p) {
+QString PathText(const std::filesystem::path& p) {
     return QString::fromStdString(p.string());
 }
 
@@ -75,9 +75,9 @@ void CConsoleDocuments::FillRecentMenu() {
     }
     m_pRecentMenu->clear();
     for (const std::filesystem::path& p : m_Recent.Files()) {
-        QAction* a = m_pRecentMenu->addAction(Q(p.filename()));
-        a->setToolTip(Q(p));
-        a->setStatusTip(Q(p));
+        QAction* a = m_pRecentMenu->addAction(PathText(p.filename()));
+        a->setToolTip(PathText(p));
+        a->setStatusTip(PathText(p));
         connect(a, &QAction::triggered, this, [this, p] { m_Frame.GetDlg().OpenPath(p); });
     }
     m_pRecentMenu->addSeparator();
@@ -128,7 +128,7 @@ CommissioningRecord CConsoleDocuments::Record() const {
 }
 
 void CConsoleDocuments::ExportReport() {
-    QString file = CUiPlatform::GetSaveFileName(&m_Frame, Q(m_Frame.GetDlg().GetStartDir() / "report.pdf"),
+    QString file = CUiPlatform::GetSaveFileName(&m_Frame, PathText(m_Frame.GetDlg().GetStartDir() / "report.pdf"),
                                                 tr("PDF files (*.pdf)"));
     if (file.isEmpty())
         return;
@@ -154,7 +154,7 @@ void CConsoleDocuments::PrintReport() {
 
 void CConsoleDocuments::ExportGraph() {
     const QString file = CUiPlatform::GetSaveFileName(
-        &m_Frame, Q(m_Frame.GetDlg().GetStartDir() / "response.png"),
+        &m_Frame, PathText(m_Frame.GetDlg().GetStartDir() / "response.png"),
         tr("PNG picture (*.png);;SVG drawing (*.svg)"));
     if (file.isEmpty())
         return;

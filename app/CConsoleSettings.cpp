@@ -1,5 +1,7 @@
 #include "app/CConsoleSettings.h"
 
+#include "model/DeviceIds.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -8,24 +10,26 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
-constexpr int kMaxDeviceId = 250;
-constexpr int kDelayUnits = 3;
-constexpr int kStages = 4;
-constexpr int kOutputs = 8;
-constexpr int kFilePaths = 4;
-constexpr int kMaxRecent = 8;
-constexpr int kMaxPorts = 64; // a sane bound on what a file may make us list
+constexpr int kSettingsDelayUnits = 3;
+constexpr int kSettingsStages = 4;
+constexpr int kSettingsOutputs = 8;
+constexpr int kSettingsFilePaths = 4;
+constexpr int kSettingsMaxRecent = 8;
+constexpr int kSettingsMaxPorts = 64; // a sane bound on what a file may make us list
 
-const char* const kFileKeys[kFilePaths] = {"files/programOpen", "files/programSave",
+const char* const kSettingsFileKeys[kSettingsFilePaths] = {"files/programOpen", "files/programSave",
                                            "files/bankOpen", "files/bankSave"};
 
-std::string Std(const QString& s) {
+std::string SettingsStd(const QString& s) {
     return s.toStdString();
 }
 
-QString Q(const std::string& s) {
+QString SettingsQ(const std::string& s) {
     return QString::fromStdString(s);
 }
 
@@ -53,7 +57,7 @@ std::filesystem::path ReadPath(const QVariant& value) {
     const QString text = value.toString();
     if (text.isEmpty() || !QDir::isAbsolutePath(text) || text.contains(QChar(0)))
         return {};
-    return std::filesystem::path(Std(text));
+    return std::filesystem::path(SettingsStd(text));
 }
 
 } // namespace
@@ -85,16 +89,16 @@ CConsoleMemory CConsoleSettings::Load(QString* note) const {
                                 .arg(m_file);
         return m;
     }
-    m.port = Std(s.value(QStringLiteral("connection/port")).toString());
-    const int ports = std::min(s.beginReadArray(QStringLiteral("ports")), kMaxPorts);
+    m.port = SettingsStd(s.value(QStringLiteral("connection/port")).toString());
+    const int ports = std::min(s.beginReadArray(QStringLiteral("ports")), kSettingsMaxPorts);
     for (int i = 0; i < ports; ++i) {
         s.setArrayIndex(i);
-        const std::string name = Std(s.value(QStringLiteral("name")).toString());
+        const std::string name = SettingsStd(s.value(QStringLiteral("name")).toString());
         if (name.empty())
             continue;
         bool ok = false;
         const int id = s.value(QStringLiteral("id")).toInt(&ok);
-        if (ok && id >= 1 && id <= kMaxDeviceId)
+        if (ok && id >= kMinDeviceId && id <= kMaxDeviceId)
             m.idsByPort[name] = id;
         const QString pacing = s.value(QStringLiteral("pacing")).toString();
         if (pacing == u"fast")
@@ -104,23 +108,23 @@ CConsoleMemory CConsoleSettings::Load(QString* note) const {
     }
     s.endArray();
     const QStringList network = s.value(QStringLiteral("connection/networkPorts")).toStringList();
-    for (const QString& p : network.mid(0, kMaxPorts))
+    for (const QString& p : network.mid(0, kSettingsMaxPorts))
         if (!p.isEmpty())
-            m.networkPorts.push_back(Std(p));
+            m.networkPorts.push_back(SettingsStd(p));
 
     bool ok = false;
     const int unit = s.value(QStringLiteral("view/delayUnit")).toInt(&ok);
-    if (ok && unit >= 0 && unit < kDelayUnits)
+    if (ok && unit >= 0 && unit < kSettingsDelayUnits)
         m.delayUnit = unit;
-    m.curveStages = ReadFlags(s, "view/curveStages", kStages);
-    m.curvesShown = ReadFlags(s, "view/curvesShown", kOutputs);
+    m.curveStages = ReadFlags(s, "view/curveStages", kSettingsStages);
+    m.curvesShown = ReadFlags(s, "view/curvesShown", kSettingsOutputs);
     m.frameGeometry = s.value(QStringLiteral("window/geometry")).toByteArray();
     m.monitorGeometry = s.value(QStringLiteral("monitor/geometry")).toByteArray();
     m.monitorOpen = s.value(QStringLiteral("monitor/open")).toBool();
-    for (int i = 0; i < kFilePaths; ++i)
-        m.filePaths[static_cast<std::size_t>(i)] = ReadPath(s.value(QString::fromLatin1(kFileKeys[i])));
+    for (int i = 0; i < kSettingsFilePaths; ++i)
+        m.filePaths[static_cast<std::size_t>(i)] = ReadPath(s.value(QString::fromLatin1(kSettingsFileKeys[i])));
     const QVariantList recent = s.value(QStringLiteral("files/recent")).toList();
-    for (const QVariant& v : recent.mid(0, kMaxRecent))
+    for (const QVariant& v : recent.mid(0, kSettingsMaxRecent))
         if (std::filesystem::path p = ReadPath(v); !p.empty())
             m.recentFiles.push_back(std::move(p));
     return m;
@@ -130,7 +134,7 @@ bool CConsoleSettings::Save(const CConsoleMemory& m) const {
     QDir().mkpath(QFileInfo(m_file).absolutePath());
     QSettings s(m_file, QSettings::IniFormat);
     s.clear();
-    s.setValue(QStringLiteral("connection/port"), Q(m.port));
+    s.setValue(QStringLiteral("connection/port"), SettingsQ(m.port));
     std::map<std::string, std::pair<int, std::optional<LinePacing>>> ports;
     for (const auto& [name, id] : m.idsByPort)
         ports[name].first = id;
@@ -140,7 +144,7 @@ bool CConsoleSettings::Save(const CConsoleMemory& m) const {
     int i = 0;
     for (const auto& [name, entry] : ports) {
         s.setArrayIndex(i++);
-        s.setValue(QStringLiteral("name"), Q(name));
+        s.setValue(QStringLiteral("name"), SettingsQ(name));
         if (entry.first != 0)
             s.setValue(QStringLiteral("id"), entry.first);
         if (entry.second)
@@ -151,7 +155,7 @@ bool CConsoleSettings::Save(const CConsoleMemory& m) const {
     s.endArray();
     QStringList network;
     for (const std::string& p : m.networkPorts)
-        network << Q(p);
+        network << SettingsQ(p);
     s.setValue(QStringLiteral("connection/networkPorts"), network);
     s.setValue(QStringLiteral("view/delayUnit"), m.delayUnit);
     if (!m.curveStages.empty())
@@ -161,12 +165,12 @@ bool CConsoleSettings::Save(const CConsoleMemory& m) const {
     s.setValue(QStringLiteral("window/geometry"), m.frameGeometry);
     s.setValue(QStringLiteral("monitor/geometry"), m.monitorGeometry);
     s.setValue(QStringLiteral("monitor/open"), m.monitorOpen);
-    for (int k = 0; k < kFilePaths; ++k)
+    for (int k = 0; k < kSettingsFilePaths; ++k)
         if (const auto& p = m.filePaths[static_cast<std::size_t>(k)]; !p.empty())
-            s.setValue(QString::fromLatin1(kFileKeys[k]), Q(p.string()));
+            s.setValue(QString::fromLatin1(kSettingsFileKeys[k]), SettingsQ(p.string()));
     QVariantList recent;
     for (const auto& p : m.recentFiles)
-        recent << Q(p.string());
+        recent << SettingsQ(p.string());
     s.setValue(QStringLiteral("files/recent"), recent);
     s.sync();
     return s.status() == QSettings::NoError;

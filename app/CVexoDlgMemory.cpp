@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr std::array<int, 4> kStageIds{ctl::kStageInEq, ctl::kStageOutGain, ctl::kStageOutEq,
+constexpr std::array<int, 4> kRememberedStageIds{ctl::kStageInEq, ctl::kStageOutGain, ctl::kStageOutEq,
                                        ctl::kStageOutXover};
 
-std::string Lower(std::string s) {
+std::string LowerExtension(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -19,7 +19,7 @@ std::string Lower(std::string s) {
 } // namespace
 
 bool CVexoDlg::OpenPath(const std::filesystem::path& path) {
-    const std::string ext = Lower(path.extension().string());
+    const std::string ext = LowerExtension(path.extension().string());
     if (ext != ".dia" && ext != ".dat") {
         CUiPlatform::MessageBox(this, QStringLiteral("MusicFile read Error"), QMessageBox::Warning,
                                 QStringLiteral("%1 is not a program (.dia) or bank (.dat) file.")
@@ -71,10 +71,10 @@ void CVexoDlg::SetMemory(const CConsoleMemory& m) {
         default: return m_Data.GetCurveXover();
         }
     };
-    if (m.curveStages.size() == kStageIds.size())
-        for (std::size_t i = 0; i < kStageIds.size(); ++i)
+    if (m.curveStages.size() == kRememberedStageIds.size())
+        for (std::size_t i = 0; i < kRememberedStageIds.size(); ++i)
             if ((flag(i) != 0) != (m.curveStages[i] != 0))
-                ToggleCurveStage(kStageIds[i]);
+                ToggleCurveStage(kRememberedStageIds[i]);
     if (m.curvesShown.size() == static_cast<std::size_t>(CAudio_OutRoute::kCount))
         for (int n = 0; n < CAudio_OutRoute::kCount; ++n)
             if ((m_Data.GetOut(n).GetCurveVisible() != 0) !=

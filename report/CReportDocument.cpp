@@ -17,11 +17,11 @@ constexpr int kSmallGraphW = 1000;
 constexpr int kSmallGraphH = 460;
 constexpr int kPdfDpi = 300;
 
-QString Esc(const std::string& s) {
+QString ReportEsc(const std::string& s) {
     return QString::fromStdString(s).toHtmlEscaped();
 }
 
-QImage Graph(const CAudio_Data& program, int output, int w, int h) {
+QImage ReportGraph(const CAudio_Data& program, int output, int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
@@ -32,7 +32,7 @@ QImage Graph(const CAudio_Data& program, int output, int w, int h) {
     return image;
 }
 
-QString Row(const QString& a, const QString& b) {
+QString ReportRow(const QString& a, const QString& b) {
     return QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(a, b);
 }
 
@@ -50,36 +50,36 @@ void CReportDocument::Build(const CommissioningRecord& r) {
         "table.grid { border-collapse: collapse; } table.grid td { border: 1px solid #999; }"));
     const CAudio_Data& program = r.program;
     QString html = QStringLiteral("<h1>Commissioning report</h1><table>");
-    html += Row(QStringLiteral("Date"), Esc(r.date));
-    html += Row(QStringLiteral("Port"), r.port.empty() ? QStringLiteral("none (made from a file)")
-                                                       : Esc(r.port));
-    html += Row(QStringLiteral("Device ID"),
+    html += ReportRow(QStringLiteral("Date"), ReportEsc(r.date));
+    html += ReportRow(QStringLiteral("Port"), r.port.empty() ? QStringLiteral("none (made from a file)")
+                                                       : ReportEsc(r.port));
+    html += ReportRow(QStringLiteral("Device ID"),
                 r.deviceId > 0 ? QString::number(r.deviceId) : QStringLiteral("none"));
     if (!r.source.empty())
-        html += Row(QStringLiteral("Program file"), Esc(r.source));
-    html += Row(QStringLiteral("Program"), Esc(program.GetName()));
-    html += Row(QStringLiteral("Last verification"),
-                r.verification.empty() ? QStringLiteral("none") : Esc(r.verification));
+        html += ReportRow(QStringLiteral("Program file"), ReportEsc(r.source));
+    html += ReportRow(QStringLiteral("Program"), ReportEsc(program.GetName()));
+    html += ReportRow(QStringLiteral("Last verification"),
+                r.verification.empty() ? QStringLiteral("none") : ReportEsc(r.verification));
     html += QStringLiteral("</table><h2>Channels</h2><table class=\"grid\">");
     for (int i = 0; i < program.GetInCount(); ++i)
-        html += Row(QStringLiteral("Input %1").arg(QChar(u'A' + i)), Esc(program.GetIn(i).GetName()));
+        html += ReportRow(QStringLiteral("Input %1").arg(QChar(u'A' + i)), ReportEsc(program.GetIn(i).GetName()));
     for (int o = 0; o < program.GetOutCount(); ++o)
-        html += Row(QStringLiteral("Output %1").arg(o + 1), Esc(program.GetOut(o).GetName()));
+        html += ReportRow(QStringLiteral("Output %1").arg(o + 1), ReportEsc(program.GetOut(o).GetName()));
     html += QStringLiteral("</table>");
 
     m_pDoc->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("graph:all")),
-                        Graph(program, report::kAllOutputs, kGraphW, kGraphH));
+                        ReportGraph(program, report::kAllOutputs, kGraphW, kGraphH));
     html += QStringLiteral("<h2>Response of the outputs</h2>"
                            "<p><img src=\"graph:all\" width=\"640\"></p><table>");
     for (int o = 0; o < program.GetOutCount(); ++o) {
         const QString url = QStringLiteral("graph:%1").arg(o + 1);
         m_pDoc->addResource(QTextDocument::ImageResource, QUrl(url),
-                            Graph(program, o, kSmallGraphW, kSmallGraphH));
+                            ReportGraph(program, o, kSmallGraphW, kSmallGraphH));
         if (o % 2 == 0)
             html += QStringLiteral("<tr>");
         html += QStringLiteral("<td>Output %1 %2<br><img src=\"%3\" width=\"310\"></td>")
                     .arg(o + 1)
-                    .arg(Esc(program.GetOut(o).GetName()), url);
+                    .arg(ReportEsc(program.GetOut(o).GetName()), url);
         if (o % 2 == 1)
             html += QStringLiteral("</tr>");
     }
@@ -92,9 +92,9 @@ void CReportDocument::Build(const CommissioningRecord& r) {
             if (!section.empty())
                 html += QStringLiteral("</table>");
             section = s.section;
-            html += QStringLiteral("<h3>%1</h3><table class=\"grid\">").arg(Esc(section));
+            html += QStringLiteral("<h3>%1</h3><table class=\"grid\">").arg(ReportEsc(section));
         }
-        html += Row(Esc(s.key), Esc(s.text));
+        html += ReportRow(ReportEsc(s.key), ReportEsc(s.text));
     }
     if (!section.empty())
         html += QStringLiteral("</table>");
@@ -105,7 +105,7 @@ void CReportDocument::Build(const CommissioningRecord& r) {
     } else {
         html += QStringLiteral("<table class=\"grid\">");
         for (std::size_t i = 0; i < r.slotNames.size(); ++i)
-            html += Row(QStringLiteral("Slot %1").arg(i + 1), Esc(r.slotNames[i]));
+            html += ReportRow(QStringLiteral("Slot %1").arg(i + 1), ReportEsc(r.slotNames[i]));
         html += QStringLiteral("</table>");
     }
     m_pDoc->setHtml(html);
