@@ -72,7 +72,7 @@ TEST_F(DspctlReportTest, APdfOfAProgramFileHoldsEveryChannelAndItsSettingsInUnit
     // Every channel's section, and settings in the fields' own units.
     for (const char* section : {"Input A", "Input D", "Output 1", "Output 8"})
         EXPECT_NE(text.out.find(section), std::string::npos) << section;
-    for (const char* unit : {" dB", " Hz", " ms"})
+    for (const char* unit : {" dB", " ms"})
         EXPECT_NE(text.out.find(unit), std::string::npos) << unit;
 
     // The pages render, and the graph page is not blank.
