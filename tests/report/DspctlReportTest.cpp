@@ -43,14 +43,14 @@ protected:
     fs::path m_Dir;
 };
 
-// Names and values chosen so that each is found once in the text: a witness outside the code
+// Names within the processor's length, each found in the text: a witness outside the code
 // that wrote the report.
 TEST_F(DspctlReportTest, APdfOfAProgramFileHoldsEveryChannelAndItsSettingsInUnits) {
     CAudio_Data program;
     program.SetName("Hall East");
-    const char* inputs[] = {"Mic Left", "Mic Right", "Playback", "Spare In"};
-    const char* outputs[] = {"Sub Left", "Sub Right", "Top Left", "Top Right",
-                             "Fill", "Delay Ring", "Monitor", "Lobby"};
+    const char* inputs[] = {"Mic L", "Mic R", "Playback", "Spare In"};
+    const char* outputs[] = {"Sub L", "Sub R", "Top L", "Top R",
+                             "Fill", "Ring", "Monitor", "Lobby"};
     for (int i = 0; i < 4; ++i)
         program.GetIn(i).SetName(inputs[i]);
     for (int o = 0; o < 8; ++o)
