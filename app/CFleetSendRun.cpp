@@ -4,6 +4,7 @@
 #include "tools/CFleetSend.h"
 #include "tools/CTextUtil.h"
 #include "tools/CUnitIo.h"
+#include "tools/IRunObserver.h"
 
 namespace {
 
@@ -24,6 +25,26 @@ public:
     void Unit(int id, const char* phase) override {
         emit m_Run.Phase(id, QString::fromUtf8(phase));
     }
+
+private:
+    CFleetSendRun& m_Run;
+};
+
+// The run's progress and journal failures as signals; its stop is the dialog's button (see
+// StoppableSend), so nothing here stops a transfer.
+class SignalObserver final : public IRunObserver {
+public:
+    explicit SignalObserver(CFleetSendRun& run) : m_Run(run) {}
+    void Progress(const std::string& label, int step, int top) override {
+        emit m_Run.Progress(QString::fromStdString(label), step, top);
+    }
+    void ProgressEnded() override {}
+    void Warning(const std::string& command, const std::string& text) override {
+        emit m_Run.Warning(QString::fromStdString(command + ": " + text));
+    }
+    void AttachLoop(int) override {}
+    void DetachLoop(int) override {}
+    bool StopAsked() const override { return false; }
 
 private:
     CFleetSendRun& m_Run;
@@ -57,7 +78,8 @@ void CFleetSendRun::Run(Request request, std::shared_ptr<const CAudio_Data> prog
     CLineCommands::Target line;
     line.port = request.port;
     line.pacing = request.pacing;
-    CUnitIo io(line, "send");
+    SignalObserver observer(*this);
+    CUnitIo io(line, "send", observer);
     StoppableSend units(io, request.beforeDir, CTextUtil::UtcNow("%Y%m%dT%H%M%SZ"), m_bStop);
     units.SetProgram(*program);
     SignalProgress progress(*this);

@@ -17,7 +17,10 @@ class CAudio_Data;
 
 // The console's several-unit send: the same engine, units and files as `dspctl write --id`,
 // run off the window's thread so that the window stays responsive while each unit is read,
-// sent, read back and, on a failure, put back. What happens comes back as queued signals.
+// sent, read back and, on a failure, put back. What happens, the transfers' progress and a
+// journal that could not be written come back as queued signals. The run's device IDs are its
+// thread's own: the window's device and search results stay as they are, and no signal
+// handler of the process is touched.
 class CFleetSendRun : public QObject {
     Q_OBJECT
 
@@ -43,6 +46,9 @@ public:
 
 signals:
     void Phase(int id, const QString& phase);
+    // A transfer (`label`, such as "send device 5") at step of top.
+    void Progress(const QString& label, int step, int top);
+    void Warning(const QString& text);
     void UnitDone(int id, int state, const QString& why);
     void Finished(bool allChanged);
 

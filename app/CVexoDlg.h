@@ -194,6 +194,7 @@ public:
         Journal,
         FleetSend,
         Monitor,
+        SystemView,
         NextGroup,
         PreviousGroup,
         NextControl,
@@ -564,7 +565,6 @@ private:
     std::unique_ptr<CFleetSendDlg> m_pFleetSendDlg;
     // Declared after the window showing it: a closing console waits for the run first.
     std::unique_ptr<CFleetSendRun> m_pFleetRun;
-    std::uint8_t m_nIdBeforeFleet = 0; // the device the window spoke to before the run
     // The journal of changes sent: every queued edit's frame, every whole-program send.
     void JournalChannel(int channel);
     void JournalProgram(const std::string& action, int slot, const std::string& program,

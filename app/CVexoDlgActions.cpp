@@ -88,6 +88,14 @@ void CVexoDlg::CreateActions() {
     on(AddAction(Act::Monitor, tr("&Traffic Monitor"), QKeySequence(Qt::CTRL | Qt::Key_T),
                  tr("Traffic monitor: every frame on the line")),
        [this] { OnMonitorButton(); });
+    QAction* system = AddAction(Act::SystemView, tr("&System view"), QKeySequence(Qt::Key_F7),
+                                tr("The outputs the current input feeds, their coherent sum and "
+                                   "its phase"));
+    system->setCheckable(true);
+    connect(system, &QAction::toggled, this, [this](bool on) {
+        m_Graph.SetSystemInput(m_nCurIn);
+        m_Graph.SetSystemView(on);
+    });
     on(AddAction(Act::NextGroup, tr("Next control &group"), QKeySequence(Qt::Key_F6),
                  tr("Focus the next group: channels, page, equaliser columns, graph, status")),
        [this] { MoveFocus(1, 0); });

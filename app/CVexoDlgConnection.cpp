@@ -207,9 +207,9 @@ void CVexoDlg::OnTimer(int id) {
     else if (!r.reply.empty())
         DisconnectAfterFailure(
             LinkLoss::NotAnswering,
-            QString::fromStdString("No usable answer to the " +
-                                   CReplyMatch::DescribeRequest(r.request) + ": " +
-                                   CReplyMatch::DescribeReply(r.reply) + " came back instead."));
+            QString::fromStdString(
+                "No usable answer to the " + CReplyMatch::DescribeRequest(r.request) + ": " +
+                CReplyMatch::DescribeReply(r.reply, r.request) + " came back instead."));
     else
         DisconnectAfterFailure(LinkLoss::NotAnswering);
 }

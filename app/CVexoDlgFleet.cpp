@@ -65,12 +65,17 @@ void CVexoDlg::StartFleetSend(const std::vector<int>& ids, bool keepGoing) {
         connect(m_pFleetRun.get(), &CFleetSendRun::Phase, this, [this](int id, const QString& phase) {
             m_pFleetSendDlg->ShowUnit(id, phase);
         });
+        connect(m_pFleetRun.get(), &CFleetSendRun::Progress, this,
+                [this](const QString& label, int step, int top) {
+                    m_pFleetSendDlg->ShowProgress(label, step, top);
+                });
+        connect(m_pFleetRun.get(), &CFleetSendRun::Warning, this,
+                [this](const QString& text) { m_pFleetSendDlg->ShowWarning(text); });
         connect(m_pFleetRun.get(), &CFleetSendRun::UnitDone, this,
                 [this](int id, int state, const QString& why) { OnFleetUnitDone(id, state, why); });
         connect(m_pFleetRun.get(), &CFleetSendRun::Finished, this,
                 [this](bool allChanged) { OnFleetSendFinished(allChanged); });
     }
-    m_nIdBeforeFleet = g_CurrentDeviceId;
     dlg.SetRunning(true);
     dlg.ShowSummary(tr("Reading every unit first..."));
     m_pFleetRun->Start(request, m_Data);
@@ -82,8 +87,6 @@ void CVexoDlg::OnFleetUnitDone(int id, int state, const QString& why) {
 }
 
 void CVexoDlg::OnFleetSendFinished(bool allChanged) {
-    g_CurrentDeviceId = m_nIdBeforeFleet;
-    ShowDeviceId();
     m_pFleetSendDlg->SetRunning(false);
     const QString reconnect = tr(" Connect again to go on editing.");
     m_pFleetSendDlg->ShowSummary(

@@ -330,21 +330,60 @@ void CCommand::FrameAssembled(const std::uint8_t* rest, std::size_t restCount) {
     const Buffer received = *m_pAssembly;
     m_nCollected = 0;
     m_bHunting = true;
-    const bool echo = m_bEchoComplete &&
-                      std::equal(m_SentWire.begin() + frame::kPreambleCount, m_SentWire.end(),
-                                 received.begin(), received.begin() + length);
+    const std::span<const std::uint8_t> whole(received.data(), length);
+    const std::span<const std::uint8_t> sent =
+        std::span<const std::uint8_t>(m_SentWire)
+            .subspan(std::min<std::size_t>(m_SentWire.size(), frame::kPreambleCount));
+    const bool echo = m_bEchoComplete && std::ranges::equal(sent, whole);
     m_bEchoComplete = false;
+    // Only bytes no processor could have sent prove an echo; the same bytes as a proper answer
+    // (a search probe's) are taken as one, and a request that cannot be so answered follows.
+    const bool echoOnly = echo && !CReplyMatch::CanBeAnsweredByItself(sent);
+    const bool confirm =
+        echo && !echoOnly && !m_Queue.empty() && std::ranges::equal(m_Queue.front().m_Frame, sent);
     if (m_pTap) {
         // The rest of the read may be overwritten by a receive nested in the dispatch.
-        m_pTap->FrameReceived(std::span(received.data(), length));
+        const std::uint8_t asked = echoOnly ? 0 : OtherDeviceAsked(whole);
+        if (asked != 0)
+            m_pTap->FrameFromOtherDevice(whole, asked);
+        else
+            m_pTap->FrameReceived(whole);
         TapDiscarded(rest, restCount);
     }
     ++m_nFramesChecked;
-    if (echo)
+    if (echoOnly) {
         m_bEchoed = true;
-    else
+    } else {
+        const int step = confirm ? m_Queue.front().m_nProgressStep : 0;
+        m_bEchoUnconfirmed = confirm;
         Dispatch(received.data());
+        m_bEchoUnconfirmed = false;
+        if (confirm && IsOpen())
+            QueueEchoCheck(received[frame::kDevicePos], step);
+    }
     m_bReady = true;
+}
+
+std::uint8_t CCommand::OtherDeviceAsked(std::span<const std::uint8_t> reply) const {
+    if (m_Queue.empty()) {
+        const bool other = reply[frame::kCodePos] != frame::kSearch &&
+                           reply[frame::kDevicePos] != g_CurrentDeviceId;
+        return other ? g_CurrentDeviceId : 0;
+    }
+    if (!CReplyMatch::IsFromOtherDevice(m_Queue.front().m_Frame, reply))
+        return 0;
+    return CReplyMatch::AskedDevice(m_Queue.front().m_Frame, reply);
+}
+
+void CCommand::QueueEchoCheck(std::uint8_t device, int progressStep) {
+    QueuedFrame entry;
+    entry.m_Frame = CFrameBuilder(frame::kMeter, device, device, device, device, kRequestPadding)
+                        .Zeros(kRequestPadding)
+                        .Finish();
+    entry.m_nLength = static_cast<int>(entry.m_Frame.size());
+    entry.m_nProgressStep = progressStep;
+    entry.m_bEchoCheck = true;
+    m_Queue.push_front(std::move(entry));
 }
 
 void CCommand::CountSearchAnswer(std::uint8_t id) {
@@ -391,10 +430,14 @@ void CCommand::Dispatch(const std::uint8_t* f) {
     const std::span<const std::uint8_t> payload(f + frame::kHeaderSize, n);
     const std::span<const std::uint8_t> whole(f, n + frame::kOverhead);
 
+    // With nothing asked, a frame of another processor on the line has nothing to fill.
+    if (m_Queue.empty() && f[frame::kCodePos] != frame::kSearch &&
+        f[frame::kDevicePos] != g_CurrentDeviceId)
+        return;
     if (!m_Queue.empty() && !CReplyMatch::Answers(m_Queue.front().m_Frame, whole)) {
         // A late search answer answers nothing now, but still hints at a second processor.
-        if (f[frame::kCodePos] == frame::kSearch && n >= 1)
-            CountSearchAnswer(payload[0]);
+        if (const auto id = CReplyMatch::SearchAnswerId(whole))
+            CountSearchAnswer(*id);
         NotAnswered(whole);
         return;
     }
@@ -440,22 +483,26 @@ void CCommand::Dispatch(const std::uint8_t* f) {
     case frame::kMeter:
         if (n < kMeterCount)
             return;
-        if (m_pMeterTarget)
+        // The levels answering an echo check are the processor's, but nobody asked to show them.
+        if (m_pMeterTarget && (m_Queue.empty() || !m_Queue.front().m_bEchoCheck))
             for (std::size_t i = 0; i < kMeterCount; ++i)
                 m_pMeterTarget->SetMeter(static_cast<int>(i), payload[i]);
         DropHead();
         return;
 
     case frame::kSearch: {
-        if (n < 1)
+        // Only a processor names its own ID; an answer naming another is no answer.
+        const auto answered = CReplyMatch::SearchAnswerId(whole);
+        if (!answered)
             return;
-        const std::uint8_t id = payload[0];
+        const std::uint8_t id = *answered;
         if (id >= 1 && id <= kDeviceIdCount) {
             g_DeviceIdTable[id - 1] = id;
             CountSearchAnswer(id);
         }
         DropHead();
-        if (id == kHighestId && m_pSearchWindow)
+        // An answer that may be the probe's echo ends nothing until the echo check has spoken.
+        if (id == kHighestId && m_pSearchWindow && !m_bEchoUnconfirmed)
             m_pSearchWindow->OnSearchAnswered();
         return;
     }

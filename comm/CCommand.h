@@ -91,9 +91,14 @@ public:
     // The parser on given bytes, as if read from the port in reads of at most 100 bytes; an
     // empty span is a read that returned nothing.
     void FeedBytes(std::span<const std::uint8_t> bytes);
-    // The frame last sent came straight back, byte for byte and before anything else: the line
-    // echoes (a loopback, or a half-duplex adapter that does not suppress its own echo). The
-    // echo is not taken as a reply. Cleared by ClearQueue and OpenPort.
+    // The frame last sent came straight back, byte for byte and before anything else, and no
+    // processor could have answered it with those bytes: the line echoes (a loopback, or a
+    // half-duplex adapter that does not suppress its own echo). The echo is not taken as a
+    // reply. Cleared by ClearQueue and OpenPort.
+    //
+    // A request whose proper answer is itself (a search probe) proves nothing when it comes
+    // back: that is taken as its answer, and a meter request to the same device is put at the
+    // head of the queue (QueuedFrame::m_bEchoCheck), whose answer can never equal it.
     bool IsEchoed() const { return m_bEchoed; }
     // Whole frames with a good checksum received since this object was made, echoes included:
     // each one leaves the line free for the next request.
@@ -157,6 +162,11 @@ private:
     void DamagedFrame(std::size_t held, FrameDamage damage);
     void TapDiscarded(const std::uint8_t* data, std::size_t count) const;
     void Dispatch(const std::uint8_t* frame);
+    // The device asked, when reply comes from another: the one the head was sent to, or with
+    // nothing in flight the current device; 0 when reply comes from the device asked.
+    std::uint8_t OtherDeviceAsked(std::span<const std::uint8_t> reply) const;
+    // Puts the meter request that tells an echo from an answer at the head of the queue.
+    void QueueEchoCheck(std::uint8_t device, int progressStep);
     // A record answering a read-back request: stored there and the head dropped.
     bool TakeReadBack(std::uint8_t channel, std::span<const std::uint8_t> payload);
 
@@ -172,6 +182,7 @@ private:
     bool m_bEchoWatch = false;
     bool m_bEchoComplete = false;
     bool m_bEchoed = false;
+    bool m_bEchoUnconfirmed = false; // the frame being dispatched is the one just sent
 
     // parser
     bool m_bHunting = true;

@@ -32,7 +32,7 @@ void NoteDamage(const CCommand& command) {
 // A probe given up after replies that were no answer to it.
 void NoteWrongReply(const QueuedFrame& probe) {
     s_WrongReplies.push_back("ID " + std::to_string(probe.m_nProgressStep) + ": " +
-                             CReplyMatch::DescribeReply(probe.m_LastWrongReply));
+                             CReplyMatch::DescribeReply(probe.m_LastWrongReply, probe.m_Frame));
 }
 } // namespace
 
@@ -57,6 +57,8 @@ bool EndOnEcho(CCommand& command, SearchTickResult& result) {
     if (!command.IsEchoed())
         return false;
     s_WrongReplies.assign(1, "the line echoes every probe");
+    // What looked like answers were the probes coming back.
+    g_DeviceIdTable.fill(0);
     command.ClearQueue();
     command.SetReady(true);
     result.ended = true;
@@ -78,11 +80,10 @@ bool DropOverAnswered(CCommand& command, QueuedFrame& head, std::uint8_t lastId,
 // A search answer that arrives after its probe was given up still names the ID that sent it:
 // that ID is found, and the probe on the line keeps waiting for its own answer.
 bool TakeLateAnswer(CCommand& command, QueuedFrame& head) {
-    const Frame& reply = head.m_LastWrongReply;
-    if (reply.size() <= frame::kHeaderSize || reply[frame::kCodePos] != frame::kSearch ||
-        reply[frame::kLengthPos] < 1)
+    const auto named = CReplyMatch::SearchAnswerId(head.m_LastWrongReply);
+    if (!named)
         return false;
-    const int id = reply[frame::kHeaderSize];
+    const int id = *named;
     if (id < s_nFirstId || id >= head.m_nProgressStep || g_DeviceIdTable[static_cast<std::size_t>(id - 1)] != 0)
         return false;
     g_DeviceIdTable[static_cast<std::size_t>(id - 1)] = static_cast<std::uint16_t>(id);
@@ -160,7 +161,8 @@ SearchTickResult CDeviceSearch::Poll(CCommand& command, std::uint8_t lastId, Clo
         send();
         return result;
     }
-    if (now - s_SentAt < std::chrono::milliseconds(kFastWaitMs))
+    const int wait = head->m_bEchoCheck ? kFastCheckWaitMs : kFastWaitMs;
+    if (now - s_SentAt < std::chrono::milliseconds(wait))
         return result;
     // Bytes of a frame on their way: the answer is late, not missing.
     if (!s_bExtended && command.GetCollectedSize() > 0) {

@@ -12,7 +12,9 @@ struct SearchTickResult {
     bool progress = false; // a probe went out: the progress bar shows progressStep (its ID)
     int progressStep = 0;
     bool ended = false; // the probe of the last ID was given up: the search is over
-    bool echo = false;  // with ended: the line echoes the probes, so no answer can be trusted
+    // With ended: the line echoes what is sent (a probe's echo was followed by the echo of a
+    // request no processor answers with itself), so no answer can be trusted.
+    bool echo = false;
 };
 
 // The device search: one probe per ID, a 30 ms tick, four ticks for an answer. The caller opens
@@ -40,6 +42,11 @@ public:
     // wait, so an adapter left at its 16 ms default still delivers in time.
     static constexpr int kFastMarginMs = 12;
     static constexpr int kFastWaitMs = kRoundTripMs + kFastMarginMs; // 40 ms
+    // An answer that may be its probe's echo is followed by a meter request to that ID: three
+    // 0xFF and 15 bytes out, three 0xFF and 21 bytes back.
+    static constexpr int kCheckRoundTripBytes = (3 + 15) + (3 + 21);
+    static constexpr int kFastCheckWaitMs =
+        (kCheckRoundTripBytes * 10 * 1000 + kLineBaud - 1) / kLineBaud + kFastMarginMs;
     static constexpr int kFastPollMs = 5;
     static constexpr int kFastGapMs = 5; // after an answer, before the next probe
     static constexpr std::uint8_t kFirstId = 1;

@@ -43,7 +43,7 @@ PaceResult CPacer::EndHead(CCommand& command, QueuedFrame& head) {
     PaceResult result;
     // A processor that refused the frame is still there, whether the last try drew the refusal
     // or a silence (a late reply on a busy line): only the transfer ends.
-    if (CReplyMatch::IsRefusal(reply)) {
+    if (CReplyMatch::IsRefusal(request, reply)) {
         result.refused = true;
         result.transfer = head.m_nTransfer;
         command.DropHeadTransfer();

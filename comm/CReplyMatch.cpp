@@ -67,13 +67,39 @@ bool IsRecordFor(const Header& request, const Header& reply) {
 }
 } // namespace
 
-bool CReplyMatch::IsRefusal(Bytes reply) {
-    return Read(reply).code == frame::kNotAccepted;
+bool CReplyMatch::IsRefusal(Bytes request, Bytes reply) {
+    return Read(reply).code == frame::kNotAccepted && !IsFromOtherDevice(request, reply);
+}
+
+std::uint8_t CReplyMatch::AskedDevice(Bytes requestBytes, Bytes replyBytes) {
+    const Header request = Read(requestBytes);
+    if (request.code != frame::kChangeId || request.length < 1)
+        return request.device;
+    // Its answer comes under the new ID; anything else from the processor, under whichever ID
+    // it holds now.
+    const Header reply = Read(replyBytes);
+    return reply.code == frame::kChangeId || reply.device == request.first ? request.first
+                                                                           : request.device;
+}
+
+bool CReplyMatch::IsFromOtherDevice(Bytes request, Bytes reply) {
+    return request.size() >= frame::kHeaderSize && reply.size() >= frame::kHeaderSize &&
+           Read(reply).device != AskedDevice(request, reply);
+}
+
+std::optional<std::uint8_t> CReplyMatch::SearchAnswerId(Bytes replyBytes) {
+    const Header reply = Read(replyBytes);
+    if (reply.code != frame::kSearch || reply.length < 1 || reply.first != reply.device)
+        return std::nullopt;
+    return reply.first;
 }
 
 bool CReplyMatch::Answers(Bytes requestBytes, Bytes replyBytes) {
     const Header request = Read(requestBytes);
     const Header reply = Read(replyBytes);
+    // On a shared line a late reply of one processor must never fill another's request.
+    if (IsFromOtherDevice(requestBytes, replyBytes))
+        return false;
     switch (request.code) {
     case frame::kReadLive:
         return reply.code == frame::kLiveRecord && IsRecordFor(request, reply);
@@ -98,9 +124,12 @@ bool CReplyMatch::Answers(Bytes requestBytes, Bytes replyBytes) {
     }
 }
 
-std::string CReplyMatch::DescribeReply(Bytes replyBytes) {
+std::string CReplyMatch::DescribeReply(Bytes replyBytes, Bytes request) {
     if (replyBytes.empty())
         return "no answer";
+    if (IsFromOtherDevice(request, replyBytes))
+        return DescribeReply(replyBytes) + " from device " +
+               std::to_string(Read(replyBytes).device);
     const Header r = Read(replyBytes);
     const std::string code = std::string("'") + static_cast<char>(r.code) + "'";
     const std::string bytes = " with " + std::to_string(r.length) +

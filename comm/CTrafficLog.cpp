@@ -19,6 +19,11 @@ void CTrafficLog::FrameReceived(std::span<const std::uint8_t> frame) {
     Append(TraceDirection::FromDevice, TraceKind::Frame, frame);
 }
 
+void CTrafficLog::FrameFromOtherDevice(std::span<const std::uint8_t> frame, std::uint8_t asked) {
+    if (TrafficRecord* r = Append(TraceDirection::FromDevice, TraceKind::Frame, frame))
+        r->m_nAskedDevice = asked;
+}
+
 void CTrafficLog::FrameDamaged(std::span<const std::uint8_t> bytes, FrameDamage damage) {
     Append(TraceDirection::FromDevice, TraceKind::Damaged, bytes, damage);
 }
@@ -30,11 +35,11 @@ void CTrafficLog::BytesDiscarded(std::span<const std::uint8_t> bytes) {
         Append(TraceDirection::FromDevice, TraceKind::Discarded, bytes);
 }
 
-void CTrafficLog::Append(TraceDirection direction, TraceKind kind,
-                         std::span<const std::uint8_t> bytes, FrameDamage damage,
-                         std::int64_t timeMicros) {
+TrafficRecord* CTrafficLog::Append(TraceDirection direction, TraceKind kind,
+                                   std::span<const std::uint8_t> bytes, FrameDamage damage,
+                                   std::int64_t timeMicros) {
     if (m_bPaused)
-        return;
+        return nullptr;
     TrafficRecord& r = m_Ring[m_nEnd % m_Ring.size()];
     r.m_nTimeMicros = timeMicros != 0 ? timeMicros : CTraceLine::NowMicros();
     r.m_Direction = direction;
@@ -44,6 +49,7 @@ void CTrafficLog::Append(TraceDirection direction, TraceKind kind,
     r.m_nStored = static_cast<std::uint8_t>(std::min(bytes.size(), TrafficRecord::kMaxBytes));
     std::copy_n(bytes.begin(), r.m_nStored, r.m_aBytes.begin());
     r.m_Meaning.Clear();
+    r.m_nAskedDevice = 0;
     if (kind == TraceKind::Frame)
         CFrameDecoder::Describe(direction, r.Bytes(), r.m_Meaning);
     else if (kind == TraceKind::Damaged)
@@ -52,6 +58,7 @@ void CTrafficLog::Append(TraceDirection direction, TraceKind kind,
     ++m_nEnd;
     if (m_nEnd - m_nBegin > m_Ring.size())
         m_nBegin = m_nEnd - m_Ring.size();
+    return &r;
 }
 
 void CTrafficLog::Clear() {
@@ -69,6 +76,8 @@ void CTrafficLog::AppendLine(std::string& out, const TrafficRecord& r) {
     CTraceLine::AppendTime(out, r.m_nTimeMicros);
     out += ' ';
     CTraceLine::AppendBody(out, r.m_Direction, r.m_Kind, r.Bytes(), r.m_Damage, r.m_nCount);
+    if (r.IsFromOtherDevice())
+        out += "  <- " + r.OtherDeviceNote();
 }
 
 std::string CTrafficLog::CaptureText() const {

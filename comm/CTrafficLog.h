@@ -20,12 +20,15 @@ public:
 
     void FrameSent(std::span<const std::uint8_t> frame) override;
     void FrameReceived(std::span<const std::uint8_t> frame) override;
+    void FrameFromOtherDevice(std::span<const std::uint8_t> frame, std::uint8_t asked) override;
     void FrameDamaged(std::span<const std::uint8_t> bytes, FrameDamage damage) override;
     // Trailing 0xFF bytes are the preamble of a frame still to come, not noise.
     void BytesDiscarded(std::span<const std::uint8_t> bytes) override;
 
-    void Append(TraceDirection direction, TraceKind kind, std::span<const std::uint8_t> bytes,
-                FrameDamage damage = FrameDamage::None, std::int64_t timeMicros = 0);
+    // The record appended, or nullptr while paused.
+    TrafficRecord* Append(TraceDirection direction, TraceKind kind,
+                          std::span<const std::uint8_t> bytes,
+                          FrameDamage damage = FrameDamage::None, std::int64_t timeMicros = 0);
 
     std::size_t Capacity() const { return m_Ring.size(); }
     // Number of the next record; every record below it has been recorded.
@@ -46,7 +49,8 @@ public:
 
     // One line per record held, each ended by '\n'.
     std::string CaptureText() const;
-    // The line of one record (time stamp first), without a line end.
+    // The line of one record (time stamp first), without a line end. A reply from another
+    // device than asked ends in "  <- from another device: ID 1 was asked".
     static void AppendLine(std::string& out, const TrafficRecord& record);
 
 private:

@@ -14,6 +14,12 @@ public:
     virtual void FrameSent(std::span<const std::uint8_t> frame) = 0;
     // A frame that checked, just before it is dispatched.
     virtual void FrameReceived(std::span<const std::uint8_t> frame) = 0;
+    // A frame that checked but comes from another device than asked, the one the request
+    // awaiting its answer was sent to; called instead of FrameReceived.
+    virtual void FrameFromOtherDevice(std::span<const std::uint8_t> frame, std::uint8_t asked) {
+        (void)asked;
+        FrameReceived(frame);
+    }
     // The bytes held of a frame that failed its checks.
     virtual void FrameDamaged(std::span<const std::uint8_t> bytes, FrameDamage damage) = 0;
     // Bytes skipped while looking for a frame, or left over after one in the same read.

@@ -12,5 +12,8 @@ struct QueuedFrame {
     bool m_bLast = false;    // final entry of a bulk transfer
     bool m_bReadBack = false; // its record goes to the read-back buffer, not the live program
     int m_nTransfer = 0;      // the transfer it belongs to; 0: a frame of its own
+    // A request whose answer can never equal it, sent after an answer that was the very frame
+    // just sent: it tells an echoing line from a processor that answered.
+    bool m_bEchoCheck = false;
     Frame m_LastWrongReply;   // the last reply that did not answer it; empty: none yet
 };

@@ -39,3 +39,9 @@ std::span<const std::uint8_t> TrafficRecord::Payload() const {
     const std::size_t held = m_nStored - frame::kHeaderSize;
     return {m_aBytes.data() + frame::kHeaderSize, std::min<std::size_t>(PayloadLength(), held)};
 }
+
+std::string TrafficRecord::OtherDeviceNote() const {
+    if (!IsFromOtherDevice())
+        return {};
+    return "from another device: ID " + std::to_string(m_nAskedDevice) + " was asked";
+}

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 // One line of the traffic monitor: a frame or a run of discarded bytes, with its time and what it
 // means. Fixed size, so a ring of them never allocates once it is full.
@@ -21,6 +22,9 @@ struct TrafficRecord {
     std::uint8_t m_nStored = 0;
     std::array<std::uint8_t, kMaxBytes> m_aBytes{};
     CFrameDecoder::Meaning m_Meaning;
+    // A received frame from another device than the request awaiting its answer was sent to:
+    // that request's device ID; 0 for every other record.
+    std::uint8_t m_nAskedDevice = 0;
 
     std::span<const std::uint8_t> Bytes() const { return {m_aBytes.data(), m_nStored}; }
     bool HasHeader() const;
@@ -32,4 +36,7 @@ struct TrafficRecord {
     std::uint8_t Item() const;
     std::uint8_t PayloadLength() const;
     std::span<const std::uint8_t> Payload() const;
+    bool IsFromOtherDevice() const { return m_nAskedDevice != 0; }
+    // "from another device: ID 1 was asked"; empty for every other record.
+    std::string OtherDeviceNote() const;
 };

@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -64,6 +66,16 @@ CFleetSendDlg::CFleetSendDlg(SendFn send, std::function<void()> stop, QWidget* p
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pTable->verticalHeader()->hide();
     layout->addWidget(m_pTable);
+    m_pProgress = new QProgressBar(this);
+    m_pProgress->setRange(0, 1);
+    m_pProgress->setValue(0);
+    m_pProgress->setTextVisible(true);
+    layout->addWidget(m_pProgress);
+    m_pWarnings = new QLabel(this);
+    m_pWarnings->setWordWrap(true);
+    m_pWarnings->setTextFormat(Qt::PlainText);
+    m_pWarnings->hide();
+    layout->addWidget(m_pWarnings);
     m_pSummary = new QLabel(this);
     m_pSummary->setWordWrap(true);
     layout->addWidget(m_pSummary);
@@ -135,6 +147,21 @@ void CFleetSendDlg::ShowSummary(const QString& text) {
     m_pSummary->setText(text);
 }
 
+void CFleetSendDlg::ShowProgress(const QString& label, int step, int top) {
+    m_pProgress->setRange(0, std::max(top, 1));
+    m_pProgress->setValue(std::clamp(step, 0, std::max(top, 1)));
+    // The label is shown as it is: '%' would be taken for a placeholder.
+    QString shown = label;
+    m_pProgress->setFormat(shown.replace(QLatin1Char('%'), QStringLiteral("%%")) +
+                           QStringLiteral(": %v/%m"));
+}
+
+void CFleetSendDlg::ShowWarning(const QString& text) {
+    const QString shown = m_pWarnings->text();
+    m_pWarnings->setText(shown.isEmpty() ? text : shown + QLatin1Char('\n') + text);
+    m_pWarnings->show();
+}
+
 void CFleetSendDlg::Open() {
     CToolWindow::Open(*this, m_bPlaced);
 }
@@ -151,6 +178,11 @@ void CFleetSendDlg::OnSend() {
         return;
     }
     m_pTable->setRowCount(0);
+    m_pProgress->setRange(0, 1);
+    m_pProgress->setValue(0);
+    m_pProgress->resetFormat();
+    m_pWarnings->clear();
+    m_pWarnings->hide();
     for (const int id : ids)
         ShowUnit(id, tr("waiting"));
     ShowSummary(QString());

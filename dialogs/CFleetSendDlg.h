@@ -10,6 +10,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 class QTableWidget;
 
@@ -35,6 +36,11 @@ public:
     // While a run goes, Send waits and Stop is offered.
     void SetRunning(bool running);
     void ShowSummary(const QString& text);
+    // The transfer under way (such as "send device 5") and how far it is.
+    void ShowProgress(const QString& label, int step, int top);
+    // What the operator must learn beside the units' states (a journal not written); kept
+    // until the next run.
+    void ShowWarning(const QString& text);
     void Open();
 
     QListWidget& GetIdList() const { return *m_pIds; }
@@ -45,6 +51,8 @@ public:
     QTableWidget& GetTable() const { return *m_pTable; }
     QLabel& GetSummary() const { return *m_pSummary; }
     QPushButton& GetClose() const { return *m_pClose; }
+    QProgressBar& GetProgress() const { return *m_pProgress; }
+    QLabel& GetWarnings() const { return *m_pWarnings; }
 
 private:
     void OnSend();
@@ -60,4 +68,6 @@ private:
     QLabel* m_pSummary = nullptr;
     QPushButton* m_pClose = nullptr;
     bool m_bPlaced = false; // once placed, it opens where the operator left it
+    QProgressBar* m_pProgress = nullptr;
+    QLabel* m_pWarnings = nullptr;
 };

@@ -16,6 +16,8 @@ const QColor kDamagedText(0x90, 0x00, 0x00);
 const QColor kDiscardedBack(0xff, 0xec, 0xb8);
 const QColor kDiscardedText(0x70, 0x48, 0x00);
 const QColor kFromDeviceBack(0xee, 0xf4, 0xfc);
+const QColor kOtherDeviceBack(0xf0, 0xdc, 0xff);
+const QColor kOtherDeviceText(0x5a, 0x00, 0x8c);
 
 QString Hex(std::span<const std::uint8_t> bytes) {
     QString text;
@@ -106,6 +108,8 @@ QString CTrafficModel::CellText(const TrafficRecord& r, int column) {
         case TraceKind::Frame:
             break;
         }
+        if (r.IsFromOtherDevice())
+            return QString::fromStdString(r.OtherDeviceNote()) + QStringLiteral(": ") + meaning;
         return meaning;
     }
     case Data:
@@ -136,6 +140,8 @@ QVariant CTrafficModel::data(const QModelIndex& index, int role) const {
             return QBrush(kDamagedBack);
         if (r.m_Kind == TraceKind::Discarded)
             return QBrush(kDiscardedBack);
+        if (r.IsFromOtherDevice())
+            return QBrush(kOtherDeviceBack);
         return r.m_Direction == TraceDirection::FromDevice ? QVariant(QBrush(kFromDeviceBack))
                                                            : QVariant();
     case Qt::ForegroundRole:
@@ -143,6 +149,8 @@ QVariant CTrafficModel::data(const QModelIndex& index, int role) const {
             return QBrush(kDamagedText);
         if (r.m_Kind == TraceKind::Discarded)
             return QBrush(kDiscardedText);
+        if (r.IsFromOtherDevice())
+            return QBrush(kOtherDeviceText);
         return {};
     case Qt::FontRole:
         if (index.column() == Data || index.column() == Time)

@@ -9,8 +9,8 @@ class CTrafficLog;
 struct TrafficRecord;
 
 // The rows of the traffic monitor: the records of a CTrafficLog, taken over in batches by Sync
-// (never one by one from the serial path). Damaged frames and discarded bytes are coloured and
-// say so in words.
+// (never one by one from the serial path). Damaged frames, discarded bytes and replies from
+// another device than asked are coloured and say so in words.
 class CTrafficModel : public QAbstractTableModel {
     Q_OBJECT
 

@@ -52,26 +52,32 @@ bool MakeFolder(const fs::path& folder, std::string& error) {
     return true;
 }
 
-// The folder itself must not be a symbolic link someone put there.
+// The folder itself must not be a symbolic link someone put there. errno says why not.
 int OpenFolder(const fs::path& folder, std::string& error) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        const int err = errno;
         error = Errno("cannot open " + folder.string());
+        errno = err;
+    }
     return fd;
 }
 
 // Non-blocking so that a FIFO put in its place cannot hang the window; only a regular file is
-// taken.
+// taken. On failure errno says why: ELOOP for a link, EINVAL for anything but a regular file.
 int OpenJournalFile(int dirFd, const std::string& name, int flags, std::string& error) {
     const int fd = ::openat(dirFd, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) {
+        const int err = errno;
         error = Errno("cannot open " + name);
+        errno = err;
         return -1;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         error = name + " is not a regular file";
+        errno = EINVAL;
         return -1;
     }
     return fd;
@@ -207,18 +213,47 @@ bool CJournal::Append(JournalEntry entry, std::string& error) const {
 std::vector<JournalEntry> CJournal::ReadAll() const {
     std::vector<JournalEntry> entries;
     std::string error;
+    ReadAll(entries, error);
+    return entries;
+}
+
+bool CJournal::ReadAll(std::vector<JournalEntry>& entries, std::string& error) const {
+    entries.clear();
     const Fd dir(OpenFolder(m_folder, error));
-    if (dir.Get() < 0)
-        return entries;
+    if (dir.Get() < 0) {
+        const int err = errno;
+        if (err == ENOENT)
+            return error.clear(), true;
+        error = m_folder.string() + (err == ELOOP || err == ENOTDIR
+                                         ? ": not a folder (a symbolic link or a file)"
+                                         : ": " + std::string(std::strerror(err)));
+        return false;
+    }
+    bool whole = true;
     for (int g = kKeep; g >= 0; --g) {
-        const Fd file(OpenJournalFile(dir.Get(), FileName(g), O_RDONLY, error));
-        if (file.Get() < 0)
+        std::string openError;
+        const Fd file(OpenJournalFile(dir.Get(), FileName(g), O_RDONLY, openError));
+        if (file.Get() < 0) {
+            const int err = errno;
+            // The reader goes on with the other files; the refusal is reported at the end.
+            if (err != ENOENT && whole) {
+                whole = false;
+                error = FilePath(g).string() +
+                        (err == ELOOP    ? ": a symbolic link, not the journal; not read"
+                         : err == EINVAL ? ": not a regular file; not read"
+                                         : ": " + std::string(std::strerror(err)));
+            }
             continue;
+        }
         std::string bytes;
         char buffer[65536];
         ssize_t n = 0;
         while ((n = ::read(file.Get(), buffer, sizeof buffer)) > 0 && bytes.size() < kMaxReadBytes)
             bytes.append(buffer, static_cast<std::size_t>(n));
+        if (n < 0 && whole) {
+            whole = false;
+            error = Errno("cannot read " + FilePath(g).string());
+        }
         std::size_t start = 0;
         // A last line without its newline was torn by a crash: left out.
         for (std::size_t end = bytes.find('\n'); end != std::string::npos;
@@ -227,5 +262,7 @@ std::vector<JournalEntry> CJournal::ReadAll() const {
                 entries.push_back(std::move(*e));
         }
     }
-    return entries;
+    if (whole)
+        error.clear();
+    return whole;
 }

@@ -26,6 +26,9 @@ public:
     bool Append(JournalEntry entry, std::string& error) const;
     // Every readable entry, oldest first (rotated files first); torn or foreign lines skipped.
     std::vector<JournalEntry> ReadAll() const;
+    // The same, but false with the reason in error when a journal file is there and cannot be
+    // read: a link, a FIFO or a device in its place, or a read error. No journal yet is none.
+    bool ReadAll(std::vector<JournalEntry>& entries, std::string& error) const;
 
     const std::filesystem::path& Folder() const { return m_folder; }
     std::filesystem::path FilePath(int generation = 0) const;

@@ -19,6 +19,23 @@ bool FitsPattern(const std::string& text) {
     return true;
 }
 
+// The fields of a time that fits the pattern name a real day and a time of day.
+bool InRange(const std::string& t) {
+    const auto number = [&t](std::size_t at, std::size_t width) {
+        return std::stoi(t.substr(at, width));
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    if (month < 1 || month > 12 || day < 1)
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0))
+        return false;
+    if (t.size() >= 16 && (number(11, 2) > 23 || number(14, 2) > 59))
+        return false;
+    return t.size() < 19 || number(17, 2) <= 59;
+}
+
 } // namespace
 
 std::optional<std::string> JournalFilter::ParseSince(const std::string& text) {
@@ -28,7 +45,7 @@ std::optional<std::string> JournalFilter::ParseSince(const std::string& text) {
     if (t.size() > 10 && t[10] == ' ')
         t[10] = 'T';
     // A date, a date with hours and minutes, or with seconds too.
-    if ((t.size() != 10 && t.size() != 16 && t.size() != 19) || !FitsPattern(t))
+    if ((t.size() != 10 && t.size() != 16 && t.size() != 19) || !FitsPattern(t) || !InRange(t))
         return std::nullopt;
     return t;
 }

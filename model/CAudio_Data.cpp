@@ -6,12 +6,6 @@
 #include <algorithm>
 #include <cassert>
 
-namespace {
-
-constexpr double kOutputGainStepDb = 0.1;
-
-} // namespace
-
 void CAudio_Data::SetMeter(int i, int level) {
     assert(i >= 0 && i < kMeterCount);
     if (i >= 0 && i < kMeterCount)
@@ -95,7 +89,7 @@ void CAudio_Data::SumChannelCurve(int out, InputsReady& ready) {
         addCurve(output.GetEQ().GetPoints());
     }
     if (m_bCurveGain) {
-        const double gainDb = (output.GetGain() - kOutputGainZeroDb) * kOutputGainStepDb;
+        const double gainDb = OutputGainToDb(output.GetGain());
         const int offset = DbToY(gainDb, m_nCurveHeight) + kPlotTop - baseline;
         for (int& v : y)
             v += offset;

@@ -54,6 +54,25 @@ private:
     int m_fd;
 };
 
+// The kernel's rule for links in shared folders (protected_symlinks): a link in a
+// world-writable sticky folder such as /tmp is followed only when it is this user's own or its
+// folder owner's. A save resolves links itself, so the rule is kept here; else a link another
+// user planted would send the file wherever that user chose.
+bool MayFollow(const fs::path& link, const struct stat& linkStat, std::string& error) {
+    const fs::path folder = link.has_parent_path() ? link.parent_path() : fs::path(".");
+    struct stat dir {};
+    if (::stat(folder.c_str(), &dir) != 0) {
+        error = Reason(folder, "cannot check the folder of the link", errno);
+        return false;
+    }
+    const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+    if (linkStat.st_uid == ::geteuid() || !shared || linkStat.st_uid == dir.st_uid)
+        return true;
+    error = link.string() + ": a symbolic link of another user in the shared folder " +
+            folder.string() + "; not followed";
+    return false;
+}
+
 // The file a save must replace: the end of any chain of symbolic links. A dangling link names
 // the file the save creates.
 bool ResolveLinks(fs::path path, fs::path& target, std::string& error) {
@@ -63,6 +82,8 @@ bool ResolveLinks(fs::path path, fs::path& target, std::string& error) {
             target = path;
             return true;
         }
+        if (!MayFollow(path, st, error))
+            return false;
         std::error_code ec;
         const fs::path link = fs::read_symlink(path, ec);
         if (ec) {
@@ -171,6 +192,13 @@ FileResult WriteFileDurably(const fs::path& path, std::span<const std::uint8_t> 
     // The rename itself must reach the disk too. Some file systems cannot sync a folder.
     if (::fsync(dir.Get()) != 0 && errno != EINVAL && errno != ENOTSUP)
         return {false, Reason(folder, "saved, but the folder could not be flushed to disk", errno)};
+    return {true, {}};
+}
+
+FileResult ResolveDurableTarget(const fs::path& path, fs::path& target) {
+    std::string error;
+    if (!ResolveLinks(path, target, error))
+        return {false, error};
     return {true, {}};
 }
 

@@ -17,7 +17,8 @@ template <class T> std::vector<std::uint8_t> Store(const T& object) {
     return ar.TakeBytes();
 }
 
-template <class T> void ReadReplacing(std::span<const std::uint8_t> bytes, T& target) {
+// Returns how many bytes the layout took.
+template <class T> std::size_t ReadReplacing(std::span<const std::uint8_t> bytes, T& target) {
     // Non-stored state (responses, display geometry, stored indices) is kept from the target.
     auto scratch = std::make_unique<T>(target);
     CArchive ar(bytes);
@@ -28,18 +29,22 @@ template <class T> void ReadReplacing(std::span<const std::uint8_t> bytes, T& ta
         scratch->Serialize(ar);
     }
     target = std::move(*scratch);
+    return ar.Position();
 }
 
-template <class T>
-FileResult LoadFile(const fs::path& path, T& target,
-                    void (*read)(std::span<const std::uint8_t>, T&)) {
+template <class T> FileResult LoadFile(const fs::path& path, T& target) {
     std::vector<std::uint8_t> bytes;
     if (FileResult r = ReadRegularFile(path, kMaxProgramFileBytes, bytes); !r)
         return r;
     try {
         // Nothing of a file with a value out of range reaches the destination.
         auto scratch = std::make_unique<T>(target);
-        read(bytes, *scratch);
+        // Nothing follows the last program: bytes after it would be lost unseen on the next
+        // save, and two files that differ there would compare as the same.
+        if (const std::size_t used = ReadReplacing(bytes, *scratch); used != bytes.size())
+            return {false, path.string() + ": not a program file: " +
+                               std::to_string(bytes.size() - used) + " bytes after the " +
+                               (std::is_same_v<T, ProgramBankArray> ? "last program" : "program")};
         if (const auto faults = FindRangeFaults(*scratch); !faults.empty())
             return {false, path.string() + ": not a program file: " + DescribeRangeFaults(faults)};
         target = std::move(*scratch);
@@ -89,9 +94,9 @@ FileResult SaveBankFile(const fs::path& path, const ProgramBankArray& bank) {
 }
 
 FileResult LoadProgramFile(const fs::path& path, CAudio_Data& program) {
-    return LoadFile<CAudio_Data>(path, program, &ReadProgramBytes);
+    return LoadFile<CAudio_Data>(path, program);
 }
 
 FileResult LoadBankFile(const fs::path& path, ProgramBankArray& bank) {
-    return LoadFile<ProgramBankArray>(path, bank, &ReadBankBytes);
+    return LoadFile<ProgramBankArray>(path, bank);
 }

@@ -30,6 +30,7 @@ constexpr std::array<double, kFreqPoints> kTable = {
 constexpr double kDelaySegmentMs = 9.996;
 
 constexpr double kMetresPerMs = 0.3464;
+constexpr double kOutputGainStepDb = 0.1;
 
 } // namespace
 
@@ -75,6 +76,10 @@ int QCode(double q) {
         return 0;
     const double code = std::trunc(q * 20.0 - 1.0);
     return static_cast<int>(std::clamp(code, 0.0, static_cast<double>(kQIndexMax)));
+}
+
+double OutputGainToDb(int p) {
+    return (p - kOutputGainZeroDb) * kOutputGainStepDb;
 }
 
 double DelayToMs(int p) {

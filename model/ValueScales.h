@@ -40,6 +40,9 @@ double QIndexToQ(int i);
 // q * 20 - 1 truncated toward zero, limited to 0..59 (NaN gives 0).
 int QCode(double q);
 
+// Output gain position (0..240) in dB: 0.1 dB steps, 120 is 0 dB.
+double OutputGainToDb(int p);
+
 // Delay position (0..2555) in milliseconds, three segments of 0.021, 0.084 and 0.5 ms steps.
 double DelayToMs(int p);
 // Sound travels 0.3464 m per millisecond.

@@ -6,26 +6,17 @@
 
 namespace {
 
-// The processor's sample rate and the value of 2 pi its firmware uses for the response grid.
-constexpr double kSampleRate = 96000.0;
+// The value of 2 pi the firmware uses for the response grid.
 constexpr double kGridTwoPi = 6.2831852;
 // 10 / ln 10: the natural logarithm is several times cheaper than log10 here.
 constexpr double kDecibelsPerNeperOfPower = 4.342944819032518;
 
-// A section normalised by a0.
-struct Normalised {
-    double B0, B1, B2, A1, A2;
-};
-
-// Squared magnitudes of numerator and denominator of one section at z = e^jw, both multiplied
-// by z so that only cos w and sin w are needed.
-inline void SquaredMagnitudes(const Normalised& n, double c, double s, double& num, double& den) {
-    const double nr = n.B0 * c + n.B1 + n.B2 * c;
-    const double ni = n.B0 * s - n.B2 * s;
-    const double dr = c + n.A1 + n.A2 * c;
-    const double di = s - n.A2 * s;
-    num = nr * nr + ni * ni;
-    den = dr * dr + di * di;
+// Squared magnitudes of numerator and denominator of one section at z = e^jw.
+inline void SquaredMagnitudes(const NormalisedSection& n, double c, double s, double& num,
+                              double& den) {
+    const SectionValue v = ValueAt(n, c, s);
+    num = v.nr * v.nr + v.ni * v.ni;
+    den = v.dr * v.dr + v.di * v.di;
 }
 
 // cos w and sin w of every grid frequency. They depend on the grid alone, which callers keep the
@@ -44,7 +35,7 @@ const GridTrig& TrigOf(const ResponseGrid& freqs) {
         return trig;
     trig.freqs = freqs;
     for (int i = 0; i < kGridPoints; ++i) {
-        const double w = kGridTwoPi * freqs[i] / kSampleRate;
+        const double w = GridAngle(freqs[i]);
         trig.cos[i] = std::cos(w);
         trig.sin[i] = std::sin(w);
     }
@@ -54,14 +45,18 @@ const GridTrig& TrigOf(const ResponseGrid& freqs) {
 
 } // namespace
 
+double GridAngle(double f) {
+    return kGridTwoPi * f / kProcessorSampleRate;
+}
+
 void EvaluateCascadeDb(const ResponseGrid& freqs, std::span<const Biquad> sections,
                        ResponseGrid& out) {
-    std::array<Normalised, kMaxSections> active{};
+    std::array<NormalisedSection, kMaxSections> active{};
     int count = 0;
     for (const Biquad& b : sections) {
         if (b.IsPassThrough() || count == kMaxSections)
             continue;
-        active[count++] = {b.b0 / b.a0, b.b1 / b.a0, b.b2 / b.a0, b.a1 / b.a0, b.a2 / b.a0};
+        active[count++] = NormalisedSection::Of(b);
     }
     if (count == 0) {
         out.fill(0.0);

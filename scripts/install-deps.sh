@@ -5,7 +5,7 @@
 set -euo pipefail
 mode=${1:-test}
 pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-svg-dev libgl-dev fonts-wqy-microhei libxcb1-dev
-      libcli11-dev nlohmann-json3-dev libgensio-dev libssl-dev)
+      libcli11-dev nlohmann-json3-dev libgensio-dev libssl-dev libnlopt-dev)
 # The console needs a virtual X display only where there is no real one.
 if [ "$mode" = test ] || { [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; }; then
   pkgs+=(xvfb xauth)

@@ -29,6 +29,8 @@ CDeviceLink::Outcome ToOutcome(int result) {
 }
 } // namespace
 
+CDeviceLink::CDeviceLink(IRunObserver& observer) : m_Observer(observer), m_Loop(&observer) {}
+
 CDeviceLink::~CDeviceLink() {
     Close();
 }

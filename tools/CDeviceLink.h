@@ -8,6 +8,7 @@
 #include "comm/ISearchWindow.h"
 #include "model/CAudio_Data.h"
 #include "tools/CEventLoop.h"
+#include "tools/IRunObserver.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,8 +26,11 @@ public:
     // Called with the progress position and the transfer's top position.
     using ProgressFn = std::function<void(int step, int top)>;
 
-    CDeviceLink() = default;
+    // observer: where the transfers' progress goes and what stops them.
+    explicit CDeviceLink(IRunObserver& observer);
     ~CDeviceLink() override;
+
+    IRunObserver& Observer() const { return m_Observer; }
 
     // Opens the port (and sets the line up). False with a reason in `error`.
     bool Open(const std::string& port, std::string& error);
@@ -77,6 +81,7 @@ private:
     bool Drained() const;
     PaceResult PaceTick();
 
+    IRunObserver& m_Observer;
     CEventLoop m_Loop;
     CAudio_Data m_Live;
     CTransferSequence::SlotNames m_SlotNames;

@@ -10,8 +10,11 @@
 #include "tools/CFleetCommands.h"
 #include "tools/CJournalCommands.h"
 #include "tools/CLineCommands.h"
+#include "tools/CMeasureCommands.h"
 #include "tools/CSay.h"
 #include "tools/CSealCommands.h"
+#include "tools/CSystemCommand.h"
+#include "tools/CTextUtil.h"
 #include "tools/ExitCodes.h"
 
 #include <CLI/CLI.hpp>
@@ -119,6 +122,10 @@ int CDspctl::Run(int argc, char** argv, CReportCommand::Writer report) {
                  "decimal. Every command ends with one line on standard error that says how it "
                  "went."};
     app.require_subcommand(1);
+    // The reason is the closing line, as every command ends with one that says how it went.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return "dspctl: " + CTextUtil::Printable(e.what()) + " (see dspctl --help)\n";
+    });
     std::function<int()> action;
 
     bool json = false;
@@ -309,6 +316,39 @@ int CDspctl::Run(int argc, char** argv, CReportCommand::Writer report) {
         };
     });
 
+    CSystemCommand::Request system;
+    CLineCommands::Target systemTarget;
+    std::string systemInput;
+    auto* systemCmd = app.add_subcommand(
+        "system", "the junctions of the outputs each input feeds: crossover point, sum, dip and "
+                  "bump, and the polarity and delay that make the sum flattest; --json adds the "
+                  "sum curve");
+    systemCmd->add_option("file", system.file, "program file (.dia)");
+    auto* systemPort = systemCmd->add_option(
+        "--port,-p", systemTarget.port, "serial port: read the processor's live settings");
+    AddNumber(systemCmd, "--id,-i", systemTarget.id, kMinDeviceId, kMaxDeviceId,
+              "device ID of the processor (1..250)")
+        ->needs(systemPort);
+    systemPort->needs(systemCmd->get_option("--id"));
+    AddTransferPacing(systemCmd, systemTarget);
+    systemCmd->add_option("--input", systemInput, "only this input (A..D)")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                return CSystemCommand::ParseInput(value) ? std::string{}
+                                                         : "\"" + value + "\" is not an input A..D";
+            },
+            "A..D"));
+    systemCmd->add_flag("--json", system.json, "print JSON, with the sum curve");
+    systemCmd->callback([&] {
+        action = [&] {
+            if (!systemTarget.port.empty())
+                system.live = systemTarget;
+            if (!systemInput.empty())
+                system.input = CSystemCommand::ParseInput(systemInput);
+            return CSystemCommand::Run(system);
+        };
+    });
+
     auto* diff = app.add_subcommand("diff", "print the settings that differ, channel by channel");
     diff->add_option("a", file, "first file")->required();
     diff->add_option("b", file2, "second file")->required();
@@ -329,6 +369,52 @@ int CDspctl::Run(int argc, char** argv, CReportCommand::Writer report) {
     eqImport->add_option("text", text, "file of filter lines, - for standard input")->required();
     eqImport->callback(
         [&] { action = [&] { return CFileCommands::EqImport(file, channel, text); }; });
+
+    CMeasureCommands::Request measure;
+    const auto addMeasurement = [&](CLI::App* sub) {
+        sub->add_option("--channel,-c", measure.channel, "output: out1..out8")->required();
+        sub->add_option("--measurement,-m", measure.measurements,
+                        "measurement text or FRD file (frequency, dB, optional phase; '*' lines "
+                        "are comments); given several times, the files are power averaged")
+            ->required()
+            ->expected(1)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        AddNumber(sub, "--smooth", measure.smooth, 0, 24,
+                  "fractional-octave smoothing 1/N: 3, 6, 12 or 24 (the default), 0 for none");
+        sub->add_flag("--decimal-comma", measure.decimalComma,
+                      "read 1000,5 as 1000.5 (then only tabs, spaces and semicolons separate)");
+    };
+    auto* eqFit = eq->add_subcommand(
+        "fit", "fit an output's free bands to a measurement on the processor's own steps, print "
+               "the report and rewrite the file");
+    eqFit->add_option("file", measure.file, "program file (.dia), rewritten")->required();
+    addMeasurement(eqFit);
+    eqFit->add_option("--target,-t", measure.target,
+                      "flat (the default), tilt:DB_PER_DECADE (tilt:-1, level at 1 kHz) or a file "
+                      "of frequency and dB points");
+    AddNumber(eqFit, "--bands", measure.bands, 1, 6, "most bands to set (1..6, default 6)");
+    eqFit->add_option("--range", measure.range,
+                      "LO-HI in Hz (default: where the crossover is no more than 1 dB down, within "
+                      "20-20000)");
+    eqFit->add_flag("--replace", measure.replace,
+                    "refit the bands already in use too (by default only free bands are set)");
+    eqFit->add_option("--max-boost", measure.maxBoostDb, "largest boost in dB (default 6)")
+        ->check(CLI::Range(0.0, 20.0));
+    eqFit->add_option("--max-cut", measure.maxCutDb, "deepest cut in dB (default 20)")
+        ->check(CLI::Range(0.0, 20.0));
+    eqFit->add_option("--min-q", measure.minQ, "smallest Q value (0.05..3.00, default 0.05)")
+        ->check(CLI::Range(0.05, 3.0));
+    eqFit->add_option("--max-q", measure.maxQ, "largest Q value (0.05..3.00, default 3.00)")
+        ->check(CLI::Range(0.05, 3.0));
+    eqFit->add_flag("--json", measure.json, "print the report as JSON");
+    eqFit->callback([&] { action = [&] { return CMeasureCommands::Fit(measure); }; });
+    auto* eqPredict = eq->add_subcommand(
+        "predict", "write an output's predicted response (the measurement through the output's "
+                   "equaliser, crossover and gain) as an FRD file");
+    eqPredict->add_option("file", measure.file, "program file (.dia)")->required();
+    addMeasurement(eqPredict);
+    eqPredict->add_option("-o,--output", measure.output, "FRD file to write")->required();
+    eqPredict->callback([&] { action = [&] { return CMeasureCommands::Predict(measure); }; });
 
     std::string since;
     std::optional<int> journalId;
@@ -352,7 +438,8 @@ int CDspctl::Run(int argc, char** argv, CReportCommand::Writer report) {
         try {
             app.get_subcommand(argv[1]);
         } catch (const CLI::OptionNotFound&) {
-            std::cerr << "dspctl: unknown subcommand \"" << argv[1] << "\"; see dspctl --help\n";
+            std::cerr << "dspctl: unknown subcommand \"" << CTextUtil::Printable(argv[1])
+                      << "\"; see dspctl --help\n";
             return kExitUsage;
         }
     }
@@ -365,7 +452,7 @@ int CDspctl::Run(int argc, char** argv, CReportCommand::Writer report) {
     try {
         return action ? action() : kExitUsage;
     } catch (const std::exception& e) {
-        std::cerr << "dspctl: " << e.what() << '\n';
+        std::cerr << "dspctl: " << CTextUtil::Printable(e.what()) << '\n';
         return kExitRefused;
     }
 }

@@ -1,9 +1,9 @@
 #include "tools/CEventLoop.h"
 
+#include "tools/IRunObserver.h"
+
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -13,19 +13,7 @@
 
 namespace {
 
-// The write end of the pipe that the interrupt handler wakes the loop through; -1 when none.
-std::atomic<int> g_interruptFd{-1};
-
-extern "C" void OnInterrupt(int) {
-    const int fd = g_interruptFd.load();
-    if (fd >= 0) {
-        const char c = 'i';
-        [[maybe_unused]] const ssize_t n = ::write(fd, &c, 1);
-    }
-}
-
 constexpr char kWakePosted = 'p';
-constexpr char kWakeInterrupt = 'i';
 
 } // namespace
 
@@ -39,24 +27,19 @@ int CEventLoop::PeriodDivisor() {
     return divisor >= 1 && divisor <= 100 ? divisor : 1;
 }
 
-CEventLoop::CEventLoop() {
+CEventLoop::CEventLoop(IRunObserver* observer) : m_pObserver(observer) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error("cannot create the event pipe");
     m_wakeRead = fds[0];
     m_wakeWrite = fds[1];
-    m_oldInterruptFd = g_interruptFd.exchange(m_wakeWrite);
-    struct sigaction sa {};
-    sa.sa_handler = OnInterrupt;
-    sigemptyset(&sa.sa_mask);
-    ::sigaction(SIGINT, &sa, &m_oldInt);
-    ::sigaction(SIGTERM, &sa, &m_oldTerm);
+    if (m_pObserver != nullptr)
+        m_pObserver->AttachLoop(m_wakeWrite);
 }
 
 CEventLoop::~CEventLoop() {
-    ::sigaction(SIGINT, &m_oldInt, nullptr);
-    ::sigaction(SIGTERM, &m_oldTerm, nullptr);
-    g_interruptFd = m_oldInterruptFd;
+    if (m_pObserver != nullptr)
+        m_pObserver->DetachLoop(m_wakeWrite);
     ::close(m_wakeRead);
     ::close(m_wakeWrite);
 }
@@ -163,7 +146,7 @@ int CEventLoop::Run() {
             ssize_t n = 0;
             while ((n = ::read(m_wakeRead, buf, sizeof buf)) > 0)
                 for (ssize_t i = 0; i < n; ++i)
-                    if (buf[i] == kWakeInterrupt)
+                    if (buf[i] == kInterruptByte)
                         m_bInterrupted = true;
             if (m_bInterrupted)
                 return kInterrupted;

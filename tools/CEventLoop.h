@@ -1,22 +1,29 @@
 #pragma once
 
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <vector>
 
+class IRunObserver;
+
 // A single-threaded loop over poll(): serial notifications posted from the listener thread,
-// periodic timers and Ctrl+C. Handlers run on the loop's thread, one at a time, as window
-// messages do.
+// periodic timers and a stop from the front end (Ctrl+C in dspctl). Handlers run on the loop's
+// thread, one at a time, as window messages do.
 class CEventLoop {
 public:
     using Clock = std::chrono::steady_clock;
     using Handler = std::function<void()>;
 
-    CEventLoop();
+    // This byte written to the descriptor the observer is given ends Run as interrupted; a
+    // write is all it takes, so a signal handler may do it.
+    static constexpr char kInterruptByte = 'i';
+
+    // observer: told of the loop for as long as it exists, so that its stop can reach it; none
+    // for a loop nothing stops.
+    explicit CEventLoop(IRunObserver* observer = nullptr);
     ~CEventLoop();
     CEventLoop(const CEventLoop&) = delete;
     CEventLoop& operator=(const CEventLoop&) = delete;
@@ -64,9 +71,5 @@ private:
     bool m_bQuit = false;
     int m_result = 0;
     bool m_bInterrupted = false;
-    // What was in place before this loop, put back when it goes: a command that runs one
-    // loop after another keeps its own Ctrl+C handling between them.
-    struct sigaction m_oldInt {};
-    struct sigaction m_oldTerm {};
-    int m_oldInterruptFd = -1;
+    IRunObserver* m_pObserver;
 };

@@ -39,8 +39,7 @@ int LoadSettings(const std::string& command, const std::string& file,
     if (ext == ".dia") {
         auto program = std::make_unique<CAudio_Data>();
         if (const FileResult r = LoadProgramFile(file, *program); !r) {
-            std::cerr << "dspctl " << command << ": " << CTextUtil::InFile(file, r.error) << '\n';
-            return kExitRefused;
+            return CSay::Line(command, CTextUtil::InFile(file, r.error), kExitRefused);
         }
         lines = CSettingsText::Describe(*program);
         return kExitOk;
@@ -48,8 +47,7 @@ int LoadSettings(const std::string& command, const std::string& file,
     if (ext == ".dat") {
         auto bank = std::make_unique<ProgramBankArray>();
         if (const FileResult r = LoadBankFile(file, *bank); !r) {
-            std::cerr << "dspctl " << command << ": " << CTextUtil::InFile(file, r.error) << '\n';
-            return kExitRefused;
+            return CSay::Line(command, CTextUtil::InFile(file, r.error), kExitRefused);
         }
         for (std::size_t k = 0; k < bank->size(); ++k) {
             auto slot = CSettingsText::Describe((*bank)[k], "Slot " + std::to_string(k + 1) + " ");
@@ -57,30 +55,32 @@ int LoadSettings(const std::string& command, const std::string& file,
         }
         return kExitOk;
     }
-    std::cerr << "dspctl " << command << ": " << file
-              << ": not a program file (.dia for one program, .dat for thirty)\n";
-    return kExitUsage;
+    return CSay::Line(command, file + ": not a program file (.dia for one program, .dat for thirty)",
+                      kExitUsage);
 }
 
-int LoadProgram(const std::string& command, const std::string& file, CAudio_Data& program) {
+} // namespace
+
+int CFileCommands::LoadProgram(const std::string& command, const std::string& file,
+                               CAudio_Data& program) {
     if (const int rc = CPathCheck::RefuseInput(command, file); rc != kExitOk)
         return rc;
     if (Extension(file) != ".dia") {
-        std::cerr << "dspctl " << command << ": " << file << ": needs a .dia program file\n";
-        return kExitUsage;
+        return CSay::Line(command, file + ": needs a .dia program file", kExitUsage);
     }
     if (const FileResult r = LoadProgramFile(file, program); !r) {
-        std::cerr << "dspctl " << command << ": " << CTextUtil::InFile(file, r.error) << '\n';
-        return kExitRefused;
+        return CSay::Line(command, CTextUtil::InFile(file, r.error), kExitRefused);
     }
     return kExitOk;
 }
 
+namespace {
+
 int Channel(const std::string& command, const std::string& text) {
     const int channel = CFilterText::ParseChannel(text);
     if (channel < 0)
-        std::cerr << "dspctl " << command << ": unknown channel \"" << text
-                  << "\" (in1..in4 or inA..inD, out1..out8)\n";
+        CSay::Line(command, "unknown channel \"" + text + "\" (in1..in4 or inA..inD, out1..out8)",
+                   kExitUsage);
     return channel;
 }
 
@@ -106,6 +106,15 @@ FileResult ReadFilterText(const std::string& textFile, std::string& text) {
 
 } // namespace
 
+int CFileCommands::LoadProgram(const std::string& command, const std::string& file,
+                              CAudio_Data& program) {
+    return ::LoadProgram(command, file, program);
+}
+
+int CFileCommands::Channel(const std::string& command, const std::string& text) {
+    return ::Channel(command, text);
+}
+
 int CFileCommands::Show(const std::string& file, bool json) {
     std::vector<SettingLine> lines;
     if (const int rc = LoadSettings("show", file, lines); rc != kExitOk)
@@ -127,9 +136,8 @@ int CFileCommands::Diff(const std::string& a, const std::string& b, bool json) {
     if (const int rc = LoadSettings("diff", b, right); rc != kExitOk)
         return rc;
     if (left.size() != right.size()) {
-        std::cerr << "dspctl diff: " << a << " and " << b
-                  << " hold different kinds of file (.dia against .dat)\n";
-        return kExitUsage;
+        return CSay::Line("diff", a + " and " + b + " hold different kinds of file (.dia against .dat)",
+                          kExitUsage);
     }
     nlohmann::json out = nlohmann::json::array();
     std::string section;
@@ -153,9 +161,9 @@ int CFileCommands::Diff(const std::string& a, const std::string& b, bool json) {
         }
         if (l.section != section) {
             section = l.section;
-            std::cout << section << '\n';
+            COutput::Line({section});
         }
-        std::cout << "  " << l.key << ": " << l.text << " -> " << r.text << '\n';
+        COutput::Line({"  " + l.key + ": " + l.text + " -> " + r.text});
     }
     if (json)
         std::cout << out.dump(2) << '\n';
@@ -192,24 +200,19 @@ int CFileCommands::EqImport(const std::string& file, const std::string& channelT
     if (const int rc = LoadProgram("eq import", file, *program); rc != kExitOk)
         return rc;
     std::string text;
-    if (const FileResult read = ReadFilterText(textFile, text); !read) {
-        std::cerr << "dspctl eq import: " << read.error << '\n';
-        return kExitRefused;
-    }
+    if (const FileResult read = ReadFilterText(textFile, text); !read)
+        return CSay::Line("eq import", read.error, kExitRefused);
     std::vector<std::string> warnings;
     const int taken = CFilterText::Import(text, *program, channel, warnings);
     for (const std::string& w : warnings)
-        std::cerr << "dspctl eq import: " << textFile << ": " << w << '\n';
-    if (taken == 0) {
-        std::cerr << "dspctl eq import: " << textFile << ": no usable filter line; " << file
-                  << " left as it was\n";
-        return kExitRefused;
-    }
-    if (const FileResult saved = SaveProgramFile(file, *program); !saved) {
-        std::cerr << "dspctl eq import: " << CTextUtil::InFile(file, saved.error) << '\n';
-        return kExitRefused;
-    }
-    std::cerr << "dspctl eq import: " << taken << " bands of " << channelText << " written to "
-              << file << '\n';
-    return kExitOk;
+        CSay::Line("eq import", textFile + ": " + w, kExitOk);
+    if (taken == 0)
+        return CSay::Line("eq import",
+                          textFile + ": no usable filter line; " + file + " left as it was",
+                          kExitRefused);
+    if (const FileResult saved = SaveProgramFile(file, *program); !saved)
+        return CSay::Line("eq import", CTextUtil::InFile(file, saved.error), kExitRefused);
+    return CSay::Line("eq import",
+                      std::to_string(taken) + " bands of " + channelText + " written to " + file,
+                      kExitOk);
 }

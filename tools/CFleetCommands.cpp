@@ -11,6 +11,7 @@
 #include "tools/CPathCheck.h"
 #include "tools/CProgressReporter.h"
 #include "tools/CSay.h"
+#include "tools/CTerminalObserver.h"
 #include "tools/CTextUtil.h"
 #include "tools/CUnitIo.h"
 #include "tools/ExitCodes.h"
@@ -47,7 +48,7 @@ class StderrProgress : public CFleetRun::Progress {
 public:
     explicit StderrProgress(std::string command) : m_strCommand(std::move(command)) {}
     void Unit(int id, const char* phase) override {
-        std::cerr << "dspctl " << m_strCommand << ": " << Device(id) << ": " << phase << '\n';
+        CSay::Line(m_strCommand, Device(id) + ": " + phase, kExitOk);
     }
 
 private:
@@ -95,7 +96,7 @@ std::filesystem::path BeforeDir(const CFleetCommands::Request& r) {
 int ReadEach(const std::string& command, const CLineCommands::Target& line,
              const std::vector<int>& ids, int slot,
              std::vector<std::unique_ptr<CAudio_Data>>& programs) {
-    CUnitIo io(line, command);
+    CUnitIo io(line, command, CTerminalObserver::Instance());
     for (const int id : ids) {
         auto program = std::make_unique<CAudio_Data>();
         std::string why;
@@ -150,6 +151,7 @@ std::optional<std::vector<int>> CFleetCommands::Resolve(const std::string& comma
         return std::nullopt;
     std::vector<std::uint8_t> found;
     CDeviceLink::Outcome outcome;
+    link->SetPacing(line.pacing);
     {
         CProgressReporter progress(command + " search", stderr);
         outcome = link->RunSearch(
@@ -169,16 +171,16 @@ std::optional<std::vector<int>> CFleetCommands::Resolve(const std::string& comma
         return std::nullopt;
     }
     ids->assign(found.begin(), found.end());
-    std::cerr << "dspctl " << command << ": the line answers to IDs";
+    std::string answered = "the line answers to IDs";
     for (const int id : *ids)
-        std::cerr << ' ' << id;
-    std::cerr << '\n';
+        answered += ' ' + std::to_string(id);
+    CSay::Line(command, answered, kExitOk);
     return ids;
 }
 
 int CFleetCommands::Send(CFleetSend::Kind kind, const Request& r) {
     const std::string command = KindName(kind);
-    CUnitIo io(r.line, command);
+    CUnitIo io(r.line, command, CTerminalObserver::Instance());
     CFleetSend send(io, kind, BeforeDir(r), command, CTextUtil::UtcNow("%Y%m%dT%H%M%SZ"));
     if (const int rc = LoadInput(command, kind, r, send); rc != kExitOk)
         return rc;
@@ -195,10 +197,10 @@ int CFleetCommands::Send(CFleetSend::Kind kind, const Request& r) {
     std::map<FleetUnitState, int> counts;
     for (const FleetUnitResult& u : results) {
         ++counts[u.state];
-        std::cout << u.id << '\t' << CFleetRun::StateText(u.state);
-        if (!u.why.empty())
-            std::cout << '\t' << u.why;
-        std::cout << '\n';
+        if (u.why.empty())
+            COutput::Line({std::to_string(u.id), CFleetRun::StateText(u.state)});
+        else
+            COutput::Line({std::to_string(u.id), CFleetRun::StateText(u.state), u.why});
     }
     if (!COutput::Flush(command))
         return kExitRefused;
@@ -234,9 +236,9 @@ int CFleetCommands::Verify(const Request& r) {
     for (std::size_t i = 0; i < ids->size(); ++i) {
         const auto diffs = ProgramCompare::Compare(*expected, *programs[i], r.slot);
         for (const SettingDifference& d : diffs)
-            std::cout << Device((*ids)[i]) << '\t' << ProgramCompare::ChannelText(d.slot, d.channel)
-                      << ' ' << d.setting << ": file " << d.console << ", processor holds "
-                      << d.processor << '\n';
+            COutput::Line({Device((*ids)[i]), ProgramCompare::ChannelText(d.slot, d.channel) +
+                                                  ' ' + d.setting + ": file " + d.console +
+                                                  ", processor holds " + d.processor});
         differing += diffs.empty() ? 0 : 1;
     }
     if (!COutput::Flush(command))
@@ -293,10 +295,10 @@ int CFleetCommands::Compare(const Request& r, bool json) {
         std::cout << "identical\n";
     } else {
         for (const auto& key : keys) {
-            std::cout << key.first << ' ' << key.second << ':';
+            std::string line = key.first + ' ' + key.second + ':';
             for (const int id : *ids)
-                std::cout << (id == (*ids)[0] ? " " : ", ") << Device(id) << ' ' << values[key][id];
-            std::cout << '\n';
+                line += (id == (*ids)[0] ? " " : ", ") + Device(id) + ' ' + values[key][id];
+            COutput::Line({line});
         }
     }
     if (!COutput::Flush(command))

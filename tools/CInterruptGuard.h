@@ -2,9 +2,10 @@
 
 #include <csignal>
 
-// Ctrl+C (and SIGTERM) noted, not obeyed, for as long as it lives: a command that changes
-// several processors must not die between two of them, with some changed and none put back.
-// The event loops running inside take the signal over while they run and give it back after.
+// dspctl's front end: Ctrl+C (and SIGTERM) noted, not obeyed, for as long as it lives: a
+// command that changes several processors must not die between two of them, with some changed
+// and none put back. The event loops inside take the signal over (see CTerminalObserver) while
+// they exist and give it back after.
 class CInterruptGuard {
 public:
     CInterruptGuard();

@@ -5,11 +5,12 @@
 #include "tools/COutput.h"
 #include "tools/CSay.h"
 #include "tools/ExitCodes.h"
+#include "tools/IRunObserver.h"
 
 #include <iostream>
 
-void CJournalCommands::Record(const std::string& command, const std::string& port, int id,
-                              JournalEntry entry, int rc) {
+void CJournalCommands::Record(IRunObserver& observer, const std::string& command,
+                              const std::string& port, int id, JournalEntry entry, int rc) {
     entry.port = port;
     entry.id = id;
     if (rc == kExitInterrupted)
@@ -18,7 +19,7 @@ void CJournalCommands::Record(const std::string& command, const std::string& por
         entry.result = "failed";
     std::string error;
     if (!CJournal().Append(std::move(entry), error))
-        std::cerr << "dspctl " << command << ": not recorded in the journal: " << error << '\n';
+        observer.Warning(command, "not recorded in the journal: " + error);
 }
 
 int CJournalCommands::Print(const std::string& since, std::optional<int> id, bool json) {
@@ -34,9 +35,16 @@ int CJournalCommands::Print(const std::string& since, std::optional<int> id, boo
         filter.since = *parsed;
     }
     const CJournal journal;
-    const std::vector<JournalEntry> entries = filter.Apply(journal.ReadAll());
+    std::vector<JournalEntry> all;
+    std::string error;
+    if (!journal.ReadAll(all, error))
+        return CSay::Line("journal", error, kExitRefused);
+    const std::vector<JournalEntry> entries = filter.Apply(all);
     for (const JournalEntry& e : entries)
-        std::cout << (json ? e.ToJson() : e.ToText()) << '\n';
+        if (json)
+            std::cout << e.ToJson() << '\n';
+        else
+            COutput::Line({e.ToText()});
     if (!COutput::Flush("journal"))
         return kExitRefused;
     return CSay::Line("journal",

@@ -15,6 +15,7 @@
 #include "tools/CProgressReporter.h"
 #include "tools/CSay.h"
 #include "tools/CSendCheck.h"
+#include "tools/CTerminalObserver.h"
 #include "tools/CTextUtil.h"
 #include "tools/ExitCodes.h"
 
@@ -92,7 +93,8 @@ int Journal(const std::string& command, const CLineCommands::Target& t, int rc, 
         const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
         e.file = ec ? file : absolute.string();
     }
-    CJournalCommands::Record(command, CLineCommands::ResolvePort(t.port), t.id, std::move(e), rc);
+    CJournalCommands::Record(CTerminalObserver::Instance(), command,
+                             CLineCommands::ResolvePort(t.port), t.id, std::move(e), rc);
     return rc;
 }
 
@@ -161,17 +163,16 @@ int CLineCommands::Ports(bool json) {
     } else {
         for (std::size_t i = 0; i < list.size(); ++i) {
             const CPortEntry& e = list[i];
-            std::cout << e.m_strDisplayName << '\t' << e.m_strPortName << '\t'
-                      << (e.m_strStableName.empty() ? "-" : e.m_strStableName) << '\t'
-                      << (e.m_bUsb ? "usb " + usbIds(e) : std::string("-")) << '\t'
-                      << (inUse[i]       ? "in-use"
-                          : e.m_bMayOpen ? "may-open"
-                                         : "no-access")
-                      << '\t' << CTextUtil::NameAsUtf8(e.m_strDescription) << '\t'
-                      << (e.m_nLatencyTimerMs >= 0
-                              ? "latency " + std::to_string(e.m_nLatencyTimerMs) + "ms"
-                              : std::string("-"))
-                      << '\n';
+            COutput::Line({e.m_strDisplayName, e.m_strPortName,
+                           e.m_strStableName.empty() ? "-" : e.m_strStableName,
+                           e.m_bUsb ? "usb " + usbIds(e) : std::string("-"),
+                           inUse[i]       ? "in-use"
+                           : e.m_bMayOpen ? "may-open"
+                                          : "no-access",
+                           CTextUtil::NameAsUtf8(e.m_strDescription),
+                           e.m_nLatencyTimerMs >= 0
+                               ? "latency " + std::to_string(e.m_nLatencyTimerMs) + "ms"
+                               : std::string("-")});
         }
     }
     if (!COutput::Flush("ports"))
@@ -228,19 +229,29 @@ int CLineCommands::Search(const std::string& port, int from, int to, LinePacing 
                               range);
 }
 
-int CLineCommands::Read(const Target& target, const std::string& output) {
-    if (const int rc = CPathCheck::RefuseOutput("read", output); rc != kExitOk)
-        return rc;
-    auto link = CLinkSteps::OpenLink("read", target.port, target.id);
+std::unique_ptr<CDeviceLink> CLineCommands::ReadLive(const std::string& command,
+                                                     const Target& target, int& rc) {
+    rc = kExitRefused;
+    auto link = CLinkSteps::OpenLink(command, target.port, target.id);
     if (!link)
-        return kExitRefused;
+        return nullptr;
     int step = 0;
     CTransferSequence::QueueConnection(link->Command(), link->Live(),
                                        CTransferSequence::Direction::DeviceToPc, {}, step);
-    if (const int rc = CLinkSteps::Transfer("read", target, *link, step - 1); rc != kExitOk)
-        return rc;
+    if (rc = CLinkSteps::Transfer(command, target, *link, step - 1); rc != kExitOk)
+        return nullptr;
     link->Close();
     CLinkSteps::KeepReceivedNames(link->Command().GetScratch(), link->Live());
+    return link;
+}
+
+int CLineCommands::Read(const Target& target, const std::string& output) {
+    if (const int rc = CPathCheck::RefuseOutput("read", output); rc != kExitOk)
+        return rc;
+    int rc = kExitOk;
+    const auto link = ReadLive("read", target, rc);
+    if (!link)
+        return rc;
     if (const FileResult saved = SaveProgramFile(output, link->Live()); !saved)
         return Fail("read", CTextUtil::InFile(output, saved.error));
     return Done("read", CLinkSteps::Where(target) + " saved to " + output);
@@ -300,7 +311,7 @@ int CLineCommands::Slots(const Target& target) {
         return rc;
     link->Close();
     for (std::size_t i = 0; i < link->SlotNames().size(); ++i)
-        std::cout << i + 1 << '\t' << link->SlotNames()[i] << '\n';
+        COutput::Line({std::to_string(i + 1), CTextUtil::NameAsUtf8(link->SlotNames()[i])});
     if (!COutput::Flush("slots"))
         return kExitRefused;
     return Done("slots", "program names of " + CLinkSteps::Where(target));
@@ -418,7 +429,8 @@ int CLineCommands::SetId(const Target& target, int newId) {
     e.action = "set-id";
     e.oldValue = std::to_string(target.id);
     e.newValue = std::to_string(newId);
-    CJournalCommands::Record("set-id", ResolvePort(target.port), target.id, std::move(e), rc);
+    CJournalCommands::Record(CTerminalObserver::Instance(), "set-id", ResolvePort(target.port),
+                             target.id, std::move(e), rc);
     if (rc != kExitOk)
         return rc;
     link->Close();

@@ -3,6 +3,9 @@
 #include "comm/CPaceClock.h"
 
 #include <cstdint>
+#include <memory>
+
+class CDeviceLink;
 #include <string>
 
 // The dspctl commands that talk to a processor over a serial port. Each returns an exit code
@@ -20,6 +23,10 @@ public:
     static int Search(const std::string& port, int from, int to,
                       LinePacing pacing = LinePacing::Standard);
     static int Read(const Target& target, const std::string& output);
+    // Reads the processor's live settings and closes the port: the link's Live() holds them.
+    // Nothing on failure, which is said as `command`'s closing line with its exit code in rc.
+    static std::unique_ptr<CDeviceLink> ReadLive(const std::string& command, const Target& target,
+                                                 int& rc);
     static int Write(const Target& target, const std::string& input);
     static int Backup(const Target& target, const std::string& output);
     // The names of the 30 stored programs, one line each: slot, a tab, the name.

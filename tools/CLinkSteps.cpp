@@ -3,8 +3,8 @@
 #include "comm/CReplyMatch.h"
 #include "comm/Serial/NetworkPortName.h"
 #include "model/DeviceIds.h"
-#include "tools/CProgressReporter.h"
 #include "tools/CSay.h"
+#include "tools/CTerminalObserver.h"
 #include "tools/ExitCodes.h"
 
 #include <cerrno>
@@ -14,14 +14,15 @@ std::string CLinkSteps::Where(const CLineCommands::Target& t) {
     return "device " + std::to_string(t.id) + " on " + t.port;
 }
 
-std::unique_ptr<CDeviceLink> CLinkSteps::Open(const std::string& port, int id, std::string& why) {
+std::unique_ptr<CDeviceLink> CLinkSteps::Open(const std::string& port, int id,
+                                              IRunObserver& observer, std::string& why) {
     const std::string path = CLineCommands::ResolvePort(port);
     struct stat st {};
     if (!IsNetworkPortName(path) && ::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
         why = "there is no port " + port + "; run `dspctl ports` to list the ports";
         return nullptr;
     }
-    auto link = std::make_unique<CDeviceLink>();
+    auto link = std::make_unique<CDeviceLink>(observer);
     if (!link->Open(path, why))
         return nullptr;
     g_CurrentDeviceId = static_cast<std::uint8_t>(id);
@@ -31,7 +32,7 @@ std::unique_ptr<CDeviceLink> CLinkSteps::Open(const std::string& port, int id, s
 std::unique_ptr<CDeviceLink> CLinkSteps::OpenLink(const std::string& command,
                                                   const std::string& port, int id) {
     std::string why;
-    auto link = Open(port, id, why);
+    auto link = Open(port, id, CTerminalObserver::Instance(), why);
     if (!link)
         CSay::Line(command, why, kExitRefused);
     return link;
@@ -40,7 +41,7 @@ std::unique_ptr<CDeviceLink> CLinkSteps::OpenLink(const std::string& command,
 std::string CLinkSteps::LineFailure(CDeviceLink::Outcome outcome, const CDeviceLink& link,
                                     const std::string& where) {
     const std::string request = CReplyMatch::DescribeRequest(link.FailedRequest());
-    const std::string reply = CReplyMatch::DescribeReply(link.FailedReply());
+    const std::string reply = CReplyMatch::DescribeReply(link.FailedReply(), link.FailedRequest());
     switch (outcome) {
     case CDeviceLink::Outcome::Echoed:
         return kEchoText;
@@ -59,12 +60,11 @@ std::string CLinkSteps::LineFailure(CDeviceLink::Outcome outcome, const CDeviceL
 CDeviceLink::Outcome CLinkSteps::Run(const std::string& label,
                                      const CLineCommands::Target& target, CDeviceLink& link,
                                      int top, std::string& why) {
-    CDeviceLink::Outcome outcome;
-    {
-        CProgressReporter progress(label, stderr);
-        link.SetPacing(target.pacing);
-        outcome = link.RunTransfer(top, [&](int step, int t) { progress.Update(step, t); });
-    }
+    IRunObserver& observer = link.Observer();
+    link.SetPacing(target.pacing);
+    const CDeviceLink::Outcome outcome =
+        link.RunTransfer(top, [&](int step, int t) { observer.Progress(label, step, t); });
+    observer.ProgressEnded();
     if (outcome == CDeviceLink::Outcome::Done)
         return outcome;
     link.Close();

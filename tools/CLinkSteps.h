@@ -17,9 +17,11 @@ public:
     // "device 5 on /dev/ttyUSB0"
     static std::string Where(const CLineCommands::Target& t);
 
-    // Opens the port for one device; nothing on failure, with the reason in `why`.
-    static std::unique_ptr<CDeviceLink> Open(const std::string& port, int id, std::string& why);
-    // The same, the reason printed as the command's closing line.
+    // Opens the port for one device; nothing on failure, with the reason in `why`. The link's
+    // frames carry id (on this thread: see g_CurrentDeviceId); observer sees its transfers.
+    static std::unique_ptr<CDeviceLink> Open(const std::string& port, int id,
+                                             IRunObserver& observer, std::string& why);
+    // The same for a dspctl command on the terminal, the reason printed as its closing line.
     static std::unique_ptr<CDeviceLink> OpenLink(const std::string& command,
                                                  const std::string& port, int id);
 
@@ -27,8 +29,8 @@ public:
     static std::string LineFailure(CDeviceLink::Outcome outcome, const CDeviceLink& link,
                                    const std::string& where);
 
-    // Runs what is queued, progress labelled `label`. Done keeps the port open; otherwise it is
-    // closed and `why` says what happened.
+    // Runs what is queued, progress labelled `label` to the link's observer. Done keeps the
+    // port open; otherwise it is closed and `why` says what happened.
     static CDeviceLink::Outcome Run(const std::string& label, const CLineCommands::Target& target,
                                     CDeviceLink& link, int top, std::string& why);
     // Run, with a failure printed as the closing line. 0 when every frame was answered.

@@ -1,9 +1,21 @@
 #include "tools/COutput.h"
 
+#include "tools/CTextUtil.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+
+void COutput::Line(std::initializer_list<std::string> fields) {
+    std::string line;
+    for (const std::string& field : fields) {
+        if (&field != fields.begin())
+            line += '\t';
+        line += CTextUtil::Printable(field);
+    }
+    std::cout << line << '\n';
+}
 
 bool COutput::Flush(const std::string& command) {
     errno = 0;

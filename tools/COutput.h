@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 // Standard output of a command whose result a script reads: a full disk or a closed reader
@@ -9,4 +10,7 @@ public:
     // Flushes standard output; false, with the reason on standard error, when any write to it
     // failed since the start.
     static bool Flush(const std::string& command);
+    // One human-readable line on standard output: its fields made printable (see
+    // CTextUtil::Printable) and separated by tabs, so that no field holds a separator.
+    static void Line(std::initializer_list<std::string> fields);
 };

@@ -1,5 +1,7 @@
 #include "tools/CPathCheck.h"
 
+#include "model/DurableFile.h"
+
 #include "tools/CSay.h"
 #include "tools/ExitCodes.h"
 
@@ -31,13 +33,9 @@ std::string CPathCheck::OutputProblem(const std::string& path) {
             return path + ": not a regular file";
     }
     // A symbolic link is written through: the file lands in its target's folder.
-    std::error_code ec;
-    fs::path target = fs::path(path);
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        const fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec)
-            target = resolved;
-    }
+    fs::path target;
+    if (const FileResult resolved = ResolveDurableTarget(path, target); !resolved)
+        return resolved.error;
     const std::string name = target.filename().string();
     if (name.empty() || name == "." || name == "..")
         return path + ": not a file name";

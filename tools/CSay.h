@@ -2,7 +2,8 @@
 
 #include <string>
 
-// One line of a dspctl command on standard error: "dspctl COMMAND: TEXT".
+// One line of a dspctl command on standard error: "dspctl COMMAND: TEXT", made printable (see
+// CTextUtil::Printable).
 class CSay {
 public:
     // Prints the line and returns code, so that a command can end with it.

@@ -7,30 +7,32 @@
 #include "tools/CPathCheck.h"
 #include "tools/CSay.h"
 #include "tools/CSealFile.h"
+#include "tools/CTerminalObserver.h"
 #include "tools/CTextUtil.h"
 #include "tools/CUnitIo.h"
 #include "tools/ExitCodes.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 namespace {
-
-constexpr std::size_t kMaxSealBytes = 64u << 20;
 
 // One program as sealed against as found; `where` names it ("live", "slot 3").
 int ListDifferences(int id, const std::string& where, const CAudio_Data& sealed,
                     const CAudio_Data& found) {
     int count = 0;
-    const std::string unit = "device " + std::to_string(id) + "\t" + where + "\t";
+    const std::string unit = "device " + std::to_string(id);
     if (sealed.GetName() != found.GetName()) {
-        std::cout << unit << "Program name: \"" << CTextUtil::NameAsUtf8(sealed.GetName())
-                  << "\" -> \"" << CTextUtil::NameAsUtf8(found.GetName()) << "\"\n";
+        COutput::Line({unit, where,
+                       "Program name: \"" + CTextUtil::NameAsUtf8(sealed.GetName()) + "\" -> \"" +
+                           CTextUtil::NameAsUtf8(found.GetName()) + "\""});
         ++count;
     }
     for (const SettingDifference& d : ProgramCompare::Compare(sealed, found, 0)) {
-        std::cout << unit << ProgramCompare::ChannelText(0, d.channel) << ' ' << d.setting << ": "
-                  << d.console << " -> " << d.processor << '\n';
+        COutput::Line({unit, where,
+                       ProgramCompare::ChannelText(0, d.channel) + ' ' + d.setting + ": " +
+                           d.console + " -> " + d.processor});
         ++count;
     }
     return count;
@@ -46,7 +48,7 @@ int CSealCommands::Seal(const CLineCommands::Target& line, const std::string& id
     const auto ids = CFleetCommands::Resolve(command, line, idText);
     if (!ids)
         return kExitRefused;
-    CUnitIo io(line, command);
+    CUnitIo io(line, command, CTerminalObserver::Instance());
     CSealFile::Seal sealed;
     sealed.wholeLine = idText == "all";
     std::vector<CSealFile::Unit>& units = sealed.units;
@@ -73,8 +75,14 @@ int CSealCommands::Check(const CLineCommands::Target& line, const std::string& s
     const std::string command = "check";
     if (const int rc = CPathCheck::RefuseInput(command, seal); rc != kExitOk)
         return rc;
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(seal, ec); !ec && size > CSealFile::kMaxBytes)
+        return CSay::Line(command,
+                          seal + " is damaged: larger than any seal (" + std::to_string(size) +
+                              " bytes)",
+                          kSealDamaged);
     std::vector<std::uint8_t> bytes;
-    if (const FileResult read = ReadRegularFile(seal, kMaxSealBytes, bytes); !read)
+    if (const FileResult read = ReadRegularFile(seal, CSealFile::kMaxBytes, bytes); !read)
         return CSay::Line(command, CTextUtil::InFile(seal, read.error), kExitRefused);
     std::string why;
     const auto decoded = CSealFile::Decode(bytes, why);
@@ -94,11 +102,11 @@ int CSealCommands::Check(const CLineCommands::Target& line, const std::string& s
                 ++differences;
             }
     }
-    CUnitIo io(line, command);
+    CUnitIo io(line, command, CTerminalObserver::Instance());
     for (const CSealFile::Unit& sealed : *units) {
         CSealFile::Unit found;
         if (!io.ReadEverything(sealed.id, *found.live, *found.bank, why)) {
-            std::cout << "device " << sealed.id << "\t-\tnot read: " << why << '\n';
+            COutput::Line({"device " + std::to_string(sealed.id), "-", "not read: " + why});
             ++differences;
             continue;
         }

@@ -11,6 +11,12 @@ namespace {
 
 constexpr const char* kFormat = "dspctl seal 1";
 constexpr int kIndent = 1;
+// A seal nests five deep (units, a unit, its content, its slots, a slot). The JSON library
+// dumps and compares by recursion: a deeper file is refused while it is parsed, before any of
+// that, so that no nesting can exhaust the stack.
+constexpr int kMaxDepth = 8;
+
+struct TooDeep {};
 
 std::string Hash(const nlohmann::json& j) {
     Sha256 hash;
@@ -77,10 +83,22 @@ std::vector<std::uint8_t> CSealFile::Encode(const Seal& sealed, const std::strin
 
 std::optional<CSealFile::Seal> CSealFile::Decode(std::span<const std::uint8_t> bytes,
                                                 std::string& why) {
+    if (bytes.size() > kMaxBytes) {
+        why = "larger than any seal (" + std::to_string(bytes.size()) + " bytes)";
+        return std::nullopt;
+    }
     const std::string text(bytes.begin(), bytes.end());
     nlohmann::json seal;
     try {
-        seal = nlohmann::json::parse(text);
+        seal = nlohmann::json::parse(text, [](int depth, nlohmann::json::parse_event_t,
+                                              const nlohmann::json&) {
+            if (depth > kMaxDepth)
+                throw TooDeep{};
+            return true;
+        });
+    } catch (const TooDeep&) {
+        why = "not a seal: nested more than " + std::to_string(kMaxDepth) + " levels deep";
+        return std::nullopt;
     } catch (const nlohmann::json::exception&) {
         why = "not a seal: the file is not well-formed JSON";
         return std::nullopt;

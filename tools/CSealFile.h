@@ -26,8 +26,11 @@ public:
         bool wholeLine = false; // sealed with --id all: a unit that answers since is a change
     };
 
+    // Larger than any seal of a whole line: a larger file is damaged, not read.
+    static constexpr std::size_t kMaxBytes = 64u << 20;
+
     static std::vector<std::uint8_t> Encode(const Seal& seal, const std::string& created);
-    // Nothing when the file is not one this program wrote or any checksum fails; `why` says
-    // which part.
+    // Nothing when the file is not one this program wrote, is too large or nested too deep, or
+    // any checksum fails; `why` says which part.
     static std::optional<Seal> Decode(std::span<const std::uint8_t> bytes, std::string& why);
 };

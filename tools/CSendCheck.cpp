@@ -1,6 +1,7 @@
 #include "tools/CSendCheck.h"
 
 #include "comm/CCommand.h"
+#include "tools/CTextUtil.h"
 #include "tools/ExitCodes.h"
 
 #include <ostream>
@@ -33,8 +34,11 @@ int CSendCheck::Report(const std::string& command, const std::string& where,
     if (differences.empty())
         return kExitOk;
     for (const SettingDifference& d : differences)
-        err << prefix << ProgramCompare::ChannelText(d.slot, d.channel) << ' ' << d.setting
-            << ": sent " << d.console << ", processor holds " << d.processor << '\n';
+        err << prefix
+            << CTextUtil::Printable(ProgramCompare::ChannelText(d.slot, d.channel) + ' ' +
+                                    d.setting + ": sent " + d.console + ", processor holds " +
+                                    d.processor)
+            << '\n';
     err << prefix << where << " holds " << differences.size()
         << (differences.size() == 1 ? " setting" : " settings")
         << " other than sent (read back after writing)\n";

@@ -75,11 +75,19 @@ std::vector<int> BandCodes(const CFilter& band) {
 std::string CrossoverText(const CFilter& filter, int format) {
     const std::string f =
         FormatPosition(format, filter.GetFreqIndex(), kFreqIndexMin, kFreqIndexMax, 0);
-    return (f == "OFF" ? f : f + " Hz") + " " + Pick(kFamilyText, filter.GetFamily()) + " " +
-           Pick(kCrossoverSlopeText, filter.GetSlope());
+    return (f == "OFF" ? f : f + " Hz") + " " + CSettingsText::FamilyText(filter.GetFamily()) +
+           " " + CSettingsText::SlopeText(filter.GetSlope());
 }
 
 } // namespace
+
+std::string CSettingsText::FamilyText(int family) {
+    return Pick(kFamilyText, family);
+}
+
+std::string CSettingsText::SlopeText(int slope) {
+    return Pick(kCrossoverSlopeText, slope);
+}
 
 std::string CSettingsText::FilterTypeText(int type) {
     return Pick(kTypeText, type);
@@ -161,9 +169,9 @@ std::string CSettingsText::Format(const std::vector<SettingLine>& lines) {
     for (const SettingLine& line : lines) {
         if (section == nullptr || *section != line.section) {
             section = &line.section;
-            text += line.section + "\n";
+            text += CTextUtil::Printable(line.section) + "\n";
         }
-        text += "  " + line.key + ": " + line.text + "\n";
+        text += CTextUtil::Printable("  " + line.key + ": " + line.text) + "\n";
     }
     return text;
 }

@@ -31,4 +31,7 @@ public:
     // Texts the processor model names its values by.
     static std::string FilterTypeText(int type);
     static std::string ReleaseText(int attack, int release);
+    // Crossover family ("Lin-Ril", "Bessel", "ButterW") and slope ("12dB" .. "48dB").
+    static std::string FamilyText(int family);
+    static std::string SlopeText(int slope);
 };

@@ -111,6 +111,47 @@ std::string CTextUtil::NameAsUtf8(std::string_view bytes) {
     return out;
 }
 
+std::string CTextUtil::Printable(std::string_view text) {
+    static constexpr std::string_view kDigits = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    const auto escape = [&out](unsigned value) {
+        out += "\\x";
+        out += kDigits[(value >> 4) & 0x0F];
+        out += kDigits[value & 0x0F];
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int more = ContinuationCount(lead);
+        int good = 0;
+        while (good < more && i + 1 + static_cast<std::size_t>(good) < text.size() &&
+               ContinuationOk(
+                   lead, good + 1,
+                   static_cast<unsigned char>(text[i + 1 + static_cast<std::size_t>(good)])))
+            ++good;
+        if (more < 0 || good < more) {
+            escape(lead);
+            ++i;
+        } else if (more == 0) {
+            if (lead < 0x20 || lead == 0x7F)
+                escape(lead);
+            else
+                out += static_cast<char>(lead);
+            ++i;
+        } else {
+            // U+0080..U+009F, the C1 controls, are C2 80..C2 9F.
+            const auto second = static_cast<unsigned char>(text[i + 1]);
+            if (lead == 0xC2 && second <= 0x9F)
+                escape(second);
+            else
+                out.append(text.substr(i, static_cast<std::size_t>(more) + 1));
+            i += static_cast<std::size_t>(more) + 1;
+        }
+    }
+    return out;
+}
+
 std::string CTextUtil::Hex(std::string_view bytes) {
     static constexpr std::string_view kDigits = "0123456789abcdef";
     std::string out;

@@ -5,7 +5,6 @@
 #include "comm/CTransferSequence.h"
 #include "model/CAudio_Data.h"
 #include "tools/CDeviceLink.h"
-#include "tools/CInterruptGuard.h"
 #include "tools/CJournalCommands.h"
 #include "tools/CLinkSteps.h"
 #include "tools/CSendCheck.h"
@@ -15,11 +14,11 @@
 
 using Sent = IFleetUnit::Sent;
 
-CUnitIo::CUnitIo(CLineCommands::Target line, std::string command)
-    : m_Line(std::move(line)), m_strCommand(std::move(command)) {}
+CUnitIo::CUnitIo(CLineCommands::Target line, std::string command, IRunObserver& observer)
+    : m_Line(std::move(line)), m_strCommand(std::move(command)), m_Observer(observer) {}
 
 bool CUnitIo::Interrupted() const {
-    return m_bInterrupted || CInterruptGuard::Fired();
+    return m_bInterrupted || m_Observer.StopAsked();
 }
 
 std::string CUnitIo::Label(int id) const {
@@ -57,7 +56,7 @@ bool CUnitIo::ReadEverything(int id, CAudio_Data& live, ProgramBankArray& bank, 
 
 bool CUnitIo::ReadEverything(int id, CAudio_Data& live, ProgramBankArray& bank, std::string& why,
                              bool withBank) {
-    auto link = CLinkSteps::Open(m_Line.port, id, why);
+    auto link = CLinkSteps::Open(m_Line.port, id, m_Observer, why);
     if (!link)
         return false;
     int step = 0;
@@ -80,7 +79,7 @@ bool CUnitIo::ReadEverything(int id, CAudio_Data& live, ProgramBankArray& bank, 
 }
 
 bool CUnitIo::ReadBank(int id, ProgramBankArray& bank, std::string& why) {
-    auto link = CLinkSteps::Open(m_Line.port, id, why);
+    auto link = CLinkSteps::Open(m_Line.port, id, m_Observer, why);
     if (!link)
         return false;
     int step = 0;
@@ -99,7 +98,7 @@ bool CUnitIo::ReadBank(int id, ProgramBankArray& bank, std::string& why) {
 }
 
 bool CUnitIo::ReadSlot(int id, int slot, CAudio_Data& program, std::string& why) {
-    auto link = CLinkSteps::Open(m_Line.port, id, why);
+    auto link = CLinkSteps::Open(m_Line.port, id, m_Observer, why);
     if (!link)
         return false;
     // The read-back's stored-program read leaves the running settings alone.
@@ -143,7 +142,7 @@ Sent CUnitIo::RunChecked(int id, CDeviceLink& link, CSendCheck& check, int top,
 
 Sent CUnitIo::SendProgram(int id, int slot, const CAudio_Data& program,
                           const std::function<void(CDeviceLink&, int&)>& queue, std::string& why) {
-    auto link = CLinkSteps::Open(m_Line.port, id, why);
+    auto link = CLinkSteps::Open(m_Line.port, id, m_Observer, why);
     if (!link)
         return Sent::Failed;
     CSendCheck check(link->Command(), true);
@@ -162,7 +161,7 @@ Sent CUnitIo::Journaled(int id, const std::string& action, int slot, const std::
     e.program = program;
     // A unit that differs after the send still took part of it.
     const int rc = sent == Sent::Holds ? kExitOk : (m_bInterrupted ? kExitInterrupted : kExitRefused);
-    CJournalCommands::Record(m_strCommand, CLineCommands::ResolvePort(m_Line.port), id,
+    CJournalCommands::Record(m_Observer, m_strCommand, CLineCommands::ResolvePort(m_Line.port), id,
                              std::move(e), rc);
     return sent;
 }
@@ -186,7 +185,7 @@ Sent CUnitIo::StoreSlot(int id, int slot, const CAudio_Data& program, const std:
 }
 
 Sent CUnitIo::StoreAll(int id, const ProgramBankArray& bank, std::string& why) {
-    auto link = CLinkSteps::Open(m_Line.port, id, why);
+    auto link = CLinkSteps::Open(m_Line.port, id, m_Observer, why);
     if (!link)
         return Sent::Failed;
     auto copy = std::make_unique<ProgramBankArray>();
@@ -201,7 +200,7 @@ Sent CUnitIo::StoreAll(int id, const ProgramBankArray& bank, std::string& why) {
 }
 
 Sent CUnitIo::Recall(int id, int slot, std::string& why) {
-    auto link = CLinkSteps::Open(m_Line.port, id, why);
+    auto link = CLinkSteps::Open(m_Line.port, id, m_Observer, why);
     if (!link)
         return Sent::Failed;
     int step = 0;

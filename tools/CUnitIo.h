@@ -10,14 +10,16 @@
 class CAudio_Data;
 class CDeviceLink;
 class CSendCheck;
+class IRunObserver;
 
 // One processor at a time on a shared line, for the commands that address several: each read
 // and each send opens the port for that device, runs, and closes it again. Every send is read
 // back. Failures come back as words in `why`, never as a closing line.
 class CUnitIo {
 public:
-    // `line`: the port and pacing; its id is ignored. `command` labels the progress lines.
-    CUnitIo(CLineCommands::Target line, std::string command);
+    // `line`: the port and pacing; its id is ignored. `command` labels the progress.
+    // observer: where progress and journal failures go, and what stops the run.
+    CUnitIo(CLineCommands::Target line, std::string command, IRunObserver& observer);
 
     // The live program with its name and the channel names.
     bool ReadLive(int id, CAudio_Data& live, std::string& why);
@@ -34,7 +36,7 @@ public:
     IFleetUnit::Sent StoreAll(int id, const ProgramBankArray& bank, std::string& why);
     IFleetUnit::Sent Recall(int id, int slot, std::string& why);
 
-    // True once a transfer ended on Ctrl+C, or Ctrl+C came between two (see CInterruptGuard).
+    // True once a transfer was stopped, or the observer was asked to stop between two.
     bool Interrupted() const;
 
 private:
@@ -58,5 +60,6 @@ private:
 
     CLineCommands::Target m_Line;
     std::string m_strCommand;
+    IRunObserver& m_Observer;
     bool m_bInterrupted = false;
 };

@@ -158,6 +158,7 @@ void CFStatic::Layout() {
 }
 
 void CFStatic::SelectInput(int i) {
+    m_nSystemInput = std::clamp(i, 0, kInputCount - 1);
     ClearSelection();
     m_nCurInput = i;
     m_pCurInput = (i >= 0 && i < kInputCount) ? m_pInputs[i] : nullptr;
@@ -301,6 +302,10 @@ void CFStatic::Redraw() {
         return;
     if (m_nMode < ModeAllCurves || m_nMode > ModeCrossover)
         return; // no picture for an unknown mode
+    if (m_bSystemView) {
+        RedrawSystem();
+        return;
+    }
     BuildScene(m_next);
     m_rcLastRepaint = Damage(m_next);
     if (!m_rcLastRepaint.isEmpty())
@@ -507,6 +512,28 @@ void CFStatic::DrawPolyline(QPainter& dc, const Polyline& line) {
     dc.drawPolyline(m_aPolyline.data(), int(m_aPolyline.size()));
 }
 
+void CFStatic::PaintOverlays(QPainter& dc, const std::vector<Overlay>& overlays) {
+    dc.setFont(m_fontMarker);
+    for (const Overlay& o : overlays) {
+        if (o.outline) {
+            dc.setPen(o.fill);
+            dc.setBrush(Qt::NoBrush);
+            dc.drawRect(o.box.adjusted(0, 0, -1, -1));
+            continue;
+        }
+        if (o.text.isEmpty()) {
+            dc.fillRect(o.box, o.fill);
+            continue;
+        }
+        // Opaque label: a curve crossing the marker must not hide its number.
+        const int flags = int(o.align | Qt::AlignVCenter);
+        const QRect bounds = dc.boundingRect(o.box, flags, o.text);
+        dc.fillRect(bounds.adjusted(-1, 0, 1, 0), kBackColor);
+        dc.setPen(kMarkerTextColor);
+        dc.drawText(o.box, flags, o.text);
+    }
+}
+
 void CFStatic::PaintScene(const Scene& scene, const QRect& area) {
     QPainter dc(&m_imgBuffer);
     dc.setCompositionMode(QPainter::CompositionMode_Source);
@@ -539,25 +566,7 @@ void CFStatic::PaintScene(const Scene& scene, const QRect& area) {
         drawCurve(scene.onTop);
     dc.setRenderHint(QPainter::Antialiasing, false);
 
-    dc.setFont(m_fontMarker);
-    for (const Overlay& o : scene.overlays) {
-        if (o.outline) {
-            dc.setPen(o.fill);
-            dc.setBrush(Qt::NoBrush);
-            dc.drawRect(o.box.adjusted(0, 0, -1, -1));
-            continue;
-        }
-        if (o.text.isEmpty()) {
-            dc.fillRect(o.box, o.fill);
-            continue;
-        }
-        // Opaque label: a curve crossing the marker must not hide its number.
-        const int flags = int(o.align | Qt::AlignVCenter);
-        const QRect bounds = dc.boundingRect(o.box, flags, o.text);
-        dc.fillRect(bounds.adjusted(-1, 0, 1, 0), kBackColor);
-        dc.setPen(kMarkerTextColor);
-        dc.drawText(o.box, flags, o.text);
-    }
+    PaintOverlays(dc, scene.overlays);
 }
 
 void CFStatic::paintEvent(QPaintEvent*) {
@@ -593,6 +602,11 @@ void CFStatic::NoteChange() {
 
 void CFStatic::mouseMoveEvent(QMouseEvent* event) {
     const Point p = ToPoint(event);
+    if (m_bSystemView) {
+        m_nSystemHoverX = p.x;
+        if (!m_bHot && m_pCurFilter == nullptr)
+            Redraw();
+    }
     if (m_nMode == ModeInputEQ || m_nMode == ModeOutputEQ)
         MoveEQ(p);
     else if (m_nMode == ModeCrossover)

@@ -2,6 +2,7 @@
 
 #include "model/Geometry.h"
 #include "model/ValueScales.h"
+#include "response/SystemView.h"
 #include "response/graph/IGraphOwner.h"
 
 #include <QBasicTimer>
@@ -55,6 +56,21 @@ public:
     CAudio_Data* GetGhostData() const { return m_pGhost; }
     // Outputs whose faint curve the last Redraw drew.
     int GetGhostCurveCount() const { return m_nGhostCurves; }
+
+    // The system view: instead of the output curves, the outputs one input feeds (each in its
+    // colour), their coherent sum (bold) and, in the lower part of the plot, the phase of the
+    // selected output and of the sum; the other A/B program's sum dashed. The mode's markers
+    // and drags stay. Off, the graph draws exactly what it drew before.
+    void SetSystemView(bool on);
+    bool IsSystemView() const { return m_bSystemView; }
+    // The input whose outputs the system view shows (0..3).
+    void SetSystemInput(int input);
+    int GetSystemInput() const { return m_nSystemInput; }
+    // The outputs and the sum as the last Redraw of the system view computed them.
+    const SystemView& GetSystemView() const { return m_systemView; }
+    // Frequency, each fed output's level and phase and the sum at the plot's x (client
+    // coordinates); empty outside the system view.
+    QString DescribeSystemAt(int x) const;
 
     void SelectInput(int i);
     void SelectOutput(int i);
@@ -168,7 +184,11 @@ private:
     QRect Damage(const Scene& next) const;
     QRect OverlayArea(const Overlay& o) const;
     void PaintScene(const Scene& scene, const QRect& area);
+    void PaintOverlays(QPainter& dc, const std::vector<Overlay>& overlays);
     void DrawPolyline(QPainter& dc, const Polyline& line);
+    void RedrawSystem();
+    void DrawSystemCurve(QPainter& dc, const ComplexCurve& curve, bool phase);
+    int SystemPointAt(int x) const;
 
     CAudio_Data* m_pData = nullptr;
     CAudio_Data* m_pGhost = nullptr;
@@ -208,4 +228,9 @@ private:
     Scene m_next;
     QRect m_rcLastRepaint;
     int m_nStaticPaints = 0;
+    bool m_bSystemView = false;
+    int m_nSystemInput = 0;
+    SystemView m_systemView;
+    SystemView m_ghostSystemView;
+    int m_nSystemHoverX = -1;
 };

@@ -16,16 +16,20 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -192,6 +196,51 @@ TEST_F(FleetSendTest, EveryUnitTakesTheProgram) {
     EXPECT_EQ(std::vector<std::string>(journal.end() - 3, journal.end()),
               (std::vector<std::string>{"3:", "5:", "7:"}));
     EXPECT_NE(StoppedState(), before);
+}
+
+// The run is the worker thread's: read from the window's thread while it goes, the window's
+// device ID and the process's signal handlers stay as they were, and each transfer's progress
+// and a journal that cannot be written reach the dialog.
+TEST_F(FleetSendTest, TheRunLeavesTheWindowsDeviceAndSignalsAloneAndShowsItsProgress) {
+    const std::filesystem::path journal = CJournal::DefaultFolder() / "journal.jsonl";
+    std::filesystem::create_directories(journal.parent_path());
+    ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0);
+    Start();
+    const auto handlers = [] {
+        struct sigaction in {}, term {};
+        ::sigaction(SIGINT, nullptr, &in);
+        ::sigaction(SIGTERM, nullptr, &term);
+        return std::make_pair(in.sa_handler, term.sa_handler);
+    };
+    const auto before = handlers();
+    const std::uint8_t id = g_CurrentDeviceId;
+    m_Dlg->GetAction(CVexoDlg::Act::FleetSend)->trigger();
+    CFleetSendDlg* w = m_Dlg->GetFleetSendWindow();
+    ASSERT_NE(w, nullptr);
+    w->GetTyped().setText(QStringLiteral("3,5,7"));
+    QTest::mouseClick(&w->GetSend(), Qt::LeftButton);
+    int samples = 0;
+    std::set<std::string> labels;
+    int highest = 0;
+    while (!w->GetSend().isEnabled()) {
+        ASSERT_EQ(g_CurrentDeviceId, id) << "sample " << samples;
+        ASSERT_EQ(handlers(), before) << "sample " << samples;
+        ++samples;
+        const QString format = w->GetProgress().format();
+        labels.insert(format.left(format.indexOf(QLatin1Char(':'))).toStdString());
+        highest = std::max(highest, w->GetProgress().value());
+        QTest::qWait(2);
+    }
+    EXPECT_GT(samples, 10) << "the run went by unsampled";
+    EXPECT_EQ(g_CurrentDeviceId, id);
+    EXPECT_EQ(handlers(), before);
+    for (const char* unit : {"send device 3", "send device 5", "send device 7"})
+        EXPECT_TRUE(labels.count(unit)) << unit;
+    EXPECT_GT(highest, 1);
+    EXPECT_FALSE(w->GetWarnings().isHidden());
+    EXPECT_NE(w->GetWarnings().text().toStdString().find("not recorded in the journal"),
+              std::string::npos)
+        << w->GetWarnings().text().toStdString();
 }
 
 } // namespace

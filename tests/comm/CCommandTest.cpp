@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -239,6 +240,23 @@ const ReplyCase kReplyCases[] = {
     {"accepted_is_no_record", kReadOutput1, LineFrame('T', 1, 0, 0, 0, {}), false},
     {"record_is_no_acceptance", kEdit, LineFrame('S', 1, 0, 5, 0, Bytes(62, 0)), false},
     {"unknown_code", kReadOutput1, LineFrame('Z', 1, 0, 0, 0, {1, 2}), false},
+    // Another processor on the line: whatever it sends, it answers nothing asked of device 1.
+    {"accepted_by_another_device", kEdit, LineFrame('T', 2, 0, 0, 0, {}), false},
+    {"refused_by_another_device", kEdit, LineFrame('U', 2, 0, 0, 0, {}), false},
+    {"live_record_of_another_device", kReadOutput1, LineFrame('S', 2, 0, 4, 0, Bytes(62, 0)),
+     false},
+    {"program_name_of_another_device", kReadName5, LineFrame('S', 2, 5, 0x55, 0, Bytes(12, 'A')),
+     false},
+    {"stored_record_of_another_device", kReadStoredInputC,
+     LineFrame('w', 2, 3, 2, 0, Bytes(50, 0)), false},
+    {"meters_of_another_device", kMeters, LineFrame('W', 2, 0, 0, 0, Bytes(12, 7)), false},
+    {"interface_names_of_another_device", kInterfaceNames,
+     LineFrame('u', 2, 0, 0, 0, Bytes(50, 'x')), false},
+    {"search_answer_from_another_device", kProbe5, LineFrame('s', 6, 0, 0, 0, {5}), false},
+    // The processor takes the new ID before it answers: an answer from the old one is not it.
+    {"id_change_answered_from_the_old_id", kIdTo9, LineFrame('t', 1, 0, 0, 0, {9}), false},
+    {"id_change_answered_from_another_device", kIdTo9, LineFrame('t', 10, 0, 0, 0, {9}), false},
+    {"id_change_refused", kIdTo9, LineFrame('U', 1, 0, 0, 0, {}), false},
 };
 
 void PrintTo(const ReplyCase& c, std::ostream* os) {
@@ -512,29 +530,71 @@ TEST_F(CommandOnLine, LateReplyFromBeforeTheCloseIsNotTakenAfterReopen) {
 }
 
 // What comes back on a line that echoes: the very bytes just sent, before anything else. A
-// processor's own answer to a probe carries the same frame, but not behind three 0xFF.
-TEST_F(CommandOnLine, EchoOfTheSentFrameIsNoAnswer) {
+// request that no processor answers with itself proves the echo at once. A search probe does
+// not: a processor that puts three 0xFF before its answer sends exactly the probe back. That
+// answer is taken, and a meter request to the same ID, whose answer never equals it, tells.
+TEST_F(CommandOnLine, OnlyAnEchoNoProcessorCouldSendProvesTheLineEchoes) {
     const Bytes probe = LineFrame('s', 5, 0, 0, 0, {5});
+    const Bytes meters = LineFrame('W', 5, 5, 5, 5, Bytes(6, 0));
+    const Bytes kThreeFF{0xFF, 0xFF, 0xFF};
     const struct {
         const char* name;
+        Bytes request;
         Bytes line;
+        std::optional<Bytes> checkAnswer; // the line's answer to the echo check, if one is sent
         bool echoed;
+        std::vector<int> found;
     } cases[] = {
-        {"echo", Cat({{0xFF, 0xFF, 0xFF}, probe}), true},
-        {"answer", Cat({kFF, probe}), false},
-        {"other_byte_first", Cat({{0x00, 0xFF, 0xFF, 0xFF}, probe}), false},
+        {"meter_request_echoed", meters, Cat({kThreeFF, meters}), {}, true, {}},
+        {"probe_answered_behind_one_ff", probe, Cat({kFF, probe}), {}, false, {5}},
+        {"probe_after_another_byte", probe, Cat({{0x00}, kThreeFF, probe}), {}, false, {5}},
+        {"probe_echoed_by_a_loopback", probe, Cat({kThreeFF, probe}), Cat({kThreeFF, meters}),
+         true, {5}},
+        {"probe_answered_behind_three_ff", probe, Cat({kThreeFF, probe}),
+         Cat({kThreeFF, LineFrame('W', 5, 0, 0, 0, Bytes(12, 9))}), false, {5}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         g_DeviceIdTable.fill(0);
         m_Command.ClearQueue();
-        m_Command.QueueFrame(probe);
-        ASSERT_EQ(SendAndCapture(probe.size()).size(), probe.size() + 3);
+        m_Command.QueueFrame(c.request, false, false, 5);
+        ASSERT_EQ(SendAndCapture(c.request.size()).size(), c.request.size() + 3);
         Pump(c.line);
-        EXPECT_EQ(m_Command.IsEchoed(), c.echoed);
-        EXPECT_EQ(FoundIds(), c.echoed ? std::vector<int>{} : std::vector<int>{5});
-        EXPECT_EQ(m_Command.GetQueueSize(), c.echoed ? 1u : 0u);
+        EXPECT_EQ(m_Command.IsEchoed(), c.echoed && !c.checkAnswer);
+        EXPECT_EQ(FoundIds(), c.found);
+        if (c.checkAnswer) {
+            ASSERT_EQ(m_Command.GetQueueSize(), 1u);
+            EXPECT_TRUE(m_Command.GetHead()->m_bEchoCheck);
+            EXPECT_EQ(m_Command.GetHead()->m_nProgressStep, 5) << "it stands where the probe stood";
+            EXPECT_EQ(SendAndCapture(meters.size()), Cat({kThreeFF, meters}));
+            Pump(*c.checkAnswer);
+            EXPECT_EQ(m_Command.IsEchoed(), c.echoed);
+        }
+        EXPECT_EQ(m_Command.GetQueueSize(), m_Command.IsEchoed() ? 1u : 0u);
     }
+}
+
+// With nothing in flight, a frame of another processor on the line fills nothing; a search
+// answer still names the ID that sent it, but only when it comes from that ID.
+TEST_F(CommandReplies, FramesOfAnotherDeviceFillNothingWhenNothingWasAsked) {
+    CAudio_Data live;
+    m_Command.SetMeterTarget(&live);
+    g_DeviceIdTable.fill(0);
+    Feed(LineFrame('W', 2, 0, 0, 0, Bytes(12, 40)));
+    Feed(LineFrame('S', 2, 0, 11, 0, Bytes(62, 0)));
+    Feed(LineFrame('S', 2, 5, 0x55, 0, Bytes(12, 'A')));
+    Feed(LineFrame('u', 2, 0, 0, 0, Bytes(50, 'x')));
+    Feed(LineFrame('s', 7, 0, 0, 0, {8}));
+    EXPECT_EQ(live.GetMeter(0), CAudio_Data::kMeterSilent);
+    EXPECT_FALSE(m_Command.IsLiveComplete());
+    EXPECT_FALSE(m_Command.IsNameReceived());
+    EXPECT_EQ(m_Command.GetInterfaceName(0), "");
+    EXPECT_EQ(FoundIds(), std::vector<int>{});
+
+    Feed(LineFrame('W', 1, 0, 0, 0, Bytes(12, 40)));
+    Feed(LineFrame('s', 7, 0, 0, 0, {7}));
+    EXPECT_EQ(live.GetMeter(0), 40);
+    EXPECT_EQ(FoundIds(), std::vector<int>{7});
 }
 
 TEST_F(CommandReplies, IdChangeWithNoneInFlightChangesNothing) {

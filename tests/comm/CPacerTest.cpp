@@ -73,8 +73,8 @@ TEST_F(PacerTest, SixthSilentTickGivesUpAndClosesThePort) {
     EXPECT_FALSE(CPacer::Tick(m_Command).sent) << "an empty queue sends nothing";
 }
 
-// A reply that never answers costs a retry per try, as silence does. A refusal ends the frame's
-// transfer and keeps the line; any other wrong reply ends the connection.
+// A reply that never answers costs a retry per try, as silence does. A refusal of the device
+// asked ends the frame's transfer and keeps the line; any other wrong reply ends the connection.
 TEST_F(PacerTest, WrongReplyAtEveryTryEndsAtTheRetryLimit) {
     const struct {
         const char* name;
@@ -85,6 +85,8 @@ TEST_F(PacerTest, WrongReplyAtEveryTryEndsAtTheRetryLimit) {
         {"refused", LineFrame('U', 1, 0, 0, 0, {}), true, false},
         {"refused_then_silence", LineFrame('U', 1, 0, 0, 0, {}), true, true},
         {"meters_instead", LineFrame('W', 1, 0, 0, 0, Bytes(12, 0)), false, false},
+        // Another unit's refusal is no word on this request: its processor stayed silent.
+        {"refused_by_another_device", LineFrame('U', 2, 0, 0, 0, {}), false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,8 +147,16 @@ TEST_F(PacerTest, SearchGivesUpAProbeAnsweredWronglyAndEndsOnAnEcho) {
               std::vector<std::string>{"ID 1: 'T' (accepted)"});
     ASSERT_TRUE(CDeviceSearch::Tick(m_Command, 2).progress);
     const Bytes probe2 = m_Line.Read(13);
-    m_Command.FeedBytes(probe2); // the line sends it straight back
-    const SearchTickResult r = CDeviceSearch::Tick(m_Command, 2);
+    // The line sends it straight back: a processor behind three 0xFF would send the same.
+    m_Command.FeedBytes(probe2);
+    SearchTickResult r = CDeviceSearch::Tick(m_Command, 2);
+    EXPECT_FALSE(r.ended);
+    EXPECT_TRUE(r.progress) << "the echo check goes out";
+    EXPECT_EQ(r.progressStep, 2);
+    const Bytes check = m_Line.Read(18);
+    EXPECT_EQ(check, Cat({{0xFF, 0xFF, 0xFF}, LineFrame('W', 2, 2, 2, 2, Bytes(6, 0))}));
+    m_Command.FeedBytes(check); // no processor answers a meter request with itself
+    r = CDeviceSearch::Tick(m_Command, 2);
     EXPECT_TRUE(r.ended);
     EXPECT_TRUE(r.echo);
     EXPECT_TRUE(CDeviceSearch::FoundIds().empty());

@@ -190,6 +190,54 @@ TEST(TrafficTap, RecordsWhatSendHeadWrites) {
     command.ClosePort();
 }
 
+// A reply from another device than the request in flight was sent to is marked with the ID
+// that was asked, in the record and in its line; with nothing in flight the current device is
+// the one asked. An ID change is answered from the new ID.
+TEST(TrafficTap, MarksAReplyFromAnotherDeviceThanAsked) {
+    const struct {
+        const char* name;
+        Bytes request; // empty: nothing in flight
+        Bytes reply;
+        std::uint8_t asked; // 0: not marked
+    } cases[] = {
+        {"record_of_the_device_asked", LineFrame('Q', 1, 0, 4, 0, Bytes(6, 0)),
+         LineFrame('S', 1, 0, 4, 0, Bytes(62, 0)), 0},
+        {"record_of_another_device", LineFrame('Q', 1, 0, 4, 0, Bytes(6, 0)),
+         LineFrame('S', 2, 0, 4, 0, Bytes(62, 0)), 1},
+        {"acceptance_of_another_device", LineFrame('R', 3, 0, 4, 1, Bytes(6, 0)),
+         LineFrame('T', 4, 0, 0, 0, {}), 3},
+        {"id_change_from_the_new_id", LineFrame('t', 1, 0, 0, 0, {9}),
+         LineFrame('t', 9, 0, 0, 0, {9}), 0},
+        {"id_change_from_the_old_id", LineFrame('t', 1, 0, 0, 0, {9}),
+         LineFrame('t', 1, 0, 0, 0, {9}), 9},
+        {"meters_with_nothing_asked", {}, LineFrame('W', 6, 0, 0, 0, Bytes(12, 0)), 1},
+        {"search_answer_with_nothing_asked", {}, LineFrame('s', 6, 0, 0, 0, {6}), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_CurrentDeviceId = 1; // an answered ID change moves it
+        CCommand command;
+        CTrafficLog log;
+        command.SetTrafficTap(&log);
+        if (!c.request.empty()) {
+            command.QueueFrame(c.request);
+            command.SetReady(false);
+        }
+        command.FeedBytes(Cat({kFF, c.reply}));
+        ASSERT_EQ(log.Size(), 1u);
+        const TrafficRecord& r = log.At(0);
+        EXPECT_EQ(r.m_nAskedDevice, c.asked);
+        EXPECT_EQ(Bytes(r.Bytes().begin(), r.Bytes().end()), c.reply);
+        std::string line;
+        CTrafficLog::AppendLine(line, r);
+        const std::string note =
+            "  <- from another device: ID " + std::to_string(c.asked) + " was asked";
+        EXPECT_EQ(line.ends_with(note), c.asked != 0) << line;
+    }
+    g_CurrentDeviceId = 1;
+    g_DeviceIdTable.fill(0);
+}
+
 // The search keeps an ID whose probe drew damage or two answers, and tells it apart.
 TEST(SearchDuplicates, DamagedOrDoubledAnswersMarkTheProbedId) {
     CCommand command;

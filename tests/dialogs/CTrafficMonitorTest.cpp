@@ -74,6 +74,30 @@ TEST(TrafficModel, RowsFollowTheRingInBatches) {
     EXPECT_EQ(model.data(model.index(0, CTrafficModel::Data)).toString(), QStringLiteral("12 34"));
 }
 
+// A reply from another device than asked says so first in its meaning and stands out from the
+// device's own replies.
+TEST(TrafficModel, ReplyFromAnotherDeviceIsMarked) {
+    QtTestApp();
+    CTrafficLog log;
+    CTrafficModel model(log);
+    log.FrameReceived(LineFrame('T', 1, 0, 0, 0, {}));
+    log.FrameFromOtherDevice(LineFrame('T', 2, 0, 0, 0, {}), 1);
+    model.Sync();
+    ASSERT_EQ(model.rowCount(), 2);
+    const auto cell = [&](int row, int column, int role = Qt::DisplayRole) {
+        return model.data(model.index(row, column), role);
+    };
+    EXPECT_EQ(cell(0, CTrafficModel::Meaning).toString(), QStringLiteral("accepted"));
+    EXPECT_EQ(cell(1, CTrafficModel::Meaning).toString(),
+              QStringLiteral("from another device: ID 1 was asked: accepted"));
+    EXPECT_EQ(cell(1, CTrafficModel::Device).toString(), QStringLiteral("2"));
+    EXPECT_NE(cell(0, CTrafficModel::Meaning, Qt::BackgroundRole),
+              cell(1, CTrafficModel::Meaning, Qt::BackgroundRole));
+    EXPECT_TRUE(cell(1, CTrafficModel::Meaning, Qt::ToolTipRole)
+                    .toString()
+                    .endsWith(QStringLiteral("<- from another device: ID 1 was asked")));
+}
+
 TEST(TrafficMonitor, RecordsOnlyWhileOpenAndSavesWhatItHolds) {
     QtTestApp();
     CCommand command;

@@ -134,6 +134,36 @@ TEST_F(JournalTest, WritesThroughNoSymbolicLinkAndNoFifo) {
     EXPECT_EQ(text, "keep\n");
 }
 
+// Reading refuses the same: a link or a FIFO in a journal file's place, or a folder that is a
+// link, is said, not taken for an empty journal; no journal at all is none.
+TEST_F(JournalTest, ReadingSaysWhenAJournalFileIsNotOne) {
+    std::ofstream(m_dir / "target") << CJournal::Now() << '\n';
+    fs::create_directory(m_dir / "linked");
+    fs::create_symlink(m_dir / "target", m_dir / "linked" / "journal.jsonl");
+    fs::create_directory(m_dir / "fifo");
+    ASSERT_EQ(::mkfifo((m_dir / "fifo" / "journal.2.jsonl").c_str(), 0600), 0);
+    fs::create_directory(m_dir / "good");
+    std::string error;
+    ASSERT_TRUE(CJournal(m_dir / "good").Append(Edit(1), error)) << error;
+    fs::create_directory_symlink(m_dir / "good", m_dir / "folderlink");
+    const struct {
+        const char* folder;
+        bool read;
+        const char* why;
+    } cases[] = {{"linked", false, "journal.jsonl: a symbolic link"},
+                 {"fifo", false, "journal.2.jsonl: not a regular file"},
+                 {"folderlink", false, "folderlink: not a folder"},
+                 {"good", true, ""},
+                 {"missing", true, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::vector<JournalEntry> entries;
+        EXPECT_EQ(CJournal(m_dir / c.folder).ReadAll(entries, error), c.read);
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        EXPECT_EQ(entries.size(), std::string(c.folder) == "good" ? 1U : 0U);
+    }
+}
+
 TEST(JournalFilterTest, SinceAndId) {
     const auto at = [](const std::string& time, int id) {
         JournalEntry e;
@@ -151,6 +181,7 @@ TEST(JournalFilterTest, SinceAndId) {
         std::size_t count;
     };
     for (const Case& c : {Case{"", std::nullopt, 0, 3}, Case{"2026-12-13", std::nullopt, 1, 2},
+                          Case{"2024-02-29T23:59:59", std::nullopt, 0, 3},
                           Case{"2026-12-13 16:45Z", std::nullopt, 2, 1},
                           Case{"2026-12-13T16:45:01", std::nullopt, 3, 0},
                           Case{"", 3, 0, 2}, Case{"2026-12-13", 5, 1, 1}}) {
@@ -168,7 +199,9 @@ TEST(JournalFilterTest, SinceAndId) {
         }
     }
     for (const char* bad : {"yesterday", "2026-1-13", "2026-12-13T16", "2026-12-13T16:45:00.5",
-                            "13.12.2026", ""})
+                            "13.12.2026", "", "2026-13-45T99:99", "2026-00-10", "2026-12-00",
+                            "2026-02-29", "2026-04-31", "2026-12-13T24:00", "2026-12-13T23:60",
+                            "2026-12-13T23:59:60"})
         EXPECT_FALSE(JournalFilter::ParseSince(bad)) << bad;
 }
 

@@ -121,6 +121,57 @@ TEST_F(DurableFileTest, SymbolicLinksAreWrittenThroughAndStayLinks) {
     EXPECT_EQ(inReal, (std::vector<std::string>{"new.dia", "show.dia"}));
 }
 
+// A link is followed only where the kernel would follow it: in a world-writable sticky folder
+// (such as /tmp) only this user's own link or the folder owner's; another user's link there is
+// refused and its target left as it was, even for root.
+TEST_F(DurableFileTest, LinksOfOtherUsersInASharedStickyFolderAreRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "links of other users can only be made by root";
+    constexpr uid_t kOther = 65534;
+    const uid_t self = ::geteuid();
+    fs::create_directory(m_dir / "real");
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    } cases[] = {
+        {"own link, sticky folder", 01777, kOther, self, true},
+        {"other's link, sticky folder", 01777, self, kOther, false},
+        {"other's link, its own sticky folder", 01777, kOther, kOther, true},
+        {"other's link, folder not sticky", 0777, self, kOther, true},
+        {"other's link, sticky folder not world-writable", 01775, self, kOther, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = m_dir / ("shared" + std::to_string(n));
+        const fs::path target = m_dir / "real" / ("target" + std::to_string(n++) + ".dia");
+        WriteRaw(target, "old");
+        fs::create_directory(folder);
+        ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        const fs::path link = folder / "planted.dia";
+        fs::create_symlink(target, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+
+        fs::path resolved;
+        EXPECT_EQ(static_cast<bool>(ResolveDurableTarget(link, resolved)), c.followed);
+        const FileResult r = WriteFileDurably(link, m_new);
+        EXPECT_EQ(static_cast<bool>(r), c.followed) << r.error;
+        EXPECT_TRUE(fs::is_symlink(link));
+        if (c.followed) {
+            EXPECT_EQ(ReadAll(target), m_new);
+        } else {
+            EXPECT_EQ(ReadAll(target), (Bytes{'o', 'l', 'd'}));
+            EXPECT_NE(r.error.find("another user"), std::string::npos) << r.error;
+            EXPECT_NE(r.error.find(folder.string()), std::string::npos) << r.error;
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        }
+    }
+}
+
 TEST_F(DurableFileTest, LinkLoopAndNonRegularTargetAreRefused) {
     fs::create_symlink("b.dia", m_dir / "a.dia");
     fs::create_symlink("a.dia", m_dir / "b.dia");

@@ -69,6 +69,10 @@ protected:
         std::ifstream in(p, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
+    static void WriteAll(const fs::path& p, const Bytes& bytes) {
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
     fs::path dir;
 };
 
@@ -272,6 +276,40 @@ TEST_F(ProgramFileOnDisk, SaveAndLoadFiles) {
     ASSERT_TRUE(SaveProgramFile(dia, *NewProgram()));
     EXPECT_EQ(fs::file_size(dia), kProgramBytes);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+// A file holds its programs and nothing after them: bytes after the last would be dropped
+// unseen by the next save, and two files differing only there would compare as the same.
+TEST_F(ProgramFileOnDisk, BytesAfterTheLastProgramAreRefused) {
+    const auto program = EditedProgram();
+    const auto bank = std::make_unique<ProgramBankArray>();
+    (*bank)[29].SetName("Last");
+    for (const std::size_t extra : {std::size_t{1}, std::size_t{1000}}) {
+        SCOPED_TRACE(extra);
+        Bytes dia = WriteProgramBytes(*program);
+        dia.insert(dia.end(), extra, 0);
+        Bytes dat = WriteBankBytes(*bank);
+        dat.insert(dat.end(), extra, 0xEE);
+        WriteAll(dir / "extra.dia", dia);
+        WriteAll(dir / "extra.dat", dat);
+
+        const auto dst = NewProgram();
+        const Bytes before = WriteProgramBytes(*dst);
+        FileResult r = LoadProgramFile(dir / "extra.dia", *dst);
+        EXPECT_FALSE(r);
+        EXPECT_NE(r.error.find(std::to_string(extra) + " bytes after the program"),
+                  std::string::npos)
+            << r.error;
+        EXPECT_EQ(WriteProgramBytes(*dst), before);
+
+        const auto bankDst = std::make_unique<ProgramBankArray>();
+        r = LoadBankFile(dir / "extra.dat", *bankDst);
+        EXPECT_FALSE(r);
+        EXPECT_NE(r.error.find(std::to_string(extra) + " bytes after the last program"),
+                  std::string::npos)
+            << r.error;
+        EXPECT_NE((*bankDst)[29].GetName(), "Last");
+    }
 }
 
 TEST_F(ProgramFileOnDisk, FailuresAreReportedAndChangeNothing) {

@@ -1,5 +1,6 @@
 #include "tools/CEventLoop.h"
 #include "tools/CInterruptGuard.h"
+#include "tools/CTerminalObserver.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,34 @@ TEST(EventLoopTest, FireInBringsATimerForward) {
     EXPECT_EQ(fired, 2);
 }
 
-TEST(EventLoopTest, InterruptEndsTheLoop) {
-    CEventLoop loop;
+TEST(EventLoopTest, CtrlCEndsALoopOfTheTerminal) {
+    CEventLoop loop(&CTerminalObserver::Instance());
     loop.StartTimer(10, [] { std::raise(SIGINT); });
     EXPECT_EQ(loop.Run(), CEventLoop::kInterrupted);
     EXPECT_TRUE(loop.WasInterrupted());
+}
+
+// The loop itself touches no signal handling: inside the console a loop on a worker thread
+// must leave the process's handlers as the console set them, before, during and after.
+TEST(EventLoopTest, ALoopWithoutTheTerminalLeavesSignalsAlone) {
+    const auto handlers = [] {
+        struct sigaction in {}, term {};
+        ::sigaction(SIGINT, nullptr, &in);
+        ::sigaction(SIGTERM, nullptr, &term);
+        return std::make_pair(in.sa_handler, term.sa_handler);
+    };
+    const auto before = handlers();
+    for (IRunObserver* observer : {static_cast<IRunObserver*>(nullptr), &IRunObserver::Quiet()}) {
+        CEventLoop loop(observer);
+        decltype(handlers()) during{};
+        loop.StartTimer(5, [&] {
+            during = handlers();
+            loop.Quit(1);
+        });
+        EXPECT_EQ(loop.Run(), 1);
+        EXPECT_EQ(during, before);
+    }
+    EXPECT_EQ(handlers(), before);
 }
 
 } // namespace
@@ -63,7 +87,7 @@ namespace {
 TEST(EventLoopTest, ALoopGivesCtrlCBackToTheHandlerBeforeIt) {
     const CInterruptGuard guard;
     EXPECT_FALSE(CInterruptGuard::Fired());
-    { CEventLoop loop; }
+    { CEventLoop loop(&CTerminalObserver::Instance()); }
     std::raise(SIGINT);
     EXPECT_TRUE(CInterruptGuard::Fired());
 }

@@ -57,4 +57,56 @@ TEST(CSealFileTest, AnyChangedByteIsDamage) {
     EXPECT_FALSE(CSealFile::Decode(cut, why));
 }
 
+// A file nested deeper than a seal ever is, or larger than one, is damaged with a reason, and
+// is turned away while it is parsed: the library's dump and compare recurse.
+TEST(CSealFileTest, DepthAndSizeAreCheckedBeforeAnyRecursion) {
+    const auto repeat = [](const std::string& part, std::size_t n) {
+        std::string out;
+        out.reserve(part.size() * n);
+        for (std::size_t i = 0; i < n; ++i)
+            out += part;
+        return out;
+    };
+    constexpr std::size_t kDeep = 200000;
+    const std::string sealText = [] {
+        const auto bytes = CSealFile::Encode(TwoUnits(), "2026-12-13T10:00:00Z");
+        return std::string(bytes.begin(), bytes.end());
+    }();
+    // A unit's content with one slot nested nine deep: the shape of a seal otherwise.
+    std::string deepSlot = sealText;
+    deepSlot.replace(deepSlot.find("\"slots\": [") + 10, 0, "[[[[[");
+    const struct {
+        const char* name;
+        std::string text;
+        std::string why;
+    } cases[] = {
+        {"arrays", repeat("[", kDeep) + repeat("]", kDeep), "nested more than 8 levels deep"},
+        {"objects", repeat("{\"a\":", kDeep) + "1" + repeat("}", kDeep),
+         "nested more than 8 levels deep"},
+        {"unclosed", repeat("[", kDeep), "nested more than 8 levels deep"},
+        {"a slot nested", deepSlot, "nested more than 8 levels deep"},
+        {"too large", "[" + std::string(CSealFile::kMaxBytes, ' ') + "]", "larger than any seal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        const std::vector<std::uint8_t> bytes(c.text.begin(), c.text.end());
+        EXPECT_FALSE(CSealFile::Decode(bytes, why));
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+}
+
+// The bound on the size leaves room for a seal of a whole line: each unit adds the same.
+TEST(CSealFileTest, ASealOfEveryIdFitsTheSizeBound) {
+    const auto size = [](int units) {
+        CSealFile::Seal seal;
+        seal.units.resize(static_cast<std::size_t>(units));
+        for (int i = 0; i < units; ++i)
+            seal.units[static_cast<std::size_t>(i)].id = 250 - i;
+        return CSealFile::Encode(seal, "2026-12-13T10:00:00Z").size();
+    };
+    const std::size_t one = size(1), two = size(2);
+    EXPECT_LT(one + 249 * (two - one), CSealFile::kMaxBytes);
+}
+
 } // namespace

@@ -380,4 +380,109 @@ TEST_F(DspctlFileCommandsTest, JsonTakesAnyNameBytes) {
     EXPECT_TRUE(listed) << ports.out;
 }
 
+// Control characters from a file, a journal or a path reach no terminal as they are: each is
+// shown as \xNN, in show, diff, journal and the closing line alike; JSON escapes on its own.
+TEST_F(DspctlFileCommandsTest, ControlCharactersArePrintedVisibly) {
+    CAudio_Data program;
+    program.SetName("A\x1b]0;x\x07Z");
+    program.GetOut(1).SetName("\xc2\x9b" "2J\x7f");
+    const std::string plain = Save(CAudio_Data(), "plain.dia");
+    const std::string named = Save(program, "named.dia");
+    const std::string oddPath = Save(CAudio_Data(), "odd\x1b[2J.dia");
+    const std::string state = Path("state");
+    std::filesystem::create_directories(state + "/dspconsole");
+    std::ofstream(state + "/dspconsole/journal.jsonl")
+        << R"({"time":"2026-12-13T10:00:00.000Z","user":"u\u001b[8m","host":"h","port":"p",)"
+        << R"("id":3,"action":"write","program":"P\u009b1m\u0007"})" << '\n';
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+
+    const struct {
+        std::vector<std::string> args;
+        std::string shown;
+    } cases[] = {
+        {{"show", named}, R"("A\x1b]0;x\x07Z")"},
+        {{"show", named}, R"("\x9b2J\x7f")"},
+        {{"diff", plain, named}, R"(-> "A\x1b]0;x\x07Z")"},
+        {{"journal"}, R"(u\x1b[8m@h  write program "P\x9b1m\x07")"},
+        {{"show", oddPath}, R"(odd\x1b[2J.dia: )"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const RunResult r = Run(c.args);
+        EXPECT_LE(r.code, 1) << r.err;
+        const std::string all = r.out + r.err;
+        EXPECT_NE(all.find(c.shown), std::string::npos) << all;
+        for (const std::string raw : {"\x1b", "\x07", "\x7f", "\xc2\x9b"})
+            EXPECT_EQ(all.find(raw), std::string::npos) << all;
+    }
+    const RunResult json = Run({"journal", "--json"});
+    EXPECT_EQ(nlohmann::json::parse(json.out)["program"], "P\xc2\x9b" "1m\x07");
+    ::unsetenv("XDG_STATE_HOME");
+}
+
+// A damaged seal is exit 2 with its reason, found before the port is touched: nested deeper than
+// any seal (the JSON library would recurse through it) or larger than any.
+TEST_F(DspctlFileCommandsTest, ADeeplyNestedOrHugeSealIsDamaged) {
+    constexpr std::size_t kDeep = 200000;
+    std::ofstream(Path("arrays.seal")) << std::string(kDeep, '[') << std::string(kDeep, ']');
+    {
+        std::ofstream objects(Path("objects.seal"));
+        for (std::size_t i = 0; i < kDeep; ++i)
+            objects << "{\"a\":";
+        objects << "1" << std::string(kDeep, '}');
+    }
+    std::ofstream(Path("huge.seal")) << "[";
+    std::filesystem::resize_file(Path("huge.seal"), std::size_t{65} << 20);
+    const struct {
+        const char* file;
+        const char* why;
+    } cases[] = {{"arrays.seal", "nested more than"},
+                 {"objects.seal", "nested more than"},
+                 {"huge.seal", "larger than any seal"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const RunResult r = Run({"check", "--port", Path("no-such-port"), Path(c.file)});
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_NE(r.err.find("is damaged: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+    }
+}
+
+// -o through a link another user planted in a shared sticky folder is refused before the port
+// is touched and leaves the link's target as it was; the user's own link there is written
+// through.
+TEST_F(DspctlFileCommandsTest, OutputThroughAnotherUsersLinkInAStickyFolderIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "links of other users can only be made by root";
+    const std::string shared = Path("shared");
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const CAudio_Data program;
+    const std::string target = Save(program, "target.dia");
+    std::filesystem::create_symlink(target, shared + "/planted.dia");
+    ASSERT_EQ(::lchown((shared + "/planted.dia").c_str(), 65534, 65534), 0);
+    const std::string before = Path("before.dia");
+    std::filesystem::copy_file(target, before);
+    CAudio_Data edited;
+    edited.GetOut(0).SetGain(3);
+    const std::string input = Save(edited, "edited.dia");
+
+    RunResult r = Run({"read", "--port", Path("no-such-port"), "--id", "1", "-o",
+                       shared + "/planted.dia"});
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find("another user"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("no-such-port"), std::string::npos) << "port touched: " << r.err;
+    // eq import rewrites its file in place: through the planted link it refuses too.
+    r = Run({"eq", "import", shared + "/planted.dia", "--channel", "out1", "-"});
+    EXPECT_EQ(r.code, 1) << r.err;
+    std::ifstream a(target, std::ios::binary), b(before, std::ios::binary);
+    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b)))
+        << "the link's target is unchanged";
+
+    std::filesystem::create_symlink(input, shared + "/own.dia");
+    r = Run({"read", "--port", Path("no-such-port"), "--id", "1", "-o", shared + "/own.dia"});
+    EXPECT_EQ(r.code, 1) << "the own link passes the path check; the port is next: " << r.err;
+    EXPECT_NE(r.err.find("no-such-port"), std::string::npos) << r.err;
+}
+
 } // namespace
