@@ -106,11 +106,6 @@ FileResult ReadFilterText(const std::string& textFile, std::string& text) {
 
 } // namespace
 
-int CFileCommands::LoadProgram(const std::string& command, const std::string& file,
-                              CAudio_Data& program) {
-    return ::LoadProgram(command, file, program);
-}
-
 int CFileCommands::Channel(const std::string& command, const std::string& text) {
     return ::Channel(command, text);
 }

@@ -17,8 +17,7 @@ public:
     static int EqImport(const std::string& file, const std::string& channel,
                         const std::string& text);
 
-    // For the other commands on one program: a .dia file loaded, or a channel named; the exit
-    // code (or -1 for no channel), the reason said on standard error.
-    static int LoadProgram(const std::string& command, const std::string& file, CAudio_Data& program);
+    // A channel named for the other commands on one program, or -1 with the reason said on
+    // standard error.
     static int Channel(const std::string& command, const std::string& text);
 };

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kCommand = "report";
+constexpr const char* kReportCommand = "report";
 
 std::string Now() {
     const std::time_t t = std::time(nullptr);
@@ -28,11 +28,11 @@ std::string Now() {
 int Write(const CommissioningRecord& record, const std::string& output,
           const CReportCommand::Writer& write, const std::string& what) {
     if (!write)
-        return CSay::Line(kCommand, "this dspctl was built without the report writer", kExitRefused);
+        return CSay::Line(kReportCommand, "this dspctl was built without the report writer", kExitRefused);
     std::string error;
     if (!write(record, output, error))
-        return CSay::Line(kCommand, CTextUtil::InFile(output, error), kExitRefused);
-    return CSay::Line(kCommand, "report of " + what + " written to " + output, kExitOk);
+        return CSay::Line(kReportCommand, CTextUtil::InFile(output, error), kExitRefused);
+    return CSay::Line(kReportCommand, "report of " + what + " written to " + output, kExitOk);
 }
 
 } // namespace
@@ -48,13 +48,13 @@ CommissioningRecord CReportCommand::Describe(const CAudio_Data& program) {
 
 int CReportCommand::FromFile(const std::string& input, const std::string& output,
                              const Writer& write) {
-    if (const int rc = CPathCheck::RefuseInput(kCommand, input); rc != kExitOk)
+    if (const int rc = CPathCheck::RefuseInput(kReportCommand, input); rc != kExitOk)
         return rc;
-    if (const int rc = CPathCheck::RefuseOutput(kCommand, output); rc != kExitOk)
+    if (const int rc = CPathCheck::RefuseOutput(kReportCommand, output); rc != kExitOk)
         return rc;
     CAudio_Data program;
     if (const FileResult loaded = LoadProgramFile(input, program); !loaded)
-        return CSay::Line(kCommand, CTextUtil::InFile(input, loaded.error), kExitRefused);
+        return CSay::Line(kReportCommand, CTextUtil::InFile(input, loaded.error), kExitRefused);
     CommissioningRecord record = Describe(program);
     record.source = std::filesystem::path(input).filename().string();
     return Write(record, output, write, input);
@@ -62,15 +62,15 @@ int CReportCommand::FromFile(const std::string& input, const std::string& output
 
 int CReportCommand::FromDevice(const CLineCommands::Target& target, const std::string& output,
                                const Writer& write) {
-    if (const int rc = CPathCheck::RefuseOutput(kCommand, output); rc != kExitOk)
+    if (const int rc = CPathCheck::RefuseOutput(kReportCommand, output); rc != kExitOk)
         return rc;
-    auto link = CLinkSteps::OpenLink(kCommand, target.port, target.id);
+    auto link = CLinkSteps::OpenLink(kReportCommand, target.port, target.id);
     if (!link)
         return kExitRefused;
     int step = 0;
     CTransferSequence::QueueConnection(link->Command(), link->Live(),
                                        CTransferSequence::Direction::DeviceToPc, {}, step);
-    if (const int rc = CLinkSteps::Transfer(kCommand, target, *link, step - 1); rc != kExitOk)
+    if (const int rc = CLinkSteps::Transfer(kReportCommand, target, *link, step - 1); rc != kExitOk)
         return rc;
     link->Close();
     CLinkSteps::KeepReceivedNames(link->Command().GetScratch(), link->Live());
