@@ -16,17 +16,22 @@ constexpr int kGraphH = 640;
 constexpr int kSmallGraphW = 1000;
 constexpr int kSmallGraphH = 460;
 constexpr int kPdfDpi = 300;
+// The pictures' widths on the page, in the document's own units.
+constexpr int kShownW = 640;
+constexpr int kSmallShownW = 310;
 
 QString ReportEsc(const std::string& s) {
     return QString::fromStdString(s).toHtmlEscaped();
 }
 
-QImage ReportGraph(const CAudio_Data& program, int output, int w, int h) {
+// shownWidth: the width the page gives the picture; the labels come out near shownFontPx there.
+QImage ReportGraph(const CAudio_Data& program, int output, int w, int h, int shownWidth,
+                   int shownFontPx) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     QFont font = p.font();
-    font.setPixelSize(h / 22);
+    font.setPixelSize(shownFontPx * w / shownWidth);
     p.setFont(font);
     report::PaintResponse(p, QRectF(4, 4, w - 8, h - 8), program, output);
     return image;
@@ -68,18 +73,21 @@ void CReportDocument::Build(const CommissioningRecord& r) {
     html += QStringLiteral("</table>");
 
     m_pDoc->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("graph:all")),
-                        ReportGraph(program, report::kAllOutputs, kGraphW, kGraphH));
+                        ReportGraph(program, report::kAllOutputs, kGraphW, kGraphH, kShownW, 11));
     html += QStringLiteral("<h2>Response of the outputs</h2>"
-                           "<p><img src=\"graph:all\" width=\"640\"></p><table>");
+                           "<p><img src=\"graph:all\" width=\"%1\"></p>"
+                           "<h2 style=\"page-break-before: always\">Response of each output</h2>"
+                           "<table>")
+                .arg(kShownW);
     for (int o = 0; o < program.GetOutCount(); ++o) {
         const QString url = QStringLiteral("graph:%1").arg(o + 1);
         m_pDoc->addResource(QTextDocument::ImageResource, QUrl(url),
-                            ReportGraph(program, o, kSmallGraphW, kSmallGraphH));
+                            ReportGraph(program, o, kSmallGraphW, kSmallGraphH, kSmallShownW, 9));
         if (o % 2 == 0)
             html += QStringLiteral("<tr>");
-        html += QStringLiteral("<td>Output %1 %2<br><img src=\"%3\" width=\"310\"></td>")
-                    .arg(o + 1)
-                    .arg(ReportEsc(program.GetOut(o).GetName()), url);
+        html += QStringLiteral("<td>Output %1 %2<br><img src=\"%3\" width=\"%4\"></td>")
+                    .arg(QString::number(o + 1), ReportEsc(program.GetOut(o).GetName()), url,
+                         QString::number(kSmallShownW));
         if (o % 2 == 1)
             html += QStringLiteral("</tr>");
     }

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -34,20 +35,32 @@ QString FreqLabel(double f) {
 namespace report {
 
 void PaintResponse(QPainter& p, const QRectF& area, const CAudio_Data& program, int output) {
+    // Laid out as the console's graph lays it out, every stage on: the whole response, whatever
+    // the console's toggles show at the moment.
     CAudio_Data plot;
     plot.CopyFrom(program);
-    plot.SetCurveRect(Rect{0, 0, kPlotW, kPlotH});
-    for (int n = 0; n < plot.GetOutCount(); ++n)
+    const Rect rect{kPlotLeft, kPlotTop, kPlotLeft + kPlotW, kPlotTop + kPlotH};
+    for (int i = 0; i < plot.GetInCount(); ++i)
+        plot.GetIn(i).GetEQ().SetRect(rect);
+    for (int n = 0; n < plot.GetOutCount(); ++n) {
+        plot.GetOut(n).GetEQ().SetRect(rect);
         plot.GetOut(n).SetCurveVisible(1);
-    plot.CalcChannelCurves();
+    }
+    plot.SetCurveInEQ(1);
+    plot.SetCurveOutEQ(1);
+    plot.SetCurveGain(1);
+    plot.SetCurveXover(1);
+    plot.SetCurveRect(rect);
 
     p.save();
     const QFontMetricsF fm(p.font());
     const double left = area.left() + fm.horizontalAdvance(QStringLiteral("-60 dB ")) ;
-    const double bottom = area.bottom() - fm.height() * 1.3;
+    const double bottom = area.bottom() - fm.height() * 1.6;
     const QRectF box(left, area.top() + fm.height() * 0.5, area.right() - left, bottom - area.top() - fm.height() * 0.5);
     const auto mapX = [&](double x) { return box.left() + x * box.width() / kPlotW; };
     const auto mapY = [&](double y) { return box.top() + y * box.height() / kPlotH; };
+    const double labelW = fm.horizontalAdvance(QStringLiteral("20k")) * 1.6;
+    double lastLabelEnd = area.left();
 
     p.fillRect(box, Qt::white);
     p.setPen(QPen(QColor(200, 200, 200), 0));
@@ -55,7 +68,14 @@ void PaintResponse(QPainter& p, const QRectF& area, const CAudio_Data& program, 
         const double x = mapX(FreqToX(f, kPlotW));
         p.drawLine(QPointF(x, box.top()), QPointF(x, box.bottom()));
         p.setPen(Qt::black);
-        p.drawText(QRectF(x - 30, box.bottom(), 60, fm.height() * 1.3), Qt::AlignCenter, FreqLabel(f));
+        // Labels stay inside the picture; one that would run into the last is left out.
+        const double labelX = std::min(x - labelW / 2, area.right() - labelW);
+        if (labelX >= lastLabelEnd) {
+            // Below the half line the lowest dB label takes under the box.
+            p.drawText(QRectF(labelX, box.bottom() + fm.height() * 0.5, labelW, fm.height()),
+                       Qt::AlignCenter, FreqLabel(f));
+            lastLabelEnd = labelX + labelW * 0.8;
+        }
         p.setPen(QPen(QColor(200, 200, 200), 0));
     }
     for (const int db : kDbLines) {
@@ -76,7 +96,7 @@ void PaintResponse(QPainter& p, const QRectF& area, const CAudio_Data& program, 
         QPainterPath path;
         const CAudio_Data::Curve& curve = plot.GetChannelCurve(n);
         for (std::size_t i = 0; i < curve.size(); ++i) {
-            const QPointF pt(mapX(curve[i].x), mapY(curve[i].y));
+            const QPointF pt(mapX(curve[i].x - kPlotLeft), mapY(curve[i].y - kPlotTop));
             if (i == 0)
                 path.moveTo(pt);
             else
