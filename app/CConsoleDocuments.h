@@ -9,7 +9,7 @@ class CConsoleFrame;
 class QAction;
 class QMenu;
 
-// The frame's file business beyond the Parts' four commands: File > Open Recent, files dropped
+// The frame's file business beyond Open and Save: File > Open Recent, files dropped
 // on the window, the commissioning report (export and print) and the graph alone as a picture.
 class CConsoleDocuments : public QObject {
     Q_OBJECT

@@ -109,12 +109,30 @@ TEST_F(ConsoleDocumentsTest, ABadDroppedFileShowsOneBoxAndSendsNothing) {
 }
 
 TEST_F(ConsoleDocumentsTest, SeveralFilesOrNoneAreNotTaken) {
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.dia")),
-                  QUrl::fromLocalFile(QStringLiteral("/tmp/b.dia"))});
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_Frame.get(), &enter);
-    EXPECT_FALSE(enter.isAccepted());
+    const struct {
+        const char* name;
+        QList<QUrl> urls;
+        QString text;
+    } cases[] = {
+        {"two files",
+         {QUrl::fromLocalFile(QStringLiteral("/tmp/a.dia")),
+          QUrl::fromLocalFile(QStringLiteral("/tmp/b.dia"))},
+         {}},
+        {"a web address", {QUrl(QStringLiteral("https://example.org/a.dia"))}, {}},
+        {"text alone", {}, QStringLiteral("/tmp/a.dia")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMimeData mime;
+        if (!c.urls.isEmpty())
+            mime.setUrls(c.urls);
+        if (!c.text.isEmpty())
+            mime.setText(c.text);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_Frame.get(), &enter);
+        EXPECT_FALSE(enter.isAccepted());
+    }
+    EXPECT_TRUE(m_Messages.isEmpty());
 }
 
 } // namespace documentstest
