@@ -123,8 +123,8 @@ CConsoleMemory CConsoleSettings::Load(QString* note) const {
     m.monitorOpen = s.value(QStringLiteral("monitor/open")).toBool();
     for (int i = 0; i < kSettingsFilePaths; ++i)
         m.filePaths[static_cast<std::size_t>(i)] = ReadPath(s.value(QString::fromLatin1(kSettingsFileKeys[i])));
-    const QVariantList recent = s.value(QStringLiteral("files/recent")).toList();
-    for (const QVariant& v : recent.mid(0, kSettingsMaxRecent))
+    const QStringList recent = s.value(QStringLiteral("files/recent")).toStringList();
+    for (const QString& v : recent.mid(0, kSettingsMaxRecent))
         if (std::filesystem::path p = ReadPath(v); !p.empty())
             m.recentFiles.push_back(std::move(p));
     return m;
@@ -168,7 +168,8 @@ bool CConsoleSettings::Save(const CConsoleMemory& m) const {
     for (int k = 0; k < kSettingsFilePaths; ++k)
         if (const auto& p = m.filePaths[static_cast<std::size_t>(k)]; !p.empty())
             s.setValue(QString::fromLatin1(kSettingsFileKeys[k]), SettingsQ(p.string()));
-    QVariantList recent;
+    // A string list stays readable in the file (a variant list of one is written as binary).
+    QStringList recent;
     for (const auto& p : m.recentFiles)
         recent << SettingsQ(p.string());
     s.setValue(QStringLiteral("files/recent"), recent);
