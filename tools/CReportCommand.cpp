@@ -1,7 +1,7 @@
 #include "tools/CReportCommand.h"
 
 #include "comm/CTransferSequence.h"
-#include "model/ProgramFile.h"
+#include "tools/CFileCommands.h"
 #include "tools/CLinkSteps.h"
 #include "tools/CPathCheck.h"
 #include "tools/CSay.h"
@@ -48,13 +48,11 @@ CommissioningRecord CReportCommand::Describe(const CAudio_Data& program) {
 
 int CReportCommand::FromFile(const std::string& input, const std::string& output,
                              const Writer& write) {
-    if (const int rc = CPathCheck::RefuseInput(kReportCommand, input); rc != kExitOk)
-        return rc;
     if (const int rc = CPathCheck::RefuseOutput(kReportCommand, output); rc != kExitOk)
         return rc;
     CAudio_Data program;
-    if (const FileResult loaded = LoadProgramFile(input, program); !loaded)
-        return CSay::Line(kReportCommand, CTextUtil::InFile(input, loaded.error), kExitRefused);
+    if (const int rc = CFileCommands::LoadProgram(kReportCommand, input, program); rc != kExitOk)
+        return rc;
     CommissioningRecord record = Describe(program);
     record.source = std::filesystem::path(input).filename().string();
     return Write(record, output, write, input);
