@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CChannelSnapshot.h"
+#include "app/CConsoleMemory.h"
 #include "app/CEditStepCommand.h"
 #include "app/CFleetSendRun.h"
 #include "app/CSendJournal.h"
@@ -107,6 +108,12 @@ public:
     bool OpenBankFile(); // true when the bank was read
     void SaveBankFile();
     void Serialize(CArchive& ar);
+    // A file named from outside (the command line, a drop): a .dia as File > Open, a .dat as
+    // File > Open Bank, with the same checks and boxes. True when it was read.
+    bool OpenPath(const std::filesystem::path& path);
+    // What the next run starts from, and taking it back at start.
+    CConsoleMemory GetMemory() const;
+    void SetMemory(const CConsoleMemory& memory);
     // The fixed channel configuration: inputs A and B, outputs 1 to 4.
     int GetChannelConfig() const { return 0; }
 
@@ -207,6 +214,8 @@ public:
 signals:
     // A field of the status bar or the news line changed.
     void StatusChanged();
+    // A program or bank file was read or written (for the recent files).
+    void FileUsed(const QString& path);
 
 public:
 
@@ -500,6 +509,7 @@ private:
     std::filesystem::path m_szDiaOpenPath;
     std::filesystem::path m_szDatOpenPath;
     std::filesystem::path m_szDatSavePath;
+    std::filesystem::path m_PresetPath; // the next file dialog's answer, given from outside
     std::array<std::string, kSlotCount> m_strSlotName;
     CAudio_Data m_Data;
     CCommand m_Command;
