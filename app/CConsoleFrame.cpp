@@ -56,7 +56,7 @@ void CConsoleFrame::CreateMenus() {
     fill(tr("&Edit"), {Act::Undo, Act::Redo, Act::Count, Act::CopyChannel, Act::SwitchAB});
     fill(tr("&Device"), {Act::Connection, Act::Programs, Act::DeviceId, Act::Count,
                          Act::VerifyAgain, Act::FleetSend, Act::Journal, Act::Count, Act::FastPacing});
-    fill(tr("&View"), {Act::Monitor, Act::SystemView, Act::Count, Act::NextGroup, Act::PreviousGroup,
+    fill(tr("&View"), {Act::Monitor, Act::SystemView, Act::Junctions, Act::Count, Act::NextGroup, Act::PreviousGroup,
                        Act::NextControl, Act::PreviousControl});
     fill(tr("&Help"), {Act::About});
     AddMeasureMenus();

@@ -1,8 +1,11 @@
 #include "app/CVexoApp.h"
 
+#include "app/CConsoleDocuments.h"
 #include "app/CConsoleFrame.h"
+#include "app/CConsoleSettings.h"
 #include "app/CVexoDlg.h"
 #include "platform/CFirstPaintProbe.h"
+#include "platform/CUiPlatform.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -10,7 +13,9 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <functional>
 #include <iostream>
+#include <utility>
 #include <memory>
 
 namespace {
@@ -20,6 +25,20 @@ constexpr int kScreenshotDelayMs = 1500;
 constexpr int kConnectedScreenshotDelayMs = 11000;
 constexpr int kDeviceToPc = 1;
 constexpr int kRepaintMs = 400;
+
+// Runs once when the watched window is about to close.
+class CloseWatcher : public QObject {
+public:
+    explicit CloseWatcher(std::function<void()> onClose) : m_OnClose(std::move(onClose)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close && m_OnClose)
+            std::exchange(m_OnClose, {})();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_OnClose;
+};
 } // namespace
 
 bool CVexoApp::InitInstance() {
@@ -28,7 +47,32 @@ bool CVexoApp::InitInstance() {
     auto frame = std::make_unique<CConsoleFrame>(
         std::make_unique<CVexoDlg>(nullptr, CVexoDlg::PageArt::Ahead));
     CFirstPaintProbe::Install(*frame);
+    const CConsoleSettings settings;
+    if (m_bResetSettings && !settings.Reset())
+        std::cerr << "could not remove " << settings.File().toStdString() << '\n';
+    QString settingsNote;
+    const CConsoleMemory memory = settings.Load(&settingsNote);
+    auto* documents = new CConsoleDocuments(*frame, memory.recentFiles); // a child of the frame
+    frame->GetDlg().SetMemory(memory);
+    if (!memory.frameGeometry.isEmpty())
+        frame->restoreGeometry(memory.frameGeometry);
+    // Kept as the window closes, while its tool windows still show whether they are open.
+    CloseWatcher watcher([&settings, &frame, documents] {
+        CConsoleMemory now = frame->GetDlg().GetMemory();
+        now.frameGeometry = frame->saveGeometry();
+        now.recentFiles = documents->Recent().Files();
+        if (!settings.Save(now))
+            std::cerr << "could not write " << settings.File().toStdString() << '\n';
+    });
+    frame->installEventFilter(&watcher);
     frame->show();
+    if (!settingsNote.isEmpty())
+        CUiPlatform::PostMessageBox(frame.get(), settingsNote, QMessageBox::Warning);
+    if (!m_strStartFile.isEmpty()) {
+        CVexoDlg* window = &frame->GetDlg();
+        const std::filesystem::path file = m_strStartFile.toStdString();
+        QTimer::singleShot(0, window, [window, file] { window->OpenPath(file); });
+    }
     const QString port = qEnvironmentVariable(kConnectVariable);
     if (!port.isEmpty()) {
         CVexoDlg* window = &frame->GetDlg();

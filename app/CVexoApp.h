@@ -15,7 +15,13 @@ public:
 
     // Returns false: the process ends when the main window has closed.
     bool InitInstance();
+    // Starts without what earlier runs remembered (and forgets it).
+    void SetResetSettings(bool reset) { m_bResetSettings = reset; }
+    // A program or bank file to open once the window is up, as File > Open would.
+    void SetStartFile(const QString& file) { m_strStartFile = file; }
 
 private:
+    bool m_bResetSettings = false;
+    QString m_strStartFile;
     static void ScheduleScreenshot(class QWidget& dlg, const QString& path, int delayMs);
 };

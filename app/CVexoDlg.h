@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CChannelSnapshot.h"
+#include "app/CConsoleMemory.h"
 #include "app/CEditStepCommand.h"
 #include "app/CFleetSendRun.h"
 #include "app/CSendJournal.h"
@@ -16,6 +17,7 @@
 #include "comm/PortEntry.h"
 #include "dialogs/CFleetSendDlg.h"
 #include "dialogs/CJournalDlg.h"
+#include "dialogs/CJunctionsDlg.h"
 #include "dialogs/CTrafficMonitor.h"
 #include "model/CAudio_Data.h"
 #include "model/ProgramBlocks.h"
@@ -106,6 +108,12 @@ public:
     bool OpenBankFile(); // true when the bank was read
     void SaveBankFile();
     void Serialize(CArchive& ar);
+    // A file named from outside (the command line, a drop): a .dia as File > Open, a .dat as
+    // File > Open Bank, with the same checks and boxes. True when it was read.
+    bool OpenPath(const std::filesystem::path& path);
+    // What the next run starts from, and taking it back at start.
+    CConsoleMemory GetMemory() const;
+    void SetMemory(const CConsoleMemory& memory);
     // The fixed channel configuration: inputs A and B, outputs 1 to 4.
     int GetChannelConfig() const { return 0; }
 
@@ -188,6 +196,7 @@ public:
         FleetSend,
         Monitor,
         SystemView,
+        Junctions,
         NextGroup,
         PreviousGroup,
         NextControl,
@@ -205,6 +214,8 @@ public:
 signals:
     // A field of the status bar or the news line changed.
     void StatusChanged();
+    // A program or bank file was read or written (for the recent files).
+    void FileUsed(const QString& path);
 
 public:
 
@@ -498,6 +509,7 @@ private:
     std::filesystem::path m_szDiaOpenPath;
     std::filesystem::path m_szDatOpenPath;
     std::filesystem::path m_szDatSavePath;
+    std::filesystem::path m_PresetPath; // the next file dialog's answer, given from outside
     std::array<std::string, kSlotCount> m_strSlotName;
     CAudio_Data m_Data;
     CCommand m_Command;
@@ -545,6 +557,10 @@ public:
     void OnFleetSendButton();
     CFleetSendDlg* GetFleetSendWindow() const { return m_pFleetSendDlg.get(); }
 
+    // The View menu's Junctions window: the junctions of one input and their suggestions.
+    void OnJunctionsButton();
+    CJunctionsDlg* GetJunctionsWindow() const { return m_pJunctionsDlg.get(); }
+
 private:
     std::unique_ptr<CJournalDlg> m_pJournalDlg;
 
@@ -580,6 +596,11 @@ private:
     void PutBackOutput(const CChannelSnapshot& before);
     std::array<QAction*, static_cast<std::size_t>(MeasureAct::Count)> m_aMeasureActions{}; // children of this
     std::filesystem::path m_szProgramPath;
+    // Analyses the live program's junctions of `input` and shows them.
+    void RefreshJunctions(int input);
+    // Sends the suggestion of the window's row through the send gate as one undo step.
+    void ApplyJunction(int row);
+    std::unique_ptr<CJunctionsDlg> m_pJunctionsDlg;
     // The line and the device ID belong to the run until it ends: told in a box when it goes.
     bool FleetSendBusy();
     void StartFleetSend(const std::vector<int>& ids, bool keepGoing);

@@ -96,6 +96,10 @@ void CVexoDlg::CreateActions() {
         m_Graph.SetSystemInput(m_nCurIn);
         m_Graph.SetSystemView(on);
     });
+    on(AddAction(Act::Junctions, tr("&Junctions..."), QKeySequence(Qt::SHIFT | Qt::Key_F7),
+                 tr("Where the outputs of one input meet: the sum at each crossover and the "
+                    "polarity and delay that make it flattest")),
+       [this] { OnJunctionsButton(); });
     on(AddAction(Act::NextGroup, tr("Next control &group"), QKeySequence(Qt::Key_F6),
                  tr("Focus the next group: channels, page, equaliser columns, graph, status")),
        [this] { MoveFocus(1, 0); });

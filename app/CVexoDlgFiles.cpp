@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include <string>
+#include <utility>
 #include <system_error>
 
 namespace {
@@ -37,6 +38,10 @@ void CVexoDlg::Serialize(CArchive& ar) {
 }
 
 bool CVexoDlg::RunFileDialog(bool bOpen, std::filesystem::path& buffer, const QString& filter) {
+    if (!m_PresetPath.empty()) {
+        buffer = std::exchange(m_PresetPath, {});
+        return true;
+    }
     // Paths are absolute, so the process's current directory never needs to move back.
     const std::filesystem::path folder = m_szStartDir / "MusicFile";
     std::error_code ec;
@@ -70,18 +75,22 @@ void CVexoDlg::OpenProgramFile() {
     ReloadPage();
     m_bFileLoaded = 1;
     NoteProgramPath(m_szDiaOpenPath, false);
+    emit FileUsed(QString::fromStdString(m_szDiaOpenPath.string()));
 }
 
 void CVexoDlg::SaveProgramFile() {
     // An empty pattern would list nothing; the dialog shows the program files instead.
     if (!RunFileDialog(false, m_szDiaSavePath, QStringLiteral("*.dia (*.dia)")))
         return;
-    const FileResult result = ::SaveProgramFile(WithExtension(m_szDiaSavePath, ".dia"), m_Data);
+    const std::filesystem::path path = WithExtension(m_szDiaSavePath, ".dia");
+    const FileResult result = ::SaveProgramFile(path, m_Data);
     if (!result)
         CUiPlatform::MessageBox(this, kWriteError, QMessageBox::Warning,
                                 QString::fromStdString(result.error));
-    else
-        NoteProgramPath(WithExtension(m_szDiaSavePath, ".dia"), true);
+    else {
+        NoteProgramPath(path, true);
+        emit FileUsed(QString::fromStdString(path.string()));
+    }
 }
 
 bool CVexoDlg::OpenBankFile() {
@@ -93,14 +102,18 @@ bool CVexoDlg::OpenBankFile() {
                                 QString::fromStdString(result.error));
         return false;
     }
+    emit FileUsed(QString::fromStdString(m_szDatOpenPath.string()));
     return true;
 }
 
 void CVexoDlg::SaveBankFile() {
     if (!RunFileDialog(false, m_szDatSavePath, QStringLiteral("All files (*.dat)")))
         return;
-    const FileResult result = ::SaveBankFile(WithExtension(m_szDatSavePath, ".dat"), ProgramBank());
+    const std::filesystem::path path = WithExtension(m_szDatSavePath, ".dat");
+    const FileResult result = ::SaveBankFile(path, ProgramBank());
     if (!result)
         CUiPlatform::MessageBox(this, kWriteError, QMessageBox::Warning,
                                 QString::fromStdString(result.error));
+    else
+        emit FileUsed(QString::fromStdString(path.string()));
 }

@@ -135,6 +135,8 @@ void CVexoDlg::ChooseInput(int n) {
         ShowInputValues();
     }
     m_Graph.SelectInput(n);
+    // The system view shows the input chosen last.
+    m_Graph.SetSystemInput(n);
     if (fromOutput)
         m_Graph.SetMode(m_bEqPage != 0 ? CFStatic::ModeInputEQ : CFStatic::ModeAllCurves);
 }

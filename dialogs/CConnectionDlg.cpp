@@ -209,6 +209,7 @@ void CConnectionDlg::FillPorts() {
     for (const std::string& name : m_NetworkPorts)
         m_Ports.push_back(NetworkEntry(name));
 
+    const std::string remembered = m_strPortName;
     const CPortChoice choice = ChoosePort(m_Ports, m_strPortName);
     WithItem<QComboBox>(kPortCombo, [&](QComboBox& combo) {
         combo.clear();
@@ -227,6 +228,17 @@ void CConnectionDlg::FillPorts() {
     QString notice = error;
     if (notice.isEmpty())
         notice = QString::fromStdString(CPortAccessNotice().TakeNotice(m_Ports));
+    // The port used last is offered only while it is there; the operator is told why not.
+    if (!remembered.empty() && remembered != kNoPortName &&
+        (choice.m_nIndex < 0 || choice.m_strPortName != remembered) &&
+        std::none_of(m_Ports.begin(), m_Ports.end(), [&remembered](const CPortEntry& e) {
+            return remembered == e.m_strDisplayName || remembered == e.m_strDevicePath ||
+                   remembered == e.m_strStableName;
+        })) {
+        const QString gone = tr("The port used last, %1, is not there now.")
+                                 .arg(QString::fromStdString(remembered));
+        notice = notice.isEmpty() ? gone : gone + QLatin1Char('\n') + notice;
+    }
     m_pNotice->setText(notice);
     m_pNotice->setVisible(!notice.isEmpty());
 }

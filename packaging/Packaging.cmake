@@ -32,6 +32,9 @@ if(TARGET dspconsole)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   install(FILES ${DSP_PACKAGING_DIR}/dspconsole.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  # The file types a file manager opens with the console; shared-mime-info's trigger takes it in.
+  install(FILES ${DSP_PACKAGING_DIR}/dspconsole-mime.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME dspconsole.xml)
 endif()
 install(FILES ${DSP_PACKAGING_DIR}/70-dspconsole-serial.rules
         DESTINATION lib/udev/rules.d)

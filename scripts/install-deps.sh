@@ -4,7 +4,7 @@
 #   install-deps.sh test   that, plus the test tool chain (default)
 set -euo pipefail
 mode=${1:-test}
-pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev libgl-dev fonts-wqy-microhei libxcb1-dev
+pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-svg-dev libgl-dev fonts-wqy-microhei libxcb1-dev
       libcli11-dev nlohmann-json3-dev libgensio-dev libssl-dev libnlopt-dev)
 # The console needs a virtual X display only where there is no real one.
 if [ "$mode" = test ] || { [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; }; then
@@ -13,7 +13,7 @@ fi
 if [ "$mode" = test ]; then
   pkgs+=(googletest libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev-tools
          clang libclang-rt-14-dev llvm locales dpkg-dev file lintian mmdebstrap
-         ser2net openssl lld)
+         ser2net openssl lld poppler-utils shared-mime-info desktop-file-utils)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

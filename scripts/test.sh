@@ -57,6 +57,11 @@ cmake --build build-asan -j "$jobs"
 [ -z "$fuzz_pid" ] || wait_job "$fuzz_pid" "$fuzz_log" "fuzz build"
 stage_done "ASan+UBSan and fuzz builds"
 
+# The longest tests first: durations a sanitizer run measured (tests/ctest-cost.txt), until this
+# folder has measured its own.
+mkdir -p build-asan/Testing/Temporary
+[ -f build-asan/Testing/Temporary/CTestCostData.txt ] ||
+  cp tests/ctest-cost.txt build-asan/Testing/Temporary/CTestCostData.txt
 # Every test, under the sanitizers. The tests that run the line at its real periods get the
 # machine to themselves: a pseudo-terminal's bytes wait for the kernel's workers, and with both
 # cores busy they can wait longer than the processor's retry limit.

@@ -115,7 +115,7 @@ void AddSlot(CLI::App* sub, int& slot) {
 
 } // namespace
 
-int CDspctl::Run(int argc, char** argv) {
+int CDspctl::Run(int argc, char** argv, CReportCommand::Writer report) {
     CLI::App app{"dspctl: the loudspeaker processor console's companion for scripts, backups and "
                  "machines without a display.\nExit codes: 0 done, 1 the processor or a file "
                  "refused (diff: the programs differ), 2 bad usage, 130 interrupted. Numbers are "
@@ -295,6 +295,26 @@ int CDspctl::Run(int argc, char** argv) {
     show->add_option("file", file, "program file (.dia or .dat)")->required();
     show->add_flag("--json", json, "print JSON");
     show->callback([&] { action = [&] { return CFileCommands::Show(file, json); }; });
+
+    auto* reportCmd = app.add_subcommand(
+        "report", "write the commissioning report (PDF) of a .dia file or of a processor");
+    reportCmd->add_option("file", file, "program file (.dia); or give --port and --id");
+    auto* reportPort = reportCmd->add_option("--port,-p", target.port,
+                                             "serial port of the processor to read instead");
+    AddNumber(reportCmd, "--id,-i", target.id, kMinDeviceId, kMaxDeviceId,
+              "device ID of the processor (1..250)")
+        ->needs(reportPort);
+    reportCmd->add_option("-o,--output", file2, "report file to write (.pdf)")->required();
+    AddTransferPacing(reportCmd, target);
+    reportCmd->callback([&] {
+        action = [&] {
+            if (file.empty() == target.port.empty())
+                return CSay::Line("report", "give either a program file or --port and --id",
+                                  kExitUsage);
+            return file.empty() ? CReportCommand::FromDevice(target, file2, report)
+                                : CReportCommand::FromFile(file, file2, report);
+        };
+    });
 
     CSystemCommand::Request system;
     CLineCommands::Target systemTarget;

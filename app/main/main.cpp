@@ -28,8 +28,11 @@ int main(int argc, char* argv[]) {
         return EXIT_SUCCESS;
     }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::puts("Usage: dspconsole [--version | --help]\n"
-                  "Opens the control console for the loudspeaker processor; see dspconsole(1).");
+        std::puts("Usage: dspconsole [--reset-settings] [FILE.dia | FILE.dat]\n"
+                  "       dspconsole --version | --help\n"
+                  "Opens the control console for the loudspeaker processor, and the program or\n"
+                  "bank file if one is named; --reset-settings starts without what earlier runs\n"
+                  "remembered. See dspconsole(1).");
         return EXIT_SUCCESS;
     }
     DisplayProbe probe;
@@ -44,11 +47,24 @@ int main(int argc, char* argv[]) {
     }
     QApplication qtApp(argc, argv);
     probe.Release();
+    QApplication::setOrganizationName(QStringLiteral("dspconsole"));
     QApplication::setApplicationName(QStringLiteral("dspconsole"));
     QApplication::setApplicationVersion(QStringLiteral(DSP_VERSION));
     // Lets a Wayland compositor match the window to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("dspconsole"));
     CVexoApp app;
+    // Qt has taken its own options out of the arguments by now.
+    const QStringList args = QApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--reset-settings"))
+            app.SetResetSettings(true);
+        else if (!args[i].startsWith(u'-') || args[i] == QStringLiteral("--"))
+            app.SetStartFile(args[i] == QStringLiteral("--") && i + 1 < args.size() ? args[++i] : args[i]);
+        else {
+            std::fprintf(stderr, "dspconsole: unknown option %s (see --help)\n", qPrintable(args[i]));
+            return EXIT_FAILURE;
+        }
+    }
     app.InitInstance(); // false: the window has closed, the process ends
     return EXIT_SUCCESS;
 }

@@ -191,7 +191,8 @@ private:
     void PaintOverlays(QPainter& dc, const std::vector<Overlay>& overlays);
     void DrawPolyline(QPainter& dc, const Polyline& line);
     void RedrawSystem();
-    void DrawSystemCurve(QPainter& dc, const ComplexCurve& curve, bool phase);
+    // phaseOf: the output whose phase the curve is, or -1 for the sum.
+    void DrawSystemCurve(QPainter& dc, const ComplexCurve& curve, bool phase, int phaseOf = -1);
     int SystemPointAt(int x) const;
 
     CAudio_Data* m_pData = nullptr;
@@ -238,4 +239,5 @@ private:
     SystemView m_ghostSystemView;
     int m_nSystemHoverX = -1;
     CMeasureLayer m_MeasureLayer;
+    std::array<double, kOutputCount> m_aSystemDelayMs{}; // input and output delay, per output
 };

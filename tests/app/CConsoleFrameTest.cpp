@@ -243,7 +243,8 @@ TEST(ConsoleFrame, ToolWindowsOpenBelowTheMenusAndToolBar) {
     };
     for (const Case& c : {Case{CVexoDlg::Act::Monitor, [&] { return static_cast<QWidget*>(dlg.GetTrafficMonitor()); }},
                           Case{CVexoDlg::Act::Journal, [&] { return static_cast<QWidget*>(dlg.GetJournalWindow()); }},
-                          Case{CVexoDlg::Act::FleetSend, [&] { return static_cast<QWidget*>(dlg.GetFleetSendWindow()); }}}) {
+                          Case{CVexoDlg::Act::FleetSend, [&] { return static_cast<QWidget*>(dlg.GetFleetSendWindow()); }},
+                          Case{CVexoDlg::Act::Junctions, [&] { return static_cast<QWidget*>(dlg.GetJunctionsWindow()); }}}) {
         dlg.GetAction(c.act)->trigger();
         QWidget* window = c.window();
         ASSERT_NE(window, nullptr);

@@ -95,3 +95,29 @@ TEST_F(CFStaticSystemTest, SumFollowsACrossoverDrag) {
     EXPECT_FALSE(graph.DescribeSystemAt(from.x()).isEmpty());
     EXPECT_TRUE(graph.DescribeSystemAt(from.x()).contains(QStringLiteral("sum")));
 }
+
+// A delay turns the phase faster than the fine grid resolves at high frequencies: the phase
+// pane shows a gap there, not a fan of steep lines, while the resolved part is drawn.
+TEST_F(CFStaticSystemTest, UnresolvedPhaseLeavesAGapInThePane) {
+    data.GetOut(1).SetDelay(240); // about 5 ms
+    graph.SetSystemView(true);
+    const QImage& picture = graph.GetBuffer();
+    const int W = graph.GetPlotRect().Width();
+    const int H = graph.GetPlotRect().Height();
+    const double ratio = picture.devicePixelRatio();
+    const int top = DbToY(-35.0, H) + kPlotTop + 2;
+    const int bottom = DbToY(-60.0, H) + kPlotTop - 2;
+    // White pixels of the sum's phase trace between two frequencies.
+    const auto traced = [&](double from, double to) {
+        int n = 0;
+        for (int x = FreqToX(from, W) + kPlotLeft; x < FreqToX(to, W) + kPlotLeft; ++x) {
+            for (int y = top; y < bottom; ++y) {
+                const QColor c = picture.pixelColor(QPoint(x, y) * ratio);
+                n += c.red() > 200 && c.green() > 200 && c.blue() > 200;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(traced(20.0, 60.0), 10);
+    EXPECT_EQ(traced(8000.0, 19000.0), 0);
+}

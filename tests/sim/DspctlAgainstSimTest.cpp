@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sys/file.h>
@@ -127,6 +128,27 @@ TEST_F(DspctlAgainstSimTest, WrittenFileReadsBack) {
     const RunResult r = OnLine("read", 2, {"-o", back});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(Show(back), Show(edited));
+}
+
+// The report of a live processor: what was written, the port and ID, and the stored slots.
+TEST_F(DspctlAgainstSimTest, ReportOfALiveProcessorHoldsItsSettingsAndSlots) {
+    ASSERT_NO_FATAL_FAILURE(Start({"--ids", "2"}));
+    const RunResult w = OnLine("write", 2, {Save(*EditedProgram(2), "edited.dia")});
+    ASSERT_EQ(w.code, 0) << w.err;
+    const std::string pdf = File("report.pdf");
+    const RunResult r = OnLine("report", 2, {"-o", pdf});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string text;
+    if (FILE* pipe = ::popen(("pdftotext -layout " + pdf + " - 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            text.append(buffer, n);
+        EXPECT_EQ(::pclose(pipe), 0) << text;
+    }
+    for (const std::string& part : {std::string("Show 2"), std::string("Vox 2"),
+                                    std::string("Sub"), std::string(" Hz"),
+                                    std::string("Device ID          2"), std::string("Slot 30")})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 
 TEST_F(DspctlAgainstSimTest, BackupAndRestoreRoundTripABank) {
