@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace measurelayertest {
 
@@ -56,13 +57,15 @@ struct Graph {
                                          graph->GetPlotRect().Height(), lines);
         return lines;
     }
-    const CMeasureLayer::Line* Find(CMeasureLayer::Kind kind) {
-        m_Lines = Lines();
-        const auto it = std::find_if(m_Lines.begin(), m_Lines.end(),
+    // A copy: the next Find collects the lines anew.
+    std::optional<CMeasureLayer::Line> Find(CMeasureLayer::Kind kind) {
+        const std::vector<CMeasureLayer::Line> lines = Lines();
+        const auto it = std::find_if(lines.begin(), lines.end(),
                                      [kind](const auto& l) { return l.kind == kind; });
-        return it == m_Lines.end() ? nullptr : &*it;
+        if (it == lines.end())
+            return std::nullopt;
+        return *it;
     }
-    std::vector<CMeasureLayer::Line> m_Lines;
 };
 
 void ShowAll(CMeasureLayer& layer, bool shown) {
@@ -102,23 +105,23 @@ TEST(CMeasureLayerTest, PredictionAddsTheOutputsSettingsToTheNormalisedMeasureme
     const int H = g.graph->GetPlotRect().Height();
     const int zeroRow = DbToY(0.0, H) + kPlotTop;
 
-    const CMeasureLayer::Line* measured = g.Find(CMeasureLayer::Measured);
-    ASSERT_NE(measured, nullptr);
+    const std::optional<CMeasureLayer::Line> measured = g.Find(CMeasureLayer::Measured);
+    ASSERT_TRUE(measured.has_value());
     int first = 0;
     while (FreqTable(first) < 40.0)
         ++first;
     EXPECT_EQ(measured->first, first);
     EXPECT_EQ(measured->points[kBandIndex].y, zeroRow);
-    const CMeasureLayer::Line* target = g.Find(CMeasureLayer::Target);
-    ASSERT_NE(target, nullptr);
+    const std::optional<CMeasureLayer::Line> target = g.Find(CMeasureLayer::Target);
+    ASSERT_TRUE(target.has_value());
     EXPECT_EQ(target->points[10].y, zeroRow);
 
     CFilter& band = g.data.GetOut(0).GetBand(kBand);
     band.SetFreqIndex(kBandIndex);
     band.SetGainIndex(kGainCodeZeroDb + 60); // +6.0 dB
     g.data.GetOut(0).SetGain(kOutputGainZeroDb - 20); // -2.0 dB
-    const CMeasureLayer::Line* predicted = g.Find(CMeasureLayer::Predicted);
-    ASSERT_NE(predicted, nullptr);
+    const std::optional<CMeasureLayer::Line> predicted = g.Find(CMeasureLayer::Predicted);
+    ASSERT_TRUE(predicted.has_value());
     EXPECT_EQ(predicted->points[kBandIndex].y, DbToY(4.0, H) + kPlotTop);
     EXPECT_EQ(predicted->points[measured->first].y, DbToY(-2.0, H) + kPlotTop);
 }
