@@ -28,11 +28,15 @@ constexpr int kPlaceEvaluations = 200;
 constexpr int kRefineEvaluationsPerVariable = 60;
 constexpr int kMaxSweeps = 200;
 constexpr double kStartQ = 0.5;
+// Weight of every dB² the bands together boost beyond the limit, at any table frequency: bands
+// stacked against a driver's roll-off would otherwise each keep the limit and add up past it.
+constexpr double kBoostPenalty = 100.0;
 
 // The points the fit looks at and what the bands should add there (up to a level offset).
 struct Problem {
     std::vector<int> index;
     std::vector<double> want;
+    double maxBoostDb = 0.0; // what the bands may add together, anywhere
 };
 
 double MeanSquare(const Problem& p, const Grid& eq) {
@@ -46,7 +50,13 @@ double MeanSquare(const Problem& p, const Grid& eq) {
         const double d = eq[p.index[k]] - p.want[k] - mean;
         sum += d * d;
     }
-    return sum / static_cast<double>(n);
+    double excess = 0.0;
+    for (const double db : eq) {
+        const double over = db - p.maxBoostDb;
+        if (over > 0.0)
+            excess += over * over;
+    }
+    return sum / static_cast<double>(n) + kBoostPenalty * excess;
 }
 
 struct Limits {
@@ -395,6 +405,7 @@ FitResult Fit(const GridCurve& measured, const std::array<double, kFreqPoints>& 
     // The fit works on what the kept settings leave to the bands.
     const auto kept = predict::OutputSettingsDb(out, skip);
     Problem problem;
+    problem.maxBoostDb = options.maxBoostDb;
     for (int i = range.first; i <= range.last; ++i) {
         if (!measured.valid[i])
             continue;

@@ -217,6 +217,29 @@ TEST(EqFit, LimitsAreKept) {
     }
 }
 
+// Against a deep roll-off the bands must not stack up past the boost limit together.
+TEST(EqFit, BandsTogetherKeepTheBoostLimit) {
+    auto out = std::make_unique<CAudio_OutData>();
+    FitOptions options;
+    options.maxBoostDb = 6.0;
+    // A small box: a fourth-order roll-off from 150 Hz down, 24 dB short at 40 Hz.
+    GridCurve measured = Measured();
+    for (int i = 0; i < kFreqPoints; ++i) {
+        const double x = 150.0 / FreqTable(i);
+        measured.db[i] -= 10.0 * std::log10(1.0 + x * x * x * x * x * x * x * x);
+    }
+    const FitResult fit = eqfit::Fit(measured, kFlat, Range(20, 20000), *out, options);
+    ASSERT_TRUE(fit.ok) << fit.error;
+    double most = -100.0;
+    for (int i = 0; i < kFreqPoints; ++i) {
+        double sum = 0.0;
+        for (const FitBand& b : fit.bands)
+            sum += BandDb(b, FreqTable(i));
+        most = std::max(most, sum);
+    }
+    EXPECT_LE(most, options.maxBoostDb + 0.1);
+}
+
 struct Refusal {
     const char* name;
     FitOptions options;
