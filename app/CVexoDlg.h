@@ -582,7 +582,7 @@ public:
     void ImportMeasurement();
     // Fit dialog: a preview on the graph, then the bands sent as one undo step, or put back.
     void FitEqualiser();
-    void SetMeasureTarget(const TargetSpec& spec);
+    void SetMeasureTarget(const TargetShape& wanted);
     // NAME.measure beside the program file NAME.dia last opened or saved.
     std::filesystem::path GetMeasureFolder() const;
     // The program file now in use (opened, or saved: then its measurements go along).

@@ -102,7 +102,7 @@ void CVexoDlg::CreateMeasureActions() {
     layer(MeasureAct::ShowTarget, CMeasureLayer::Target, tr("Target curve"),
           tr("What the fit aims at, dashed green"));
     connect(make(MeasureAct::TargetFlat, tr("Flat target"), tr("A flat target")),
-            &QAction::triggered, this, [this] { SetMeasureTarget(TargetSpec{}); });
+            &QAction::triggered, this, [this] { SetMeasureTarget(TargetShape{}); });
     connect(make(MeasureAct::TargetTilt, tr("Tilted target..."), tr("A target falling or rising by dB per decade")),
             &QAction::triggered, this, [this] { ChooseTiltTarget(); });
     connect(make(MeasureAct::TargetFile, tr("Target from file..."), tr("A target curve read from a text file")),
@@ -180,8 +180,8 @@ void CVexoDlg::ImportMeasurement() {
     ShowStatus("Measurement of " + OutputText(n).toStdString() + " kept in " + folder.string());
 }
 
-void CVexoDlg::SetMeasureTarget(const TargetSpec& spec) {
-    m_Graph.GetMeasureLayer().SetTarget(spec);
+void CVexoDlg::SetMeasureTarget(const TargetShape& wanted) {
+    m_Graph.GetMeasureLayer().SetTarget(wanted);
     GetMeasureAction(MeasureAct::ShowTarget)->setChecked(true);
     m_Graph.Redraw();
 }
@@ -198,7 +198,7 @@ void CVexoDlg::ChooseTiltTarget() {
     dlg.setDoubleValue(m_Graph.GetMeasureLayer().GetTarget().tiltDbPerDecade);
     if (CUiPlatform::DoModal(dlg) != QDialog::Accepted)
         return;
-    SetMeasureTarget({TargetSpec::Kind::Tilt, dlg.doubleValue(), {}});
+    SetMeasureTarget({TargetShape::Kind::Tilt, dlg.doubleValue(), {}});
 }
 
 void CVexoDlg::ChooseTargetFile() {
@@ -207,14 +207,14 @@ void CVexoDlg::ChooseTargetFile() {
         QStringLiteral("Target curves (*.txt *.frd *.TXT *.FRD)"));
     if (chosen.isEmpty())
         return;
-    TargetSpec spec;
-    spec.kind = TargetSpec::Kind::Points;
-    if (const FileResult read = ReadCurveFile(chosen.toStdString(), {}, spec.points); !read) {
+    TargetShape wanted;
+    wanted.kind = TargetShape::Kind::Points;
+    if (const FileResult read = ReadCurveFile(chosen.toStdString(), {}, wanted.points); !read) {
         CUiPlatform::MessageBox(this, QStringLiteral("Target not read"), QMessageBox::Warning,
                                 QString::fromStdString(read.error));
         return;
     }
-    SetMeasureTarget(spec);
+    SetMeasureTarget(wanted);
 }
 
 // The output as it was before the preview; the crossover's last-sent index stays, as the

@@ -4,19 +4,19 @@
 
 namespace target {
 
-std::array<double, kFreqPoints> OnGrid(const TargetSpec& spec) {
+std::array<double, kFreqPoints> OnGrid(const TargetShape& wanted) {
     std::array<double, kFreqPoints> t{};
     for (int i = 0; i < kFreqPoints; ++i) {
         const double f = FreqTable(i);
-        switch (spec.kind) {
-        case TargetSpec::Kind::Flat:
+        switch (wanted.kind) {
+        case TargetShape::Kind::Flat:
             t[i] = 0.0;
             break;
-        case TargetSpec::Kind::Tilt:
-            t[i] = spec.tiltDbPerDecade * std::log10(f / TargetSpec::kTiltPivotHz);
+        case TargetShape::Kind::Tilt:
+            t[i] = wanted.tiltDbPerDecade * std::log10(f / TargetShape::kTiltPivotHz);
             break;
-        case TargetSpec::Kind::Points:
-            t[i] = curve::InterpolateDb(spec.points, f);
+        case TargetShape::Kind::Points:
+            t[i] = curve::InterpolateDb(wanted.points, f);
             break;
         }
     }

@@ -56,17 +56,17 @@ int Load(const std::string& command, const CMeasureCommands::Request& r, Loaded&
     return kExitOk;
 }
 
-int ParseTarget(const std::string& command, const CMeasureCommands::Request& r, TargetSpec& t) {
+int ParseTarget(const std::string& command, const CMeasureCommands::Request& r, TargetShape& t) {
     if (r.target == "flat")
         return kExitOk;
     if (r.target.starts_with(kTiltPrefix)) {
-        t.kind = TargetSpec::Kind::Tilt;
+        t.kind = TargetShape::Kind::Tilt;
         if (!ParseDouble(std::string_view(r.target).substr(kTiltPrefix.size()), t.tiltDbPerDecade) ||
             std::fabs(t.tiltDbPerDecade) > 20.0)
             return CSay::Line(command, "a tilt is tilt:DB_PER_DECADE, -20..20 (tilt:-1.5)", kExitUsage);
         return kExitOk;
     }
-    t.kind = TargetSpec::Kind::Points;
+    t.kind = TargetShape::Kind::Points;
     if (const FileResult read = ReadCurveFile(r.target, {r.decimalComma}, t.points); !read)
         return CSay::Line(command, "target " + read.error, kExitRefused);
     return kExitOk;
@@ -158,10 +158,10 @@ int QIndexOf(double q) { return static_cast<int>(std::lround(q * 20.0 - 1.0)); }
 int CMeasureCommands::Fit(const Request& r) {
     const std::string command = "eq fit";
     Loaded l;
-    TargetSpec targetSpec;
+    TargetShape targetShape;
     if (const int rc = Load(command, r, l); rc != kExitOk)
         return rc;
-    if (const int rc = ParseTarget(command, r, targetSpec); rc != kExitOk)
+    if (const int rc = ParseTarget(command, r, targetShape); rc != kExitOk)
         return rc;
     CAudio_OutData& out = l.program->GetOut(l.output);
     GridRange range = predict::DefaultRange(out);
@@ -175,7 +175,7 @@ int CMeasureCommands::Fit(const Request& r) {
     options.maxCutDb = r.maxCutDb;
     options.minQIndex = QIndexOf(r.minQ);
     options.maxQIndex = QIndexOf(r.maxQ);
-    const FitResult fit = eqfit::Fit(l.measured, target::OnGrid(targetSpec), range, out, options);
+    const FitResult fit = eqfit::Fit(l.measured, target::OnGrid(targetShape), range, out, options);
     if (!fit.ok)
         return CSay::Line(command, r.channel + ": " + fit.error + "; " + r.file + " left as it was",
                           kExitRefused);

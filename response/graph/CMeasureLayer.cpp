@@ -49,9 +49,9 @@ const GridCurve* CMeasureLayer::GetMeasurement(int out) const {
     return &*m_aMeasured[static_cast<std::size_t>(out)];
 }
 
-void CMeasureLayer::SetTarget(const TargetSpec& spec) {
-    m_Target = spec;
-    m_aTargetDb = target::OnGrid(spec);
+void CMeasureLayer::SetTarget(const TargetShape& wanted) {
+    m_Target = wanted;
+    m_aTargetDb = target::OnGrid(wanted);
 }
 
 void CMeasureLayer::Collect(const CAudio_OutData* data, int out, int W, int H,

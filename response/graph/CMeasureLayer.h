@@ -36,8 +36,8 @@ public:
     void ClearMeasurement(int out);
     bool HasMeasurement(int out) const;
     const GridCurve* GetMeasurement(int out) const;
-    void SetTarget(const TargetSpec& spec);
-    const TargetSpec& GetTarget() const { return m_Target; }
+    void SetTarget(const TargetShape& wanted);
+    const TargetShape& GetTarget() const { return m_Target; }
     const std::array<double, kFreqPoints>& GetTargetDb() const { return m_aTargetDb; }
     void SetShown(Kind kind, bool shown) { m_aShown[kind] = shown; }
     bool IsShown(Kind kind) const { return m_aShown[kind]; }
@@ -52,7 +52,7 @@ public:
 
 private:
     std::array<std::optional<GridCurve>, kOutputCount> m_aMeasured;
-    TargetSpec m_Target;
+    TargetShape m_Target;
     std::array<double, kFreqPoints> m_aTargetDb{};
     std::array<bool, kKindCount> m_aShown{};
 };

@@ -240,7 +240,7 @@ TEST_F(MeasureSimTest, TargetShapesFromTheViewMenu) {
     });
     pick(QStringLiteral("Tilted target..."));
     const CMeasureLayer& layer = Dlg().GetGraph().GetMeasureLayer();
-    EXPECT_EQ(layer.GetTarget().kind, TargetSpec::Kind::Tilt);
+    EXPECT_EQ(layer.GetTarget().kind, TargetShape::Kind::Tilt);
     EXPECT_DOUBLE_EQ(layer.GetTarget().tiltDbPerDecade, -1.5);
     EXPECT_TRUE(layer.IsShown(CMeasureLayer::Target));
     // 0 dB at 1 kHz, -1.5 dB a decade higher.
@@ -256,13 +256,13 @@ TEST_F(MeasureSimTest, TargetShapesFromTheViewMenu) {
     });
     pick(QStringLiteral("Target from file..."));
     ASSERT_EQ(m_Boxes.size(), 1);
-    EXPECT_EQ(layer.GetTarget().kind, TargetSpec::Kind::Tilt);
+    EXPECT_EQ(layer.GetTarget().kind, TargetShape::Kind::Tilt);
 
     chosen = m_dir.Path() / "house.txt";
     std::ofstream(chosen) << "* house curve\n20 4\n200 2\n20000 -2\n";
     pick(QStringLiteral("Target from file..."));
     EXPECT_EQ(m_Boxes.size(), 1);
-    EXPECT_EQ(layer.GetTarget().kind, TargetSpec::Kind::Points);
+    EXPECT_EQ(layer.GetTarget().kind, TargetShape::Kind::Points);
     EXPECT_NEAR(layer.GetTargetDb()[static_cast<std::size_t>(FreqToIndex(200.0))], 2.0, 0.05);
 }
 

@@ -82,7 +82,7 @@ TEST(CMeasureLayerTest, LayersOffLeaveEveryPixelAsItWas) {
         Graph layered(mode);
         CMeasureLayer& layer = layered.graph->GetMeasureLayer();
         layer.SetMeasurement(0, FlatMeasurement(85.0));
-        layer.SetTarget({TargetSpec::Kind::Tilt, -1.0, {}, });
+        layer.SetTarget({TargetShape::Kind::Tilt, -1.0, {}, });
         layered.graph->Redraw();
         ASSERT_EQ(layered.Shot(), plain.Shot()) << "mode " << mode;
 

@@ -8,8 +8,8 @@ namespace target_and_range_test {
 int IndexOf(double hz) { return FreqToIndex(hz); }
 
 TEST(Target, TiltIsDbPerDecadeAroundOneKilohertz) {
-    TargetSpec t;
-    t.kind = TargetSpec::Kind::Tilt;
+    TargetShape t;
+    t.kind = TargetShape::Kind::Tilt;
     t.tiltDbPerDecade = -1.5;
     const auto g = target::OnGrid(t);
     EXPECT_NEAR(g[IndexOf(1000)], 0.0, 1e-12);
@@ -18,8 +18,8 @@ TEST(Target, TiltIsDbPerDecadeAroundOneKilohertz) {
 }
 
 TEST(Target, PointsInterpolateOverLogFrequencyAndHoldTheirEnds) {
-    TargetSpec t;
-    t.kind = TargetSpec::Kind::Points;
+    TargetShape t;
+    t.kind = TargetShape::Kind::Points;
     t.points = {{100, 1000}, {4, -2}, {}};
     const auto g = target::OnGrid(t);
     EXPECT_DOUBLE_EQ(g[IndexOf(20)], 4.0);
